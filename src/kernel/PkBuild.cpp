@@ -43,6 +43,7 @@
 #include <TopTools_HSequenceOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Solid.hxx>
@@ -932,6 +933,21 @@ void closedSolids(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& solids) 
   }
 }
 
+// Whether a solid closed by fills passes the library's check. The fills' faces passed it
+// before they were put on, and each cap is such a face again: the fill's surface and curves
+// on it, on edges with the same curves, span and no smaller tolerances. Only how the faces
+// were put together, and the faces that are not caps, need checking: the solid without its
+// geometric checks, then each other face with them. Every wire of a cap is a curve on a fill
+// surface, far dearer to test for crossing itself than those of the given faces.
+bool capsCloseValidSolid(const TopoDS_Shape& solid, const TopTools_MapOfShape& caps) {
+  if (!BRepCheck_Analyzer(solid, Standard_False).IsValid()) return false;
+  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (caps.Contains(ex.Current())) continue;
+    if (!BRepCheck_Analyzer(ex.Current()).IsValid()) return false;
+  }
+  return true;
+}
+
 // Sewn copies of the faces with their openings healed; each closed shell a solid. Faces of
 // one body already share their common edges and are joined without sewing, and planar caps
 // made on their free edges are put on without sewing too, as are fills that kept the
@@ -1034,9 +1050,12 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
         putOn(onEdges[i], fitted[i].edges, fitted[i].shift, *fitted[i].fill);
       }
       closedSolids(capped, solids);
+      TopTools_MapOfShape capFaces;
+      for (const TopoDS_Face& cap : onEdges) capFaces.Add(cap);
       bool passed = !solids.empty();
-      for (const TopoDS_Shape& solid : solids)
-        passed = passed && BRepCheck_Analyzer(solid).IsValid();
+      for (const TopoDS_Shape& solid : solids) {
+        passed = passed && capsCloseValidSolid(solid, capFaces);
+      }
       if (passed) {
         valid = 1;
         return PK_ERROR_no_errors;

@@ -19,6 +19,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -439,6 +440,9 @@ constexpr double kNotchAngle = 1.0e-9;
 constexpr double kNotchOnPlane = 1.0e-7;
 // The solid's volume and that of its profile times its height agree to this share.
 constexpr double kNotchVolumeShare = 1.0e-9;
+// Planes whose normals' cross product is shorter than this meet too far off to close a
+// corner (sine of the angle between them).
+constexpr double kCornerSine = 1.0e-3;
 
 // The plane's normal facing out of the face's material.
 gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
@@ -669,11 +673,377 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
   return solid;
 }
 
-}  // namespace
+// The point on all three planes; false when they do not meet in one point.
+bool meetingPoint(const gp_Pln& a, const gp_Pln& b, const gp_Pln& c, gp_Pnt& p) {
+  const gp_XYZ na = a.Axis().Direction().XYZ(), nb = b.Axis().Direction().XYZ(),
+               nc = c.Axis().Direction().XYZ();
+  const double det = na.Dot(nb.Crossed(nc));
+  if (std::abs(det) < kCornerSine) return false;
+  const double da = na.Dot(a.Location().XYZ()), db = nb.Dot(b.Location().XYZ()),
+               dc = nc.Dot(c.Location().XYZ());
+  p = gp_Pnt((nb.Crossed(nc) * da + nc.Crossed(na) * db + na.Crossed(nb) * dc) / det);
+  return true;
+}
 
-PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* faces_in,
-                                               PK_BODY_t* solid, int* n, PK_FACE_t** faces,
-                                               PK_FACE_t** sources) {
+// The solid of a through notch whose two ends lie on two planes that meet along a line across
+// the caps (a step cut along an edge of the body): growing the ends over the opening closes it
+// where they meet. Walls turned round, the caps' faces out to that line, and a face over the
+// opening on each end's plane; null when the geometry does not fit.
+TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>& sources) {
+  gp_Pln capPlane[2], endPlane[2];
+  for (int c = 0; c < 2; ++c) {
+    BRepAdaptor_Surface cap(v.faces[notch.caps[c]].shape, Standard_False);
+    BRepAdaptor_Surface end(v.faces[notch.ends[c]].shape, Standard_False);
+    if (cap.GetType() != GeomAbs_Plane || end.GetType() != GeomAbs_Plane) return {};
+    capPlane[c] = cap.Plane();
+    endPlane[c] = end.Plane();
+  }
+  const gp_Dir d = capPlane[0].Axis().Direction();
+  if (gp_Vec(d).Crossed(gp_Vec(capPlane[1].Axis().Direction())).Magnitude() > kNotchAngle)
+    return {};
+  gp_Dir out[2];
+  for (int c = 0; c < 2; ++c) {
+    out[c] = outwardNormal(v.faces[notch.ends[c]].shape, endPlane[c]);
+    if (std::abs(out[c].Dot(d)) > kNotchAngle) return {};
+  }
+  // Ends on one plane are the plain notch's; ends facing nearly the same way or opposite
+  // ways meet far off or not at all.
+  if (gp_Vec(out[0]).Crossed(gp_Vec(out[1])).Magnitude() < kCornerSine) return {};
+  auto behind = [&](int c, const gp_Pnt& p) {
+    return gp_Vec(endPlane[c].Location(), p).Dot(gp_Vec(out[c]));
+  };
+  for (int fi : notch.chain) {
+    BRepAdaptor_Surface s(v.faces[fi].shape, Standard_False);
+    if (s.GetType() == GeomAbs_Plane) {
+      if (std::abs(s.Plane().Axis().Direction().Dot(d)) > kNotchAngle) return {};
+    } else if (s.GetType() == GeomAbs_Cylinder) {
+      if (gp_Vec(s.Cylinder().Axis().Direction()).Crossed(gp_Vec(d)).Magnitude() > kNotchAngle)
+        return {};
+    } else {
+      return {};
+    }
+  }
+  // Every wall behind both ends' planes, clear of them but at the chain's two ends: the
+  // opening closes along the two planes on each cap, round a convex corner.
+  for (int c = 0; c < 2; ++c) {
+    for (int e : notch.capEdge[c]) {
+      BRepAdaptor_Curve curve(v.edges[e].shape);
+      const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+      for (int k = 0; k <= 8; ++k) {
+        const gp_Pnt p = curve.Value(t0 + (t1 - t0) * k / 8.0);
+        for (int side = 0; side < 2; ++side) {
+          const double h = behind(side, p);
+          if (h > kNotchOnPlane || ((k > 0 && k < 8) && h > -kNotchOnPlane)) return {};
+        }
+      }
+    }
+  }
+  const TopoDS_Edge side[2] = {v.edges[notch.endEdge[0]].shape, v.edges[notch.endEdge[1]].shape};
+  gp_Pnt corner[2];
+  TopoDS_Vertex chainEnd[2][2];  // per cap, the chain's vertex on each end's plane
+  for (int c = 0; c < 2; ++c) {
+    if (!meetingPoint(capPlane[c], endPlane[0], endPlane[1], corner[c])) return {};
+    const std::vector<int>& path = notch.capEdge[c];
+    if (!TopExp::CommonVertex(side[0], v.edges[path.front()].shape, chainEnd[c][0]) ||
+        !TopExp::CommonVertex(side[1], v.edges[path.back()].shape, chainEnd[c][1]) ||
+        chainEnd[c][0].IsSame(chainEnd[c][1]))
+      return {};
+    // Each end of the chain lies on its own plane and well behind the other's.
+    for (int k = 0; k < 2; ++k) {
+      const gp_Pnt p = BRep_Tool::Pnt(chainEnd[c][k]);
+      if (std::abs(behind(k, p)) > kNotchOnPlane || behind(1 - k, p) > -kNotchOnPlane) return {};
+    }
+  }
+  // No other face of the body near the solid, corner and all.
+  Bnd_Box near;
+  for (int fi : notch.chain) BRepBndLib::Add(v.faces[fi].shape, near, Standard_False);
+  if (near.IsVoid()) return {};
+  near.Add(corner[0]);
+  near.Add(corner[1]);
+  {
+    double x0, y0, z0, x1, y1, z1;
+    near.Get(x0, y0, z0, x1, y1, z1);
+    near.SetVoid();
+    const double in = 10.0 * kNotchOnPlane;
+    near.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
+  }
+  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
+    const int i = static_cast<int>(fi);
+    if (std::find(notch.chain.begin(), notch.chain.end(), i) != notch.chain.end()) continue;
+    if (i == notch.caps[0] || i == notch.caps[1] || i == notch.ends[0] || i == notch.ends[1])
+      continue;
+    Bnd_Box b;
+    BRepBndLib::Add(v.faces[fi].shape, b, Standard_False);
+    if (!b.IsOut(near)) return {};
+  }
+
+  // On each cap, lines from the chain's ends to the corner; between the caps, the line along
+  // which the ends' planes meet.
+  TopoDS_Vertex cornerVertex[2];
+  TopoDS_Edge toCorner[2][2];  // per cap, from the chain's vertex on each end's plane
+  TopoDS_Face capFace[2];
+  for (int c = 0; c < 2; ++c) {
+    cornerVertex[c] = BRepBuilderAPI_MakeVertex(corner[c]).Vertex();
+    for (int k = 0; k < 2; ++k) {
+      BRepBuilderAPI_MakeEdge line(TopoDS::Vertex(chainEnd[c][k].Oriented(TopAbs_FORWARD)),
+                                   cornerVertex[c]);
+      if (!line.IsDone()) return {};
+      toCorner[c][k] = line.Edge();
+    }
+    BRepBuilderAPI_MakeWire wire;
+    for (int e : notch.capEdge[c]) {
+      wire.Add(v.edges[e].shape);
+      if (!wire.IsDone()) return {};
+    }
+    wire.Add(toCorner[c][1]);
+    if (!wire.IsDone()) return {};
+    wire.Add(toCorner[c][0]);
+    if (!wire.IsDone() || !wire.Wire().Closed()) return {};
+    const TopoDS_Face& cap = v.faces[notch.caps[c]].shape;
+    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(cap), wire.Wire(), Standard_True);
+    if (!face.IsDone()) return {};
+    capFace[c] = TopoDS::Face(face.Face().Oriented(cap.Orientation()));
+  }
+  BRepBuilderAPI_MakeEdge alongLine(cornerVertex[0], cornerVertex[1]);
+  if (!alongLine.IsDone()) return {};
+  const TopoDS_Edge along = alongLine.Edge();
+  TopoDS_Face cover[2];
+  for (int k = 0; k < 2; ++k) {
+    BRepBuilderAPI_MakeWire wire;
+    for (const TopoDS_Edge& e : {side[k], toCorner[0][k], along, toCorner[1][k]}) {
+      wire.Add(e);
+      if (!wire.IsDone()) return {};
+    }
+    if (!wire.Wire().Closed()) return {};
+    const TopoDS_Face& end = v.faces[notch.ends[k]].shape;
+    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(end), wire.Wire(), Standard_True);
+    if (!face.IsDone()) return {};
+    cover[k] = TopoDS::Face(face.Face().Oriented(end.Orientation()));
+  }
+
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  sources.clear();
+  for (int fi : notch.chain) {
+    builder.Add(shell, v.faces[fi].shape.Reversed());
+    sources.push_back(fi);
+  }
+  builder.Add(shell, capFace[0]);
+  sources.push_back(notch.caps[0]);
+  for (int k = 0; k < 2; ++k) {
+    builder.Add(shell, cover[k]);
+    sources.push_back(notch.ends[k]);
+  }
+  builder.Add(shell, capFace[1]);
+  sources.push_back(notch.caps[1]);
+  shell.Closed(Standard_True);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  if (!edgesBalanced(solid) || !BRepCheck_Analyzer(solid).IsValid()) return {};
+  GProp_GProps profile;
+  BRepGProp::SurfaceProperties(capFace[0], profile);
+  const double height =
+      std::abs(gp_Vec(capPlane[0].Location(), capPlane[1].Location()).Dot(gp_Vec(d)));
+  const double expected = profile.Mass() * height;
+  std::vector<TopoDS_Shape> bounding;
+  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) {
+    bounding.push_back(ex.Current());
+  }
+  const double volume = volumeBehindQuick(bounding);
+  if (!(expected > 0.0) || std::abs(volume - expected) > kNotchVolumeShare * expected) return {};
+  return solid;
+}
+
+// The material a depression took when its walls and every face across their edges are planes
+// and it is convex: the region in front of every wall and behind every face across, which
+// growing those faces over the opening fills. Its faces are polygons on the walls' and those
+// faces' planes; null when a wall is not wholly a face of the region (the depression is not
+// convex, or opens past the faces across), the region is not closed, or another face of the
+// body comes near it. sources: the body's face each face of the solid lies on.
+TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
+                         std::vector<int>& sources) {
+  if (walls.empty()) return {};
+  std::vector<char> wall(v.faces.size(), 0);
+  for (int fi : walls) wall[fi] = 1;
+  struct Bound {
+    int face;
+    gp_Pln plane;
+    gp_Dir out;       // facing out of the region
+    double area = 0;  // of the wall; 0 for a face across
+  };
+  std::vector<Bound> bounds;
+  std::vector<int> across;
+  std::map<int, std::vector<int>> touching;  // face across -> walls it meets
+  for (int fi : walls) {
+    const FaceRec& f = v.faces[fi];
+    if (f.nLoops != 1) return {};
+    BRepAdaptor_Surface s(f.shape, Standard_False);
+    if (s.GetType() != GeomAbs_Plane) return {};
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(f.shape, props);
+    // The region lies in front of the wall: out of it is into the body's material.
+    bounds.push_back({fi, s.Plane(), outwardNormal(f.shape, s.Plane()).Reversed(), props.Mass()});
+    for (int k = f.firstEdge; k < f.firstEdge + f.nEdges; ++k) {
+      const EdgeRec& edge = v.edges[v.faceEdges[k]];
+      if (edge.nFins != 2) return {};
+      for (int j = edge.firstFin; j < edge.firstFin + edge.nFins; ++j) {
+        const int other = v.faceOfFin(v.edgeFins[j]);
+        if (wall[other]) continue;
+        if (std::find(across.begin(), across.end(), other) == across.end()) across.push_back(other);
+        std::vector<int>& met = touching[other];
+        if (std::find(met.begin(), met.end(), fi) == met.end()) met.push_back(fi);
+      }
+    }
+  }
+  for (int fi : across) {
+    BRepAdaptor_Surface s(v.faces[fi].shape, Standard_False);
+    if (s.GetType() != GeomAbs_Plane) return {};
+    bounds.push_back({fi, s.Plane(), outwardNormal(v.faces[fi].shape, s.Plane()), 0.0});
+  }
+  // A depression through the body, every wall between two faces across that face away from
+  // each other, is left to the notch and corner fills: its ends are read off those two faces,
+  // and only a prism between them is known to come out as the deletion's.
+  for (size_t a = walls.size(); a < bounds.size(); ++a) {
+    for (size_t b = a + 1; b < bounds.size(); ++b) {
+      if (bounds[a].out.Dot(bounds[b].out) > -1.0 + kNotchAngle) continue;
+      if (touching[bounds[a].face].size() == walls.size() &&
+          touching[bounds[b].face].size() == walls.size())
+        return {};
+    }
+  }
+  auto height = [](const Bound& b, const gp_Pnt& p) {
+    return gp_Vec(b.plane.Location(), p).Dot(gp_Vec(b.out));
+  };
+  // The region's corners: the points on three of the planes and behind all of them.
+  std::vector<gp_Pnt> corners;
+  const size_t nb = bounds.size();
+  for (size_t a = 0; a < nb; ++a) {
+    for (size_t b = a + 1; b < nb; ++b) {
+      for (size_t c = b + 1; c < nb; ++c) {
+        gp_Pnt p;
+        if (!meetingPoint(bounds[a].plane, bounds[b].plane, bounds[c].plane, p)) continue;
+        bool inside = true;
+        for (const Bound& bound : bounds) inside = inside && height(bound, p) <= kNotchOnPlane;
+        if (!inside) continue;
+        bool known = false;
+        for (const gp_Pnt& q : corners) known = known || q.Distance(p) <= 10.0 * kNotchOnPlane;
+        if (!known) corners.push_back(p);
+      }
+    }
+  }
+  if (corners.size() < 4) return {};
+  // No other face of the body near the region.
+  Bnd_Box near;
+  for (const gp_Pnt& p : corners) near.Add(p);
+  {
+    double x0, y0, z0, x1, y1, z1;
+    near.Get(x0, y0, z0, x1, y1, z1);
+    near.SetVoid();
+    const double in = 10.0 * kNotchOnPlane;
+    near.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
+  }
+  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
+    const int i = static_cast<int>(fi);
+    if (wall[fi] || std::find(across.begin(), across.end(), i) != across.end()) continue;
+    Bnd_Box b;
+    BRepBndLib::Add(v.faces[fi].shape, b, Standard_False);
+    if (!b.IsOut(near)) return {};
+  }
+  // Each plane's corners in turn round it make a face; corners and edges shared.
+  std::vector<TopoDS_Vertex> vertex;
+  for (const gp_Pnt& p : corners) vertex.push_back(BRepBuilderAPI_MakeVertex(p).Vertex());
+  std::map<std::pair<size_t, size_t>, TopoDS_Edge> edges;
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  sources.clear();
+  std::vector<TopoDS_Shape> bounding;
+  std::vector<char> faced(nb, 0);
+  for (size_t k = 0; k < nb; ++k) {
+    const Bound& bound = bounds[k];
+    std::vector<size_t> on;
+    for (size_t i = 0; i < corners.size(); ++i) {
+      if (std::abs(height(bound, corners[i])) <= 10.0 * kNotchOnPlane) on.push_back(i);
+    }
+    if (on.size() < 3) {
+      if (bound.area > 0) return {};  // a wall the region does not keep
+      continue;
+    }
+    // A plane met twice (two faces across on one plane) makes one face.
+    bool twice = false;
+    for (size_t j = 0; j < k && !twice; ++j) {
+      twice = faced[j] && bounds[j].out.Dot(bound.out) > 1.0 - kNotchAngle &&
+              std::abs(height(bounds[j], bound.plane.Location())) <= kNotchOnPlane;
+    }
+    if (twice) {
+      if (bound.area > 0) return {};
+      continue;
+    }
+    faced[k] = 1;
+    gp_XYZ centre(0, 0, 0);
+    for (size_t i : on) centre += corners[i].XYZ();
+    centre /= static_cast<double>(on.size());
+    const gp_Dir x = bound.plane.XAxis().Direction();
+    const gp_Dir y = gp_Dir(gp_Vec(bound.out).Crossed(gp_Vec(x)));
+    auto angle = [&](size_t i) {
+      const gp_Vec d(gp_Pnt(centre), corners[i]);
+      return std::atan2(d.Dot(gp_Vec(y)), d.Dot(gp_Vec(x)));
+    };
+    std::sort(on.begin(), on.end(), [&](size_t a, size_t b) { return angle(a) < angle(b); });
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (size_t i = 0; i < on.size(); ++i) {
+      const size_t a = on[i], b = on[(i + 1) % on.size()];
+      const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+      auto it = edges.find(key);
+      if (it == edges.end()) {
+        BRepBuilderAPI_MakeEdge line(vertex[key.first], vertex[key.second]);
+        if (!line.IsDone()) return {};
+        it = edges.emplace(key, line.Edge()).first;
+      }
+      builder.Add(wire, it->second.Oriented(a == key.first ? TopAbs_FORWARD : TopAbs_REVERSED));
+    }
+    wire.Closed(Standard_True);
+    const TopoDS_Face& source = v.faces[bound.face].shape;
+    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(source), wire, Standard_True);
+    if (!face.IsDone()) return {};
+    // The wire runs round the region's outward normal: turned with the surface, or against it.
+    const bool along = bound.plane.Axis().Direction().Dot(bound.out) > 0;
+    TopoDS_Face made = face.Face();
+    made.Orientation(along ? TopAbs_FORWARD : TopAbs_REVERSED);
+    if (bound.area > 0) {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(made, props);
+      if (std::abs(props.Mass() - bound.area) > kNotchVolumeShare * bound.area) return {};
+    }
+    builder.Add(shell, made);
+    bounding.push_back(made);
+    sources.push_back(bound.face);
+  }
+  shell.Closed(Standard_True);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  if (!edgesBalanced(solid) || !BRepCheck_Analyzer(solid).IsValid()) return {};
+  if (!(volumeBehindQuick(bounding) > 0.0)) return {};
+  return solid;
+}
+
+// The solid `make` builds of the selected faces (view indices), handed out as a new body with
+// its faces and the body's faces they stand for.
+using FillMaker = TopoDS_Shape (*)(const BodyView&, const std::vector<int>&, std::vector<int>&);
+
+template <TopoDS_Shape (*Make)(const BodyView&, const Notch&, std::vector<int>&)>
+TopoDS_Shape asNotch(const BodyView& v, const std::vector<int>& walls, std::vector<int>& sources) {
+  Notch notch;
+  if (!notchShape(v, walls, notch)) return {};
+  return Make(v, notch, sources);
+}
+
+PK_ERROR_code_t notchFill(int n_faces, const PK_FACE_t* faces_in, FillMaker make, PK_BODY_t* solid,
+                          int* n, PK_FACE_t** faces, PK_FACE_t** sources) {
   return guarded([&] {
     if (!solid || !n || !faces || !sources) return PK_ERROR_null_arg;
     BodyEntities selected;
@@ -681,10 +1051,8 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* fac
     if (err != PK_ERROR_no_errors) return err;
     const BodyView& v = *selected.view;
     if (v.bodyType != PK_BODY_type_solid || lacksGeometry(v)) return PK_ERROR_bad_value;
-    Notch notch;
-    if (!notchShape(v, selected.indices, notch)) return PK_ERROR_bad_value;
     std::vector<int> from;
-    const TopoDS_Shape made = notchSolid(v, notch, from);
+    const TopoDS_Shape made = make(v, selected.indices, from);
     if (made.IsNull()) return PK_ERROR_bad_value;
     // A copy of its own, geometry and all, for the new body.
     BRepBuilderAPI_Copy copy(made, Standard_True, Standard_False);
@@ -722,6 +1090,26 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* fac
     *solid = body;
     return PK_ERROR_no_errors;
   });
+}
+
+}  // namespace
+
+PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* faces_in,
+                                               PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                               PK_FACE_t** sources) {
+  return notchFill(n_faces, faces_in, asNotch<notchSolid>, solid, n, faces, sources);
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_make_corner_fill(int n_faces, const PK_FACE_t* faces_in,
+                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                                PK_FACE_t** sources) {
+  return notchFill(n_faces, faces_in, asNotch<cornerSolid>, solid, n, faces, sources);
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_make_planar_fill(int n_faces, const PK_FACE_t* faces_in,
+                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                                PK_FACE_t** sources) {
+  return notchFill(n_faces, faces_in, planarSolid, solid, n, faces, sources);
 }
 
 PK_LOGICAL_t FR_KERNEL_ask_face_delete_refused() {

@@ -54,3 +54,22 @@ PK_ERROR_code_t FR_KERNEL_BODY_check_volume(PK_BODY_t body, double* volume);
 PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* faces_in,
                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                PK_FACE_t** sources);
+
+// The same for a notch whose chain's two ends meet faces on two planes that cross along a line
+// between the caps, every wall behind both: deleting the walls grows those two faces over the
+// opening until they meet (a step cut along an edge of the body). The solid's faces over the
+// opening lie on the two ends' surfaces, each standing for its own end. PK_ERROR_bad_value,
+// with nothing made, when the faces are not such a notch or the solid does not come out
+// closed, valid and of the volume of its profile times its height.
+PK_ERROR_code_t FR_KERNEL_FACE_make_corner_fill(int n_faces, const PK_FACE_t* faces_in,
+                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                                PK_FACE_t** sources);
+
+// The same for a depression whose walls and every face across their edges are planes and
+// that is convex: growing those faces over the opening fills the region in front of every
+// wall and behind every face across. The solid's faces lie on the walls' planes (standing for
+// the walls) and those faces' (standing for them). PK_ERROR_bad_value, with nothing made,
+// when the faces are no such depression, or the solid is not closed and valid.
+PK_ERROR_code_t FR_KERNEL_FACE_make_planar_fill(int n_faces, const PK_FACE_t* faces_in,
+                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                                PK_FACE_t** sources);

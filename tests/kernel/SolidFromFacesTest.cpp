@@ -323,5 +323,39 @@ TEST(SolidFromFaces, AFaultOfAFaceOfTheBodyFailsTheCheckOfTheSolid) {
   }
 }
 
+TEST(SolidFromFaces, AFaultOfAFaceOfTheBodyFailsTheCheckOfAFilledSolid) {
+  PK_SESSION_reset();
+  // A pocket 8 mm wide and 6 mm deep in the side of a cylinder of radius 20 mm, its opening
+  // on the cylinder's seam, so it is filled. The floor of one body holds its edge with a side
+  // 1 mm off: the solid of the pocket's faces is as faulty as that floor, though its fill is
+  // sound. The sound body goes first, so the faulty one's opening takes the same fill again.
+  constexpr double r = 0.02, h = 0.03, d = 0.006, w = 0.004, z0 = 0.01, z1 = 0.02;
+  const PK_BODY_t sound = makeCylinderPocketWithShiftedFloorCurve(r, h, d, w, z0, z1, 0);
+  const PK_BODY_t faulty = makeCylinderPocketWithShiftedFloorCurve(r, h, d, w, z0, z1, 0.001);
+  ASSERT_NE(sound, 0);
+  ASSERT_NE(faulty, 0);
+  for (const PK_BODY_t body : {sound, faulty}) {
+    SCOPED_TRACE(body == faulty ? "faulty" : "sound");
+    const double zm = (z0 + z1) / 2, xm = r - d / 2;
+    const std::vector<int> pocket =
+        facesAt(body, {{r - d, 0, zm}, {xm, -w, zm}, {xm, w, zm}, {xm, 0, z0}, {xm, 0, z1}});
+    for (const PK_LOGICAL_t check : {PK_LOGICAL_true, PK_LOGICAL_false}) {
+      int n = 0;
+      PK_BODY_t* bodies = nullptr;
+      const PK_ERROR_code_t err =
+          PK_FACE_make_solid_bodies(5, pocket.data(), PK_FACE_heal_fill, check, &n, &bodies);
+      // Unchecked, the faulty faces still close.
+      EXPECT_EQ(err, body == faulty && check ? PK_ERROR_modeller_failure : PK_ERROR_no_errors)
+          << (check ? "checked" : "unchecked");
+      if (err == PK_ERROR_no_errors && body == sound) {
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(faces(bodies[0]).size(), 6u);
+        EXPECT_EQ(faultCount(bodies[0]), 0);
+      }
+      PK_MEMORY_free(bodies);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

@@ -217,9 +217,45 @@ std::vector<double> PairedAreas(const AFR_ATOMIC_FEATURE* f) {
   return areas;
 }
 
-// The notch's walls are filled straight from the part's faces: the same solid as deleting them
-// from the piece round them, paired with the feature's faces the same way, without the
-// deletion.
+// The feature's walls filled straight from the part's faces give the same solid as deleting
+// them from the piece round them, of the volume and faces given, paired with the feature's
+// faces the same way; the part is left as it was. sameLinks: its faces name the same part
+// faces too (a notch's face over the opening names one of the two faces on its plane, which
+// need not be the one the deletion grew).
+void ExpectFilledAsDeleted(AFR_ATOMIC_FEATURE* f, const MOD_BODY& copy, double volume, int faces,
+                           bool sameLinks) {
+  const int partFaces = copy.num_faces();
+  FSC_DELFS notch(f);
+  ASSERT_EQ(notch.BuildNotch(), 1);
+  MOD_BODY a = notch.GetSolid();
+  EXPECT_NEAR(Volume(a), volume, 1e-12);
+  EXPECT_EQ(a.num_faces(), faces);
+  EXPECT_EQ(a.check(), 1);
+  ASSERT_EQ(notch.Check(), 1);
+  const std::vector<double> pairedA = PairedAreas(f);
+
+  FSC_DELFS local(f);
+  ASSERT_EQ(local.BuildLocal(), 1);
+  MOD_BODY b = local.GetSolid();
+  EXPECT_NEAR(Volume(b), volume, 1e-12);
+  EXPECT_EQ(a.num_faces(), b.num_faces());
+  const std::vector<double> areasA = Areas(a), areasB = Areas(b);
+  ASSERT_EQ(areasA.size(), areasB.size());
+  for (std::size_t i = 0; i < areasA.size(); ++i) EXPECT_NEAR(areasA[i], areasB[i], 1e-12);
+  if (sameLinks) EXPECT_EQ(Linked(a), Linked(b));
+  ASSERT_EQ(local.Check(), 1);
+  const std::vector<double> pairedB = PairedAreas(f);
+  ASSERT_EQ(pairedA.size(), pairedB.size());
+  for (std::size_t i = 0; i < pairedA.size(); ++i) {
+    EXPECT_GT(pairedA[i], 0.0) << i;
+    EXPECT_NEAR(pairedA[i], pairedB[i], 1e-12) << i;
+  }
+  EXPECT_EQ(copy.num_faces(), partFaces);
+  (void)a.delete_body();
+  (void)b.delete_body();
+}
+
+// The notch's walls are filled straight from the part's faces, without the deletion.
 TEST_F(DelfsTest, ThroughNotchIsFilledFromItsWalls) {
   const double kPi = std::acos(-1.0);
   const double dz = 0.02, r = 0.01, m = r * std::sqrt(0.5);
@@ -254,44 +290,119 @@ TEST_F(DelfsTest, ThroughNotchIsFilledFromItsWalls) {
       ASSERT_FALSE(face.isNULL());
       (void)f->AddSharedFace(face, SSF);
     }
-    const int partFaces = copy.num_faces();
     const double corners = n.r > 0.0 ? 2.0 * (r * r - 0.25 * kPi * r * r) : 0.0;
-    const double volume = (0.04 * 0.03 - corners) * dz;
-
-    FSC_DELFS notch(f.get());
-    ASSERT_EQ(notch.BuildNotch(), 1);
-    MOD_BODY a = notch.GetSolid();
-    EXPECT_NEAR(Volume(a), volume, 1e-12);
     // The walls, the two caps and the face over the opening.
-    EXPECT_EQ(a.num_faces(), static_cast<int>(n.walls.size()) + 3);
-    EXPECT_EQ(a.check(), 1);
-    ASSERT_EQ(notch.Check(), 1);
-    const std::vector<double> pairedA = PairedAreas(f.get());
-
-    FSC_DELFS local(f.get());
-    ASSERT_EQ(local.BuildLocal(), 1);
-    MOD_BODY b = local.GetSolid();
-    EXPECT_NEAR(Volume(b), volume, 1e-12);
-    EXPECT_EQ(a.num_faces(), b.num_faces());
-    const std::vector<double> areasA = Areas(a), areasB = Areas(b);
-    ASSERT_EQ(areasA.size(), areasB.size());
-    for (std::size_t i = 0; i < areasA.size(); ++i) EXPECT_NEAR(areasA[i], areasB[i], 1e-12);
-    ASSERT_EQ(local.Check(), 1);
-    const std::vector<double> pairedB = PairedAreas(f.get());
-    ASSERT_EQ(pairedA.size(), pairedB.size());
-    for (std::size_t i = 0; i < pairedA.size(); ++i) {
-      EXPECT_GT(pairedA[i], 0.0) << i;
-      EXPECT_NEAR(pairedA[i], pairedB[i], 1e-12) << i;
-    }
-    EXPECT_EQ(copy.num_faces(), partFaces);
-    (void)a.delete_body();
-    (void)b.delete_body();
+    ExpectFilledAsDeleted(f.get(), copy, (0.04 * 0.03 - corners) * dz,
+                          static_cast<int>(n.walls.size()) + 3, false);
     EXPECT_EQ(afr_terminate(body), 1);
   }
 }
 
-// What is not such a notch goes to the deletion: a blind hole or pocket, a boss, and a notch
-// whose two sides stand at different heights, so that no one plane closes it.
+// A step cut along an edge of a block, through it: its walls are filled straight from the
+// part's faces, the block's two faces beside it grown till they meet, as the deletion would.
+TEST_F(DelfsTest, StepAlongAnEdgeIsFilledFromItsWalls) {
+  using fr::fixtures::ProfileCorner;
+  const double kPi = std::acos(-1.0);
+  const double dz = 0.02, r = 0.01, m = r * std::sqrt(0.5);
+  auto at = [](double x, double y, bool arc = false, double mx = 0.0, double my = 0.0) {
+    ProfileCorner c;
+    c.x = x, c.y = y, c.arc = arc, c.mx = mx, c.my = my;
+    return c;
+  };
+  struct Step {
+    const char* name;
+    std::vector<ProfileCorner> outline;  // the block [0, 0.1] x [0, 0.06] less x > 0.07, y > 0.03
+    std::vector<std::array<double, 3>> walls;
+    double volume;
+  };
+  const std::vector<Step> steps = {
+      {"square",
+       {at(0, 0), at(0.1, 0), at(0.1, 0.03), at(0.07, 0.03), at(0.07, 0.06), at(0, 0.06)},
+       {{0.085, 0.03, 0.01}, {0.07, 0.045, 0.01}},
+       0.03 * 0.03 * dz},
+      {"rounded",
+       {at(0, 0), at(0.1, 0), at(0.1, 0.03), at(0.07 + r, 0.03, true, 0.07 + r - m, 0.03 + r - m),
+        at(0.07, 0.03 + r), at(0.07, 0.06), at(0, 0.06)},
+       {{0.09, 0.03, 0.01}, {0.07 + r - m, 0.03 + r - m, 0.01}, {0.07, 0.05, 0.01}},
+       (0.03 * 0.03 - (r * r - 0.25 * kPi * r * r)) * dz},
+  };
+  // The caps and the block's faces either side of the opening.
+  const std::vector<std::array<double, 3>> shared = {
+      {0.05, 0.01, 0.0}, {0.05, 0.01, dz}, {0.1, 0.015, 0.01}, {0.035, 0.06, 0.01}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const PK_BODY_t body = fr::fixtures::makeProfilePrism(step.outline, 0.0, dz);
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(afr_initialize(body, "test"), 1);
+    const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
+    const DelfsCase c{step.name, body, VOLUME_DEPRESSION, step.walls, 0.0};
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+    for (const auto& p : shared) {
+      const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
+      ASSERT_FALSE(face.isNULL());
+      (void)f->AddSharedFace(face, SSF);
+    }
+    // The walls, the two caps and a face over the opening on each of the block's faces.
+    ExpectFilledAsDeleted(f.get(), copy, step.volume, static_cast<int>(step.walls.size()) + 4,
+                          true);
+    EXPECT_EQ(afr_terminate(body), 1);
+  }
+}
+
+// A depression whose walls and the faces round them are all planes, and convex, is filled
+// from its walls, each face round it grown over the opening, as the deletion would.
+TEST_F(DelfsTest, ConvexDepressionOfPlanesIsFilledFromItsWalls) {
+  struct Pocket {
+    const char* name;
+    double x0, y0, x1, y1;  // of the box cut from the block's top down to z = 0.03
+    std::vector<std::array<double, 3>> walls, shared;
+  };
+  const std::vector<Pocket> pockets = {
+      {"pocket",
+       0.03,
+       0.02,
+       0.07,
+       0.04,
+       {{0.03, 0.03, 0.035},
+        {0.07, 0.03, 0.035},
+        {0.05, 0.02, 0.035},
+        {0.05, 0.04, 0.035},
+        {0.05, 0.03, 0.03}},
+       {{0.01, 0.01, 0.04}}},
+      // At a corner of the block, open on its top and two of its sides.
+      {"corner pocket",
+       0.07,
+       0.03,
+       0.11,
+       0.07,
+       {{0.07, 0.045, 0.035}, {0.085, 0.03, 0.035}, {0.085, 0.045, 0.03}},
+       {{0.01, 0.01, 0.04}, {0.1, 0.01, 0.02}, {0.01, 0.06, 0.02}}},
+  };
+  for (const Pocket& pocket : pockets) {
+    SCOPED_TRACE(pocket.name);
+    const PK_BODY_t body = Cut(fr::fixtures::makeBlock(0.1, 0.06, 0.04), pocket.x0, pocket.y0, 0.03,
+                               pocket.x1, pocket.y1, 0.05);
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(afr_initialize(body, "test"), 1);
+    const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
+    const DelfsCase c{pocket.name, body, VOLUME_DEPRESSION, pocket.walls, 0.0};
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+    for (const auto& p : pocket.shared) {
+      const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
+      ASSERT_FALSE(face.isNULL());
+      (void)f->AddSharedFace(face, SSF);
+    }
+    const double volume =
+        (std::min(pocket.x1, 0.1) - pocket.x0) * (std::min(pocket.y1, 0.06) - pocket.y0) * 0.01;
+    // The walls and a face over the opening on each face round it.
+    ExpectFilledAsDeleted(f.get(), copy, volume, 6, true);
+    EXPECT_EQ(afr_terminate(body), 1);
+  }
+}
+
+// What is not such a notch, nor a blind convex depression of planes, goes to the deletion: a
+// blind hole, a boss, a notch whose two sides stand at different heights, so that no one plane
+// closes it, and a corner cut off through the block by one plane.
 TEST_F(DelfsTest, OtherFeaturesAreNotFilledAsNotches) {
   std::vector<DelfsCase> cases = DelfsCases();
   cases.push_back({"step-sided notch",
@@ -299,6 +410,19 @@ TEST_F(DelfsTest, OtherFeaturesAreNotFilledAsNotches) {
                    VOLUME_DEPRESSION,
                    {{0.07, 0.045, 0.01}, {0.05, 0.03, 0.01}, {0.03, 0.04, 0.01}},
                    0.0});
+  // A corner of the block cut off by one plane through it: through, yet not a prism of more
+  // than one wall.
+  {
+    using fr::fixtures::ProfileCorner;
+    std::vector<ProfileCorner> outline(5);
+    const double xy[5][2] = {{0, 0}, {0.1, 0}, {0.1, 0.03}, {0.07, 0.06}, {0, 0.06}};
+    for (int i = 0; i < 5; ++i) outline[i].x = xy[i][0], outline[i].y = xy[i][1];
+    cases.push_back({"corner cut off",
+                     fr::fixtures::makeProfilePrism(outline, 0.0, 0.02),
+                     VOLUME_DEPRESSION,
+                     {{0.085, 0.045, 0.01}},
+                     0.0});
+  }
   for (const DelfsCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.body, 0);
@@ -306,11 +430,13 @@ TEST_F(DelfsTest, OtherFeaturesAreNotFilledAsNotches) {
     const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(c.body));
     std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
     FSC_DELFS notch(f.get());
-    // The slot across the block is a notch between the block's end faces.
-    const bool across = std::string(c.name) == "slot across the block";
-    EXPECT_EQ(notch.BuildNotch(), across ? 1 : 0);
+    // The slot across the block is a notch between the block's end faces; the pocket's walls
+    // and the faces round them are planes.
+    const bool filled =
+        std::string(c.name) == "slot across the block" || std::string(c.name) == "pocket";
+    EXPECT_EQ(notch.BuildNotch(), filled ? 1 : 0);
     MOD_BODY solid = notch.GetSolid();
-    if (across) {
+    if (filled) {
       EXPECT_NEAR(Volume(solid), c.volume, 1e-12);
       EXPECT_EQ(notch.Check(), 1);
       (void)solid.delete_body();

@@ -356,10 +356,11 @@ int FSC_DELFS::BuildAnyWay() {
   return built;
 }
 
-// A depression through the body between two caps, opening in one plane, is filled by the
-// caps' and that plane's surfaces: the kernel makes the solid from the part's faces without
-// deleting them. Its faces are linked as the difference would link them: the caps and the
-// face over the opening to the part faces whose surfaces they lie on, the walls to none.
+// A depression through the body between two caps, opening in one plane or on two planes that
+// meet across it (a step along an edge of the body), is filled by the caps' and those planes'
+// surfaces: the kernel makes the solid from the part's faces without deleting them. Its faces
+// are linked as the difference would link them: the caps and the faces over the opening to
+// the part faces whose surfaces they lie on, the walls to none.
 int FSC_DELFS::BuildNotch() {
   m_solid = MOD_BODY();
   if (m_feature->GetVolumeType() != VOLUME_DEPRESSION) return 0;
@@ -377,8 +378,13 @@ int FSC_DELFS::BuildNotch() {
   int n = 0;
   PK_FACE_t* faceArray = nullptr;
   PK_FACE_t* sourceArray = nullptr;
-  if (FR_KERNEL_FACE_make_notch_fill(static_cast<int>(walls.size()), walls.data(), &solid, &n,
-                                     &faceArray, &sourceArray) != PK_ERROR_no_errors)
+  const int nWalls = static_cast<int>(walls.size());
+  if (FR_KERNEL_FACE_make_notch_fill(nWalls, walls.data(), &solid, &n, &faceArray, &sourceArray) !=
+          PK_ERROR_no_errors &&
+      FR_KERNEL_FACE_make_corner_fill(nWalls, walls.data(), &solid, &n, &faceArray, &sourceArray) !=
+          PK_ERROR_no_errors &&
+      FR_KERNEL_FACE_make_planar_fill(nWalls, walls.data(), &solid, &n, &faceArray, &sourceArray) !=
+          PK_ERROR_no_errors)
     return 0;
   const std::vector<PK_FACE_t> faces(faceArray, faceArray + n),
       sources(sourceArray, sourceArray + n);
