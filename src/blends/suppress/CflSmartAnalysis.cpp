@@ -70,6 +70,58 @@ bool MeetsEndFaceAtOneCorner(const MOD_COEDGE& first, const MOD_COEDGE& last, co
   return false;
 }
 
+// A neighbour's surgery or face deletion may have rebuilt the edges a blend shares with its
+// supports, and an update of its record then dropped the coedges gone: a side that lost any
+// (or all) is read again off the face, as the coedges along that side's support faces.
+void RefreshSpringCoedges(CflFeature* feature) {
+  CflFeatureData* data = feature ? feature->GetFeatureData() : nullptr;
+  if (!data || data->GetFace() == 0 || feature->IsSuppressed()) return;
+  MODENT_LIST list;
+  MODENT_LIST inner;
+  MOD_FACE(data->GetFace()).all_coedges(&list, &inner);
+  list.push(inner);
+  AFRList<int> coedges;
+  for (int i = 0; i < list.num_ents(); ++i) coedges.push(list.get(i));
+  // A face gone has nothing to read.
+  if (coedges.num_entry() == 0) return;
+  AFRList<int>& springs1 = data->GetSpringCoedges1();
+  AFRList<int>& springs2 = data->GetSpringCoedges2();
+  const AFRList<int>& faces1 = data->GetSpringFaces1();
+  const AFRList<int>& faces2 = data->GetSpringFaces2();
+  bool stale = (springs1.num_entry() == 0 && faces1.num_entry() != 0) ||
+               (springs2.num_entry() == 0 && faces2.num_entry() != 0);
+  for (AFRList<int>* side : {&springs1, &springs2}) {
+    for (int i = side->num_entry() - 1; i >= 0; --i) {
+      if (coedges.find((*side)[i])) continue;
+      side->remove_index(i);
+      stale = true;
+    }
+  }
+  if (!stale) return;
+  for (int i = 0; i < coedges.num_entry(); ++i) {
+    const int c = coedges[i];
+    if (springs1.find(c) || springs2.find(c) || data->GetCrossCoedges().find(c) ||
+        data->GetMitterCoedges().find(c)) {
+      continue;
+    }
+    const int across = MOD_COEDGE(c).owner_face_partner().data();
+    // A face on both sides says nothing of the side.
+    const bool on1 = across != 0 && faces1.find(across) != 0;
+    const bool on2 = across != 0 && faces2.find(across) != 0;
+    if (on1 && !on2) springs1.add(c);
+    if (on2 && !on1) springs2.add(c);
+  }
+  // In loop order, as recognition lists them; ordering keeps one loop, so a side on two
+  // loops (a ring's) stays as it is.
+  for (AFRList<int>* side : {&springs1, &springs2}) {
+    bool oneLoop = true;
+    for (int i = 1; i < side->num_entry() && oneLoop; ++i) {
+      oneLoop = MOD_COEDGE((*side)[i]).loop().data() == MOD_COEDGE((*side)[0]).loop().data();
+    }
+    if (oneLoop) CflOrderLoopCoedges(*side);
+  }
+}
+
 }  // namespace
 
 void CollectLoopCoedges(const MOD_COEDGE& start, AFRList<int>& coedges);
@@ -127,6 +179,8 @@ int CflSmartSuppressor::AnalyseChain(CflChain* chain, CflChainInfo* info) {
       owner.RemoveChainFeatureFaceAttribs(chain);
     }
   } attached{*this, chain};
+  const AFRList<CflFeature*> features = ChainAndParentFeatures(chain);
+  for (int i = 0; i < features.num_entry(); ++i) RefreshSpringCoedges(features[i]);
   AttachSmartEdgeAttribs(chain);
   AddChainFeatureFaceAttribs(chain);
   (void)ComputeChainInfo(chain, info);
