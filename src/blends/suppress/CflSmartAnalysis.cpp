@@ -122,6 +122,41 @@ void RefreshSpringCoedges(CflFeature* feature) {
   }
 }
 
+// A mitre run whose end face f3 is one piece of a face split on its surface (a sheet's edge
+// face split at the bend lines): f1 and f2, the faces beyond the supports at the run's two
+// ends, are f3 or pieces on its surface each meeting it along one edge, which runs from the
+// run's end. Those edges go to seams; the pieces then merge into f3, and the run closes as
+// against one face.
+bool EndFaceRunsOn(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FACE& f1,
+                   const MOD_FACE& f2, AFRList<int>& seams) {
+  MOD_FACE f3 = first.owner_face_partner();
+  // The edge of f3 at the run's start and the one at its end.
+  const MOD_COEDGE atEnds[2] = {first.partner().next(), last.partner().previous()};
+  const MOD_FACE beyond[2] = {f1, f2};
+  AFRList<int> found;
+  for (int k = 0; k < 2; ++k) {
+    MOD_FACE piece = beyond[k];
+    if (piece.data() == f3.data()) continue;
+    if (atEnds[k].isNULL() || atEnds[k].owner_face_partner().data() != piece.data()) {
+      return false;
+    }
+    if (!f3.geometry_is_same(piece) && !MOD_FACE::AreFacesCoplanar(f3, piece)) {
+      return false;
+    }
+    MODENT_LIST coedges;
+    f3.all_coedges(&coedges, nullptr);
+    int shared = 0;
+    for (int i = 0; i < coedges.num_ents(); ++i) {
+      if (MOD_COEDGE(coedges.get(i)).owner_face_partner().data() == piece.data()) ++shared;
+    }
+    if (shared != 1) return false;
+    found.add(atEnds[k].edge().data());
+  }
+  if (found.num_entry() == 0) return false;
+  seams = found;
+  return true;
+}
+
 }  // namespace
 
 void CollectLoopCoedges(const MOD_COEDGE& start, AFRList<int>& coedges);
@@ -397,15 +432,27 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
       const MOD_FACE f2 = after.partner().next().owner_face_partner();
       const MOD_FACE f1 = before.partner().previous().owner_face_partner();
       if (f1.isNULL() || f2.isNULL()) continue;
+      AFRList<int> seams;
       if (f1.data() != f2.data()) {
-        if (!MeetsEndFaceAtOneCorner(m, last, f1, f2)) continue;
-        // The face beyond the other support meets the chain only at that corner, yet its
-        // edge there moves with it: the check after surgery covers it too.
-        const MOD_FACE f3 = m.owner_face_partner();
-        m_adjacentFaces.add(f1.data() == f3.data() ? f2.data() : f1.data());
+        if (MeetsEndFaceAtOneCorner(m, last, f1, f2)) {
+          // The face beyond the other support meets the chain only at that corner, yet its
+          // edge there moves with it: the check after surgery covers it too.
+          const MOD_FACE f3 = m.owner_face_partner();
+          m_adjacentFaces.add(f1.data() == f3.data() ? f2.data() : f1.data());
+        } else if (!EndFaceRunsOn(m, last, f1, f2, seams)) {
+          continue;
+        }
       }
-      cross->extendEdges.add(m.partner().next().edge().data());
-      cross->extendEdges.add(last.partner().previous().edge().data());
+      if (seams.num_entry() != 0) {
+        // The supports' edges with the pieces, which become edges with the end face.
+        cross->seamEdges = seams;
+        cross->endFace = m.owner_face_partner().data();
+        cross->extendEdges.add(before.partner().previous().edge().data());
+        cross->extendEdges.add(after.partner().next().edge().data());
+      } else {
+        cross->extendEdges.add(m.partner().next().edge().data());
+        cross->extendEdges.add(last.partner().previous().edge().data());
+      }
       cross->Mark();
       cross->mitreCross = 1;
     }
