@@ -122,9 +122,9 @@ void RefreshSpringCoedges(CflFeature* feature) {
   }
 }
 
-// A mitre run whose end face f3 is one piece of a face split on its surface (a sheet's edge
-// face split at the bend lines): f1 and f2, the faces beyond the supports at the run's two
-// ends, are f3 or pieces on its surface each meeting it along one edge, which runs from the
+// A mitre run whose end face f3 is one piece of a plane face split into pieces (a sheet's
+// edge face split at the bend lines): f1 and f2, the faces beyond the supports at the run's
+// two ends, are f3 or pieces on its plane each meeting it along one edge, which runs from the
 // run's end. Those edges go to seams; the pieces then merge into f3, and the run closes as
 // against one face.
 bool EndFaceRunsOn(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FACE& f1,
@@ -140,16 +140,13 @@ bool EndFaceRunsOn(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FA
     if (atEnds[k].isNULL() || atEnds[k].owner_face_partner().data() != piece.data()) {
       return false;
     }
-    if (!f3.geometry_is_same(piece) && !MOD_FACE::AreFacesCoplanar(f3, piece)) {
-      return false;
-    }
     MODENT_LIST coedges;
     f3.all_coedges(&coedges, nullptr);
     int shared = 0;
     for (int i = 0; i < coedges.num_ents(); ++i) {
       if (MOD_COEDGE(coedges.get(i)).owner_face_partner().data() == piece.data()) ++shared;
     }
-    if (shared != 1) return false;
+    if (shared != 1 || !MOD_FACE::AreFacesCoplanar(f3, piece)) return false;
     found.add(atEnds[k].edge().data());
   }
   if (found.num_entry() == 0) return false;
