@@ -50,7 +50,8 @@ int AafrGrooveRecogniser::CommitGroove(AafrFeature* region, int start, AafrFeatu
     if (q->GetEntity(q->GetRunLength() - 1) == firstVertex) preceding = q;
   }
   ResetFaceLinks(workBody);
-  MOD_BODY grooveBody = GrooveQuarter();
+  bool turned = fillQuarter.data() != 0;
+  MOD_BODY grooveBody = GrooveQuarter(turned);
   if (grooveBody.data() == 0) ok = 0;
   if (ok) {
     if (groove->GetBody().data() != 0) {
@@ -58,8 +59,18 @@ int AafrGrooveRecogniser::CommitGroove(AafrFeature* region, int start, AafrFeatu
       (void)old.delete_body();
     }
     groove->SetBody(grooveBody);
-    // The groove's edges still lead to the faces of the old quarter here.
-    if (!TransferFaceLinks(groove, grooveBody)) return 0;
+    // The groove's edges still lead to the faces of the old quarter here. A turned quarter
+    // whose faces the groove's edges do not find there gives way to the cut one.
+    bool linked = TransferFaceLinks(groove, grooveBody) != 0;
+    if (!linked && turned) {
+      grooveBody = GrooveQuarter(false);
+      if (grooveBody.data() == 0) return 0;
+      MOD_BODY old = groove->ReleaseBody();
+      (void)old.delete_body();
+      groove->SetBody(grooveBody);
+      linked = TransferFaceLinks(groove, grooveBody) != 0;
+    }
+    if (!linked) return 0;
     // The filled body's quarter takes the place of the old one; the profile's entities move
     // over to its coedges, which run as the old ones did where the groove was not.
     MOD_BODY filled = CutQuarter(workBody);
@@ -124,11 +135,13 @@ int AafrGrooveRecogniser::MoveProfileToFace(const MOD_FACE& face) {
   return 1;
 }
 
-MOD_BODY AafrGrooveRecogniser::GrooveQuarter() {
+MOD_BODY AafrGrooveRecogniser::GrooveQuarter(bool turned) {
   // The filled quarter is the old one and the fill ring's quarter together, so the groove's
-  // quarter is the ring's: cut from the ring alone, whatever the size of the part.
+  // quarter is the ring's: turned from the profile by the fill when asked, else cut from the
+  // ring alone, whatever the size of the part.
   MOD_BODY quarter;
-  if (fillRing.data() != 0) quarter = CutQuarter(fillRing);
+  if (turned && fillQuarter.data() != 0) quarter = fillQuarter.copy();
+  if (quarter.data() == 0 && fillRing.data() != 0) quarter = CutQuarter(fillRing);
   if (quarter.data() == 0) {
     MOD_BODY filled = CutQuarter(workBody);
     if (filled.data() == 0) return MOD_BODY();

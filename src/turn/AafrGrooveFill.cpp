@@ -229,9 +229,17 @@ int AafrGrooveRecogniser::FillGroove(AafrFeature* g) {
     FRUnitVector axis = FRXAxis;
     MOD_BODY ring = loop.revolvePlanarLoop(origin, axis, kFullTurn, 1);
     if (fillRing.data() != 0) (void)fillRing.delete_body();
+    if (fillQuarter.data() != 0) (void)fillQuarter.delete_body();
     if (ring.data() != 0) {
       LinkToShoulders(ring, beforeFace, afterFace, before, after);
       fillRing = ring.copy();
+      // The ring's quarter, the groove's own body, turned from the profile plane into the
+      // quarter the profile solid keeps: cut from the whole ring it takes two sections of
+      // every spun face.
+      fillQuarter = loop.revolvePlanarLoop(origin, axis, -kFullTurn / 4, 1);
+      if (fillQuarter.data() != 0) {
+        LinkToShoulders(fillQuarter, beforeFace, afterFace, before, after);
+      }
     }
     if (ring.data() != 0) {
       DeleteHcsLinks(workBody);

@@ -50,6 +50,7 @@ AafrGrooveRecogniser::~AafrGrooveRecogniser() {
   if (workBody.data() != 0) DeleteHcsLinks(workBody);
   if (turnBody.data() != 0) (void)turnBody.delete_body();
   if (fillRing.data() != 0) (void)fillRing.delete_body();
+  if (fillQuarter.data() != 0) (void)fillQuarter.delete_body();
   // The quarter solid and its pieces were made here alone; the working copy goes on to the
   // caller, who reads it after the run.
   if (profileBody.data() != 0) (void)profileBody.delete_body();

@@ -274,7 +274,8 @@ class AafrGrooveRecogniser {
   // profile or a loop.
   int MoveProfileToFace(const MOD_FACE& face);
   // The quarter of the groove just filled, beyond the profile's solid; empty on failure.
-  MOD_BODY GrooveQuarter();
+  // turned: the quarter the fill turned from the profile, when it made one.
+  MOD_BODY GrooveQuarter(bool turned);
   // Removes the entity from the profile and keeps it alive until the recogniser ends.
   void Discard(AafrEntity* entity);
   // The new entities for the coedges from after cs up to ce (at most limit of them), linked
@@ -301,8 +302,9 @@ class AafrGrooveRecogniser {
   AafrVertex* rightEndVertex = nullptr;
   FRMap<int, int> faceMap;
   MOD_BODY turnBody;
-  // A copy of the ring the last fill united with the working copy.
+  // A copy of the ring the last fill united with the working copy, and that ring's quarter.
   MOD_BODY fillRing;
+  MOD_BODY fillQuarter;
   double chamferTrimRatio = 1.0;
   double concaveAngleForGrooveSignatures = 0.0;
   FRMap<int, TfrEdgeElement*> faceElementMap;

@@ -167,6 +167,27 @@ TEST_F(Grooves, WallsAndDirectionOfASquareGroove) {
   EXPECT_EQ(RingText(*run.recogniser().GetProfile()), "+C+E+G+A");
 }
 
+TEST_F(Grooves, TheGroovesOwnBodyIsTheQuarterOfTheRingThatFillsIt) {
+  // 5 mm wide and 3 mm deep in a shaft of radius 20 mm: the quarter of the ring from radius 17
+  // to 20 mm, closed by the two half planes the profile solid is cut on.
+  GrooveRun run(SquareGrooveShaft());
+  ASSERT_EQ(run.grooves.size(), 1u);
+  const MOD_BODY body = run.grooves[0]->GetBody();
+  ASSERT_NE(body.data(), 0);
+  double volume = 0.0;
+  ASSERT_EQ(body.volume(volume), 1);
+  const double inner = kR - 0.003;
+  EXPECT_NEAR(volume, 3.14159265358979323846 / 4 * (kR * kR - inner * inner) * 0.005, 1e-12);
+  MODENT_LIST faces;
+  (void)body.all_faces(faces);
+  EXPECT_EQ(faces.num_ents(), 6);
+  // In the profile's frame it lies where the profile solid does: y from 0, z up to 0.
+  const FRBox box = body.get_box();
+  EXPECT_NEAR(box.low().y(), 0.0, 1e-6);
+  EXPECT_NEAR(box.high().z(), 0.0, 1e-6);
+  EXPECT_NEAR(box.high().y() - box.low().z(), 2 * kR, 1e-6);
+}
+
 TEST_F(Grooves, AnInnerGrooveIsLinkedToTheGrooveItSitsIn) {
   GrooveRun run(NestedGrooveShaft());
   ASSERT_EQ(run.grooves.size(), 2u);
