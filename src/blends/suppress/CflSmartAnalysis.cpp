@@ -70,6 +70,90 @@ bool MeetsEndFaceAtOneCorner(const MOD_COEDGE& first, const MOD_COEDGE& last, co
   return false;
 }
 
+// A neighbour's surgery or face deletion may have rebuilt the edges a blend shares with its
+// supports, and an update of its record then dropped the coedges gone: a side that lost any
+// (or all) is read again off the face, as the coedges along that side's support faces.
+void RefreshSpringCoedges(CflFeature* feature) {
+  CflFeatureData* data = feature ? feature->GetFeatureData() : nullptr;
+  if (!data || data->GetFace() == 0 || feature->IsSuppressed()) return;
+  MODENT_LIST list;
+  MODENT_LIST inner;
+  MOD_FACE(data->GetFace()).all_coedges(&list, &inner);
+  list.push(inner);
+  AFRList<int> coedges;
+  for (int i = 0; i < list.num_ents(); ++i) coedges.push(list.get(i));
+  // A face gone has nothing to read.
+  if (coedges.num_entry() == 0) return;
+  AFRList<int>& springs1 = data->GetSpringCoedges1();
+  AFRList<int>& springs2 = data->GetSpringCoedges2();
+  const AFRList<int>& faces1 = data->GetSpringFaces1();
+  const AFRList<int>& faces2 = data->GetSpringFaces2();
+  bool stale = (springs1.num_entry() == 0 && faces1.num_entry() != 0) ||
+               (springs2.num_entry() == 0 && faces2.num_entry() != 0);
+  for (AFRList<int>* side : {&springs1, &springs2}) {
+    for (int i = side->num_entry() - 1; i >= 0; --i) {
+      if (coedges.find((*side)[i])) continue;
+      side->remove_index(i);
+      stale = true;
+    }
+  }
+  if (!stale) return;
+  for (int i = 0; i < coedges.num_entry(); ++i) {
+    const int c = coedges[i];
+    if (springs1.find(c) || springs2.find(c) || data->GetCrossCoedges().find(c) ||
+        data->GetMitterCoedges().find(c)) {
+      continue;
+    }
+    const int across = MOD_COEDGE(c).owner_face_partner().data();
+    // A face on both sides says nothing of the side.
+    const bool on1 = across != 0 && faces1.find(across) != 0;
+    const bool on2 = across != 0 && faces2.find(across) != 0;
+    if (on1 && !on2) springs1.add(c);
+    if (on2 && !on1) springs2.add(c);
+  }
+  // In loop order, as recognition lists them; ordering keeps one loop, so a side on two
+  // loops (a ring's) stays as it is.
+  for (AFRList<int>* side : {&springs1, &springs2}) {
+    bool oneLoop = true;
+    for (int i = 1; i < side->num_entry() && oneLoop; ++i) {
+      oneLoop = MOD_COEDGE((*side)[i]).loop().data() == MOD_COEDGE((*side)[0]).loop().data();
+    }
+    if (oneLoop) CflOrderLoopCoedges(*side);
+  }
+}
+
+// A mitre run whose end face f3 is one piece of a plane face split into pieces (a sheet's
+// edge face split at the bend lines): f1 and f2, the faces beyond the supports at the run's
+// two ends, are f3 or pieces on its plane each meeting it along one edge, which runs from the
+// run's end. Those edges go to seams; the pieces then merge into f3, and the run closes as
+// against one face.
+bool EndFaceRunsOn(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FACE& f1,
+                   const MOD_FACE& f2, AFRList<int>& seams) {
+  MOD_FACE f3 = first.owner_face_partner();
+  // The edge of f3 at the run's start and the one at its end.
+  const MOD_COEDGE atEnds[2] = {first.partner().next(), last.partner().previous()};
+  const MOD_FACE beyond[2] = {f1, f2};
+  AFRList<int> found;
+  for (int k = 0; k < 2; ++k) {
+    MOD_FACE piece = beyond[k];
+    if (piece.data() == f3.data()) continue;
+    if (atEnds[k].isNULL() || atEnds[k].owner_face_partner().data() != piece.data()) {
+      return false;
+    }
+    MODENT_LIST coedges;
+    f3.all_coedges(&coedges, nullptr);
+    int shared = 0;
+    for (int i = 0; i < coedges.num_ents(); ++i) {
+      if (MOD_COEDGE(coedges.get(i)).owner_face_partner().data() == piece.data()) ++shared;
+    }
+    if (shared != 1 || !MOD_FACE::AreFacesCoplanar(f3, piece)) return false;
+    found.add(atEnds[k].edge().data());
+  }
+  if (found.num_entry() == 0) return false;
+  seams = found;
+  return true;
+}
+
 }  // namespace
 
 void CollectLoopCoedges(const MOD_COEDGE& start, AFRList<int>& coedges);
@@ -127,6 +211,8 @@ int CflSmartSuppressor::AnalyseChain(CflChain* chain, CflChainInfo* info) {
       owner.RemoveChainFeatureFaceAttribs(chain);
     }
   } attached{*this, chain};
+  const AFRList<CflFeature*> features = ChainAndParentFeatures(chain);
+  for (int i = 0; i < features.num_entry(); ++i) RefreshSpringCoedges(features[i]);
   AttachSmartEdgeAttribs(chain);
   AddChainFeatureFaceAttribs(chain);
   (void)ComputeChainInfo(chain, info);
@@ -343,15 +429,27 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
       const MOD_FACE f2 = after.partner().next().owner_face_partner();
       const MOD_FACE f1 = before.partner().previous().owner_face_partner();
       if (f1.isNULL() || f2.isNULL()) continue;
+      AFRList<int> seams;
       if (f1.data() != f2.data()) {
-        if (!MeetsEndFaceAtOneCorner(m, last, f1, f2)) continue;
-        // The face beyond the other support meets the chain only at that corner, yet its
-        // edge there moves with it: the check after surgery covers it too.
-        const MOD_FACE f3 = m.owner_face_partner();
-        m_adjacentFaces.add(f1.data() == f3.data() ? f2.data() : f1.data());
+        if (MeetsEndFaceAtOneCorner(m, last, f1, f2)) {
+          // The face beyond the other support meets the chain only at that corner, yet its
+          // edge there moves with it: the check after surgery covers it too.
+          const MOD_FACE f3 = m.owner_face_partner();
+          m_adjacentFaces.add(f1.data() == f3.data() ? f2.data() : f1.data());
+        } else if (!EndFaceRunsOn(m, last, f1, f2, seams)) {
+          continue;
+        }
       }
-      cross->extendEdges.add(m.partner().next().edge().data());
-      cross->extendEdges.add(last.partner().previous().edge().data());
+      if (seams.num_entry() != 0) {
+        // The supports' edges with the pieces, which become edges with the end face.
+        cross->seamEdges = seams;
+        cross->endFace = m.owner_face_partner().data();
+        cross->extendEdges.add(before.partner().previous().edge().data());
+        cross->extendEdges.add(after.partner().next().edge().data());
+      } else {
+        cross->extendEdges.add(m.partner().next().edge().data());
+        cross->extendEdges.add(last.partner().previous().edge().data());
+      }
       cross->Mark();
       cross->mitreCross = 1;
     }

@@ -181,6 +181,10 @@ class FR_API CflCrossInfo : public CflInfoBase {
   FRPosition midPoint;
   // Edges whose curves are computed again round the new vertex.
   AFRList<int> extendEdges;
+  // A mitre's end face split into pieces on its one surface: the edges from it to the pieces
+  // beyond the supports, deleted (the pieces merging into endFace) before the run collapses.
+  AFRList<int> seamEdges;
+  int endFace = 0;
   std::unique_ptr<CflCreatedVertexGeom> vertexGeom;
   std::vector<std::unique_ptr<CflCreatedEdgeGeom>> edgeGeoms;
   // 1 when a face cut took over the vertex (its geometry is the cut's).

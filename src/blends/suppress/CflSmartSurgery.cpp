@@ -46,6 +46,33 @@ int IsRingBand(const MOD_FACE& face, const MOD_COEDGE& a, const MOD_COEDGE& b) {
              : 0;
 }
 
+// Pieces merged into one face leave the edges they shared with each other inside it, each
+// ending at a vertex of its own: those edges go with that vertex. 0 when one cannot.
+int RemoveSpurEdges(const MOD_FACE& face) {
+  MilEulerOperators euler;
+  for (int guard = 0; guard < 1000; ++guard) {
+    MODENT_LIST edges;
+    face.all_edges(edges);
+    bool removed = false;
+    for (int i = 0; i < edges.num_ents() && !removed; ++i) {
+      const MOD_EDGE edge(edges.get(i));
+      const MOD_COEDGE c = edge.coedge();
+      if (c.isNULL() || c.partner().isNULL() ||
+          c.partner().owner_face().data() != c.owner_face().data()) {
+        continue;
+      }
+      for (const MOD_VERTEX& end : {edge.start_vertex(), edge.end_vertex()}) {
+        MODENT_LIST at;
+        if (removed || end.isNULL() || end.all_edges(at) != 1) continue;
+        if (!euler.DeleteEdgeMergeVertices(edge, end)) return 0;
+        removed = true;
+      }
+    }
+    if (!removed) return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int CflSmartSuppressor::ModifyChainTopology(CflChainInfo* info) {
@@ -85,6 +112,24 @@ int CflSmartSuppressor::ModifyChainTopology(CflChainInfo* info) {
   for (const auto& degeneracy : info->degeneracyInfos) {
     if (!SplitDegenerateVertex(degeneracy.get())) {
       m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_CROSS_DELETE_FAILED;
+      return 0;
+    }
+  }
+  // End faces split on their surface become one before the runs against them collapse.
+  for (const auto& cross : info->crossInfos) {
+    if (!cross) continue;
+    for (int i = 0; i < cross->seamEdges.num_entry(); ++i) {
+      const MOD_COEDGE c = MOD_EDGE(cross->seamEdges[i]).coedge();
+      const MOD_FACE piece =
+          c.owner_face().data() == cross->endFace ? c.partner().owner_face() : c.owner_face();
+      if (piece.isNULL() || piece.data() == cross->endFace ||
+          !MilEulerOperators().DeleteEdgeMergeFaces(MOD_EDGE(cross->seamEdges[i]), piece)) {
+        m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED;
+        return 0;
+      }
+    }
+    if (cross->seamEdges.num_entry() != 0 && !RemoveSpurEdges(MOD_FACE(cross->endFace))) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED;
       return 0;
     }
   }
