@@ -346,6 +346,59 @@ TEST(RegeometryNudge, AnEdgeRunPastItsSplineOnAFaceGetsItAgain) {
   PK_SESSION_reset();
 }
 
+// A top edge of the spline-topped block given a spline curve along its line, run at an
+// uneven pace (its parameter does not follow the length): its curve on the spline face is
+// made to that pace, the edge keeps its tolerance and the body passes both checks. A
+// curve on the face made at another pace, or turned, breaks the analyser's check.
+TEST(RegeometrySpline, ASplineCurveOnASplineFaceGetsItsCurveOnTheFaceAtItsPace) {
+  PK_SESSION_reset();
+  const PK_BODY_t body = makeBlockWithSplineTop(kRegeometryDx, kRegeometryDy, kRegeometryDz);
+  ASSERT_NE(body, 0);
+  const PK_EDGE_t front = edgeAt(body, kRegeometryDx / 2, 0, kRegeometryDz);
+  ASSERT_NE(front, 0);
+  // A cubic from x = 0 to dx whose inner poles sit at a tenth and at three fifths.
+  double poles[] = {0,
+                    0,
+                    kRegeometryDz,
+                    0.1 * kRegeometryDx,
+                    0,
+                    kRegeometryDz,
+                    0.6 * kRegeometryDx,
+                    0,
+                    kRegeometryDz,
+                    kRegeometryDx,
+                    0,
+                    kRegeometryDz};
+  int mults[] = {4, 4};
+  double knots[] = {0, 1};
+  PK_BCURVE_sf_t sf{};
+  sf.degree = 3;
+  sf.n_vertices = 4;
+  sf.vertex_dim = 3;
+  sf.is_rational = PK_LOGICAL_false;
+  sf.vertex = poles;
+  sf.is_periodic = PK_LOGICAL_false;
+  sf.is_closed = PK_LOGICAL_false;
+  sf.n_knots = 2;
+  sf.knot_mult = mults;
+  sf.knot = knots;
+  PK_BCURVE_t curve = 0;
+  ASSERT_EQ(PK_BCURVE_create(&sf, &curve), 0);
+  const PK_POINT_t ends[2] = {makePoint(0, 0, kRegeometryDz),
+                              makePoint(kRegeometryDx, 0, kRegeometryDz)};
+  ASSERT_EQ(FR_KERNEL_EDGE_replace_curve(front, curve, ends), 0);
+  double tolerance = 1;
+  ASSERT_EQ(PK_EDGE_ask_precision(front, &tolerance), 0);
+  EXPECT_LE(tolerance, 1e-6);
+  int faults = -1;
+  ASSERT_EQ(PK_BODY_check(body, nullptr, &faults, nullptr), 0);
+  EXPECT_EQ(faults, 0);
+  EXPECT_TRUE(isValid(body));
+  EXPECT_NEAR(measuredVolume(body), kRegeometryDx * kRegeometryDy * kRegeometryDz,
+              1e-9 * kRegeometryDx * kRegeometryDy * kRegeometryDz);
+  PK_SESSION_reset();
+}
+
 // Edits rebuild only the faces round the changed vertices and put the shells together again
 // around the rest: on a part with planes, cylinders, a fillet, a chamfer and seams, every
 // open edge given its own curve again leaves a valid body of the same volume and entities.
