@@ -159,7 +159,7 @@ int CflSmartSuppressor::ForecastCreatedVertices(CflChainInfo* info) {
   // Each vertex ends at its last given point, each edge on its last given curve.
   std::map<int, FRPosition> points;
   for (const CflCreatedVertexGeom* geom : info->createdVertexGeoms) {
-    if (geom) points[geom->vertex] = geom->newPosition;
+    if (geom && geom->vertex != 0) points[geom->vertex] = geom->newPosition;
   }
   const auto placed = [&points](const MOD_VERTEX& vertex) {
     const auto found = points.find(vertex.data());
