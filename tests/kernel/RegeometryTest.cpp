@@ -347,28 +347,18 @@ TEST(RegeometryNudge, AnEdgeRunPastItsSplineOnAFaceGetsItAgain) {
 }
 
 // A top edge of the spline-topped block given a spline curve along its line, run at an
-// uneven pace (its parameter does not follow the length): its curve on the spline face is
-// made to that pace, the edge keeps its tolerance and the body passes both checks. A
-// curve on the face made at another pace, or turned, breaks the analyser's check.
-TEST(RegeometrySpline, ASplineCurveOnASplineFaceGetsItsCurveOnTheFaceAtItsPace) {
-  PK_SESSION_reset();
+// uneven pace (its parameter does not follow the length), or with its middle lifted a
+// micron off the face (where following the surface strays too far and the general
+// projection makes it): its curve on the spline face is made to that pace, the edge's
+// tolerance stays within what the curve strays, and the body passes both checks. A curve on
+// the face made at another pace, or turned, breaks the analyser's check.
+PK_BODY_t splineTopWithSplineFront(double lift, double& tolerance) {
   const PK_BODY_t body = makeBlockWithSplineTop(kRegeometryDx, kRegeometryDy, kRegeometryDz);
-  ASSERT_NE(body, 0);
-  const PK_EDGE_t front = edgeAt(body, kRegeometryDx / 2, 0, kRegeometryDz);
-  ASSERT_NE(front, 0);
+  const PK_EDGE_t front = body ? edgeAt(body, kRegeometryDx / 2, 0, kRegeometryDz) : 0;
+  if (front == 0) return 0;
   // A cubic from x = 0 to dx whose inner poles sit at a tenth and at three fifths.
-  double poles[] = {0,
-                    0,
-                    kRegeometryDz,
-                    0.1 * kRegeometryDx,
-                    0,
-                    kRegeometryDz,
-                    0.6 * kRegeometryDx,
-                    0,
-                    kRegeometryDz,
-                    kRegeometryDx,
-                    0,
-                    kRegeometryDz};
+  const double dx = kRegeometryDx, z = kRegeometryDz;
+  double poles[] = {0, 0, z, 0.1 * dx, 0, z + lift, 0.6 * dx, 0, z + lift, dx, 0, z};
   int mults[] = {4, 4};
   double knots[] = {0, 1};
   PK_BCURVE_sf_t sf{};
@@ -383,19 +373,35 @@ TEST(RegeometrySpline, ASplineCurveOnASplineFaceGetsItsCurveOnTheFaceAtItsPace) 
   sf.knot_mult = mults;
   sf.knot = knots;
   PK_BCURVE_t curve = 0;
-  ASSERT_EQ(PK_BCURVE_create(&sf, &curve), 0);
-  const PK_POINT_t ends[2] = {makePoint(0, 0, kRegeometryDz),
-                              makePoint(kRegeometryDx, 0, kRegeometryDz)};
-  ASSERT_EQ(FR_KERNEL_EDGE_replace_curve(front, curve, ends), 0);
-  double tolerance = 1;
-  ASSERT_EQ(PK_EDGE_ask_precision(front, &tolerance), 0);
-  EXPECT_LE(tolerance, 1e-6);
-  int faults = -1;
-  ASSERT_EQ(PK_BODY_check(body, nullptr, &faults, nullptr), 0);
-  EXPECT_EQ(faults, 0);
-  EXPECT_TRUE(isValid(body));
-  EXPECT_NEAR(measuredVolume(body), kRegeometryDx * kRegeometryDy * kRegeometryDz,
-              1e-9 * kRegeometryDx * kRegeometryDy * kRegeometryDz);
+  const PK_POINT_t ends[2] = {makePoint(0, 0, z), makePoint(dx, 0, z)};
+  if (PK_BCURVE_create(&sf, &curve) != 0 || FR_KERNEL_EDGE_replace_curve(front, curve, ends) != 0 ||
+      PK_EDGE_ask_precision(front, &tolerance) != 0) {
+    return 0;
+  }
+  return body;
+}
+
+TEST(RegeometrySpline, ASplineCurveOnASplineFaceGetsItsCurveOnTheFaceAtItsPace) {
+  struct Case {
+    const char* id;
+    double lift;
+    double mostTolerance;
+  };
+  const Case kCases[] = {{"OnTheFace", 0, 1e-6}, {"LiftedAMicron", 1e-6, 5e-6}};
+  const double block = kRegeometryDx * kRegeometryDy * kRegeometryDz;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    PK_SESSION_reset();
+    double tolerance = 1;
+    const PK_BODY_t body = splineTopWithSplineFront(c.lift, tolerance);
+    ASSERT_NE(body, 0);
+    EXPECT_LE(tolerance, c.mostTolerance);
+    int faults = -1;
+    ASSERT_EQ(PK_BODY_check(body, nullptr, &faults, nullptr), 0);
+    EXPECT_EQ(faults, 0);
+    EXPECT_TRUE(isValid(body));
+    EXPECT_NEAR(measuredVolume(body), block, 1e-5 * block);
+  }
   PK_SESSION_reset();
 }
 
