@@ -34,6 +34,14 @@ bool IsRunningOnSmoothly(const CflCoedge& coedge) {
   return CflIsSmoothContinuation(c.previous(), c) && CflIsSmoothContinuation(c, c.next());
 }
 
+// A chamfer cuts its edge off at a setback it holds: a face that turns tangent to its support
+// towards an end of the spring runs out into it (a thread's run-out, a swept face) and leaves
+// no edge to restore there. Asked of accepted springs only: the end normals are dear on
+// large spline faces.
+bool TurnsTangentAtAnEnd(const CflCoedge& spring, double least) {
+  return std::fabs(spring.GetStartAngle()) < least || std::fabs(spring.GetEndAngle()) < least;
+}
+
 }  // namespace
 
 void CflChamferRecognizer::Recognize(int body, AFRList<CflFeature*>& features) {
@@ -215,6 +223,12 @@ int CflChamferRecognizer::IsEdgeFeature(const CflFace& face) {
     }
     // A curved face between straight springs is a fillet's shape, not a chamfer's.
     if (allLines) return 0;
+  }
+
+  for (const CflCoedgeList* side : {&side1, &side2}) {
+    for (const CflCoedge& coedge : *side) {
+      if (TurnsTangentAtAnEnd(coedge, m_controls.GetMinEdgeAngle())) return 0;
+    }
   }
 
   for (const CflCoedgeList* side : {&side1, &side2}) {

@@ -20,6 +20,9 @@ namespace {
 
 using fr::blends::TagData;
 
+// The share by which two curvatures of one sign may differ and still be one surface's.
+constexpr double kSameBendShare = 0.2;
+
 bool Contains(const CflCoedgeList& list, const CflCoedge& coedge) {
   return coedge.IsIn(list) != 0;
 }
@@ -57,6 +60,20 @@ int IsWholeTurnOfCylinder(const MOD_FACE& face) {
   }
   PK_MEMORY_free(loops);
   return winding;
+}
+
+// True when both faces bend across the edge the same way within a fifth of each other: one
+// surface running on across a split (a swept face's patches, a thread's run-out), not a blend
+// meeting a support it rounds into.
+bool BendsOnAsOneSurface(const CflCoedge& coedge, const CflCoedge& partner, double minimum) {
+  const CflSurfacePoint* own = PointOf(coedge);
+  const CflSurfacePoint* other = partner.GetAttrib() ? PointOf(partner) : nullptr;
+  if (!own || !other) return false;
+  const double k1 = own->GetAcrossCurvature();
+  const double k2 = other->GetAcrossCurvature();
+  const double larger = std::fmax(std::fabs(k1), std::fabs(k2));
+  return larger >= minimum && (k1 > 0.0) == (k2 > 0.0) &&
+         std::fabs(k1 - k2) < kSameBendShare * larger;
 }
 
 }  // namespace
@@ -106,9 +123,10 @@ int CflFilletRecognizer::ClassifySmoothCoedge(const CflCoedge& coedge) const {
   if (stored != 0) return coedge.IsMarked() ? -stored : stored;
 
   const CflCoedge partner = coedge.GetPartner();
+  const double minimum = m_controls.GetMinCurvature();
+  if (BendsOnAsOneSurface(coedge, partner, minimum)) return 0;
   double k1 = 0.0;
   double k2 = 0.0;
-  const double minimum = m_controls.GetMinCurvature();
   const bool side1 = SideCurvature(coedge, k1) && std::fabs(k1) >= minimum;
   const bool side2 = partner.GetAttrib() && SideCurvature(partner, k2) &&
                      std::fabs(k2) >= minimum;
@@ -333,6 +351,13 @@ int CflFilletRecognizer::IsEdgeFeature(const CflFace& face) {
       AppendMissing(others, side2);
       AppendMissing(springs, side2);
     }
+  }
+
+  if (isolated && !side1.empty() && !side2.empty()) {
+    // Supports that meet within the tangent tolerance leave no edge to restore: what lies
+    // between them is a sliver or a gently curved patch, not a blend.
+    double angle = 0.0;
+    if (BlendAngle(side1.front(), side2, angle) && angle < CflGlobals::GetTangentTol()) return 0;
   }
 
   for (const CflCoedge& coedge : springs) {

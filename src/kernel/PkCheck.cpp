@@ -30,6 +30,7 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
+#include <NCollection_DataMap.hxx>
 #include <NCollection_Map.hxx>
 #include <Precision.hxx>
 #include <ShapeFix_Edge.hxx>
@@ -40,6 +41,7 @@
 #include <TopTools_MapOfOrientedShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopTools_OrientedShapeMapHasher.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
@@ -94,8 +96,11 @@ class Checker {
   std::vector<PK_check_fault_t> run(bool selfIntersection) {
     const TopoDS_Shape& root = root_;
     BRepCheck_Analyzer analyzer(root, Standard_True);
+    // The analyser passes an edge that three faces meet at; neither a solid nor a sheet
+    // holds one, and booleans after it fail on it.
+    const std::vector<TopoDS_Shape> crowded = edgesOfMoreThanTwoFaces(root);
     // A sheet checked after sewing is checked again when it is thickened.
-    if (analyzer.IsValid()) rememberValid(root);
+    if (analyzer.IsValid() && crowded.empty()) rememberValid(root);
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces, vertexEdges;
     TopExp::MapShapesAndAncestors(root, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
     TopExp::MapShapesAndAncestors(root, TopAbs_VERTEX, TopAbs_EDGE, vertexEdges);
@@ -148,6 +153,11 @@ class Checker {
       if (status == BRepCheck_NotClosed && !solid_) return;
       add(PK_check_state_shell_fault, tag, 0, gp_Pnt());
     });
+    for (const TopoDS_Shape& edge : crowded) {
+      const int e = v_ ? v_->edgeIndex(edge) : -1;
+      add(PK_check_state_shell_fault, body_, e < 0 ? 0 : v_->edges[e].tag,
+          BRep_Tool::Pnt(anyVertex(edge)));
+    }
     if (solid_) {
       const BRepCheck_Result* r = statusOf(root);
       if (r && faulty(r->Status(), status)) add(PK_check_state_shell_fault, body_, 0, gp_Pnt());
@@ -177,6 +187,26 @@ class Checker {
   }
 
   int supportOf(const TopoDS_Shape& shape) const { return v_ ? supportTag(*v_, shape) : 0; }
+
+  // Edges used more than twice by the shape's faces, each face counted once however often
+  // the shape holds it (a seam counts its two uses).
+  static std::vector<TopoDS_Shape> edgesOfMoreThanTwoFaces(const TopoDS_Shape& root) {
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(root, TopAbs_FACE, faces);
+    NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> uses;
+    std::vector<TopoDS_Shape> crowded;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+      for (TopExp_Explorer ex(faces(i), TopAbs_EDGE); ex.More(); ex.Next()) {
+        int* count = uses.ChangeSeek(ex.Current());
+        if (!count) {
+          uses.Bind(ex.Current(), 1);
+        } else if (++*count == 3) {
+          crowded.push_back(ex.Current());
+        }
+      }
+    }
+    return crowded;
+  }
 
   static TopoDS_Vertex anyVertex(const TopoDS_Shape& shape) {
     TopExp_Explorer ex(shape, TopAbs_VERTEX);

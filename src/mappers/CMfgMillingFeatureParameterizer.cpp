@@ -12,6 +12,7 @@
 #include "features/CflFeatureData.h"
 #include "geomutil/FRSheetUtil.h"
 #include "kernel/pk_measure.h"
+#include "kernel/pk_modify.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/MilIntersectors.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,6 +92,82 @@ bool SquareSectionOfBox(const MOD_SURFACE& plane, const FRPosition& point,
   return true;
 }
 
+// The piece of the plane (through the point, with the normal) inside the box, made straight
+// from the corners where the box's edges cross the plane, on the plane itself: what imprinting
+// the box on a sheet of the plane leaves inside the box, without the two general
+// intersections of the imprint. False (nothing made) when a corner of the box lies on the
+// plane, or two crossings meet, where the imprint decides alone.
+bool SectionOfBox(const MOD_SURFACE& plane, const FRPosition& point, const FRUnitVector& normal,
+                  const FRBox& box, MOD_BODY& out) {
+  const FRInterval ranges[3] = {box.x_range(), box.y_range(), box.z_range()};
+  auto corner = [&](int c) {
+    return FRPosition((c & 1) ? ranges[0].high() : ranges[0].low(),
+                      (c & 2) ? ranges[1].high() : ranges[1].low(),
+                      (c & 4) ? ranges[2].high() : ranges[2].low());
+  };
+  const FRVector n(normal);
+  double height[8] = {};
+  for (int c = 0; c < 8; ++c) {
+    height[c] = (corner(c) - point) % n;
+    if (std::fabs(height[c]) <= FR_RESABS) return false;
+  }
+  // The twelve edges join corners differing in one axis bit.
+  std::vector<FRPosition> crossings;
+  for (int c = 0; c < 8; ++c) {
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      const int d = c | bit;
+      if (d == c || (height[c] > 0.0) == (height[d] > 0.0)) continue;
+      const double t = height[c] / (height[c] - height[d]);
+      crossings.push_back(corner(c) + (corner(d) - corner(c)) * t);
+    }
+  }
+  if (crossings.size() < 3) return false;
+  // Round the centre, counterclockwise about the normal: the face's normal is the plane's.
+  FRVector sum(0.0, 0.0, 0.0);
+  for (const FRPosition& p : crossings) sum += p - point;
+  const FRPosition centre = point + sum / static_cast<double>(crossings.size());
+  const FRUnitVector u = normalise(crossings.front() - centre);
+  const FRUnitVector v = normalise(n * FRVector(u));
+  std::vector<std::pair<double, FRPosition>> around;
+  for (const FRPosition& p : crossings) {
+    const FRVector r = p - centre;
+    around.emplace_back(std::atan2(r % FRVector(v), r % FRVector(u)), p);
+  }
+  std::sort(around.begin(), around.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<FRPosition> loop;
+  for (const auto& a : around) loop.push_back(a.second);
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    if (loop[i].distance(loop[(i + 1) % loop.size()]) <= FR_RESABS) return false;
+  }
+  const int count = static_cast<int>(loop.size());
+  std::vector<mil_curve_type> kinds(loop.size(), mil_curve_line);
+  std::vector<double> radii(loop.size(), 0.0);
+  std::vector<FRPosition> centres(loop.size(), centre);
+  MOD_BODY sheet = MIL_MODELER::mil_modeler.CreateSheetBody(
+      count, loop.data(), normal, kinds.data(), radii.data(), centres.data());
+  if (sheet.isNULL()) return false;
+  // The plane itself under the face, as under the imprinted piece; the plane the sheet was
+  // made on is left free by the exchange and deleted.
+  const MOD_SURFACE made = sheet.face().geometry();
+  MOD_SURFACE own = plane.copy();
+  const PK_FACE_t face = sheet.face().data();
+  const PK_SURF_t surface = own.data();
+  const PK_LOGICAL_t forward = PK_LOGICAL_true;
+  const bool detached =
+      !own.isNULL() && !made.isNULL() && PK_TOPOL_detach_geom(1, &face) == PK_ERROR_no_errors;
+  const bool attached =
+      detached && PK_FACE_attach_surfs(1, &face, &surface, &forward) == PK_ERROR_no_errors;
+  if (detached) (void)MOD_SURFACE(made).delete_surf();
+  if (!attached || sheet.check() != 1) {
+    (void)sheet.delete_body();
+    if (!attached && !own.isNULL()) (void)own.delete_surf();
+    return false;
+  }
+  out = sheet;
+  return true;
+}
+
 }  // namespace
 
 CMfgCoverBox::CMfgCoverBox(int topol) {
@@ -127,7 +205,8 @@ int CMfgMillingFeatureParameterizer::CreateProfileSheetFromPlane(AFR_Lin_List& r
   grown.offset_along_z(std::fabs(v.z()));
   grown.expand(0.001);
   MOD_BODY planeSheet;
-  if (!SquareSectionOfBox(plane, point, normal, grown, planeSheet)) {
+  if (!SquareSectionOfBox(plane, point, normal, grown, planeSheet) &&
+      !SectionOfBox(plane, point, normal, grown, planeSheet)) {
     FRParBox range;
     if (plane.getUVRange(range) != 1 ||
         MIL_MODELER::mil_modeler.CreateSheetFromSurface(plane, range, planeSheet) != 1) {
@@ -141,6 +220,8 @@ int CMfgMillingFeatureParameterizer::CreateProfileSheetFromPlane(AFR_Lin_List& r
       planeSheet = clipped;
     }
   }
+  // Every sheet above was made on a copy of the plane.
+  (void)plane.delete_surf();
   FRParamUtils utils;
   FRProfile* profile = nullptr;
   const int cut = utils.CreateProfileSketchUsingIntersection(records, planeSheet, profile, 0, 0);

@@ -4,7 +4,7 @@
 // chains leaves a body that passes the check, with each suppressed chain's blend faces gone
 // (or, for a cliff, kept on a new surface) and the share suppressed printed; so does it on
 // the milled parts of up to 80 faces. No whole turn of cylinder on the turned parts is taken
-// for an edge fillet.
+// for an edge fillet, nor a screw thread's run-out for blends.
 
 #include "base/containers/AFRList.h"
 #include "blends/CflChain.h"
@@ -305,6 +305,17 @@ TEST_P(TurnedPart, NoWholeTurnOfCylinderIsAnEdgeFillet) {
     }
     PK_MEMORY_free(loops);
   }
+}
+
+// The countersunk screw's thread is swept faces down to its run-out into the shank: the
+// run-out's crest turns tangent to its flanks, and each flank runs on into the next at nearly
+// its own curvature. None of it is a chamfer or a fillet.
+TEST_P(TurnedPart, ThreadRunOutHoldsNoBlend) {
+  if (GetParam().find("countersunk-screw") == std::string::npos) GTEST_SKIP() << "another part";
+  for (const PK_BODY_t body : bodies) {
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
+  }
+  EXPECT_EQ(features.num_entry(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Turned, TurnedPart, testing::ValuesIn(fixtures::corpusSteps("turned")),

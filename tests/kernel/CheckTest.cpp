@@ -137,6 +137,19 @@ TEST_F(Check, AnInsideOutSolidIsAShellFault) {
   }));
 }
 
+// The library's own analysis passes an edge four faces meet at; booleans after it fail there.
+TEST_F(Check, AnEdgeMoreThanTwoFacesMeetAtIsAShellFaultNamingIt) {
+  const PK_BODY_t body = makeBlocksMeetingAlongAnEdge();
+  ASSERT_NE(body, 0);
+  const PK_EDGE_t shared = edgeBetween(body, {{1, 1, 0}}, {{1, 1, 1}});
+  ASSERT_NE(shared, 0);
+  const std::vector<PK_check_fault_t> faults = faultsOf(body);
+  EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [&](const PK_check_fault_t& f) {
+    return f.state == PK_check_state_shell_fault && f.entity_1 == body && f.entity_2 == shared;
+  }));
+  EXPECT_TRUE(faultsOf(makeTwinBlocks()).empty());
+}
+
 // The check takes a volume measured just before on the very same shape; a twin turned the
 // other way shares every face but encloses the opposite volume.
 TEST_F(Check, AVolumeMeasuredBeforeTheCheckTellsOnlyThatShape) {

@@ -382,8 +382,9 @@ TEST_F(MillingMapping, TheLowestCoedgeAlongTheAxisWinsAndTiesKeepTheFirst) {
 }  // namespace
 // A plane across a pocket's walls gives the walls' section as the profile sheet, whether the
 // plane is square to the part's axes (the sheet then made straight on the section of the box)
-// or tilted (the plane clipped to the box): one face whose edges lie on the walls, of the
-// pocket's footprint over the cosine of the tilt.
+// or tilted about one axis or two (the plane's section of the box made from the corners where
+// the box's edges cross it): one face whose edges lie on the walls, of the pocket's footprint
+// over the cosine of the tilt, all facing the same way about the normal asked for.
 TEST_F(MillingMapping, APlaneAcrossThePocketsWallsGivesTheirSection) {
   const int host = fixtures::makeRoundedPocketBlock(0.1, 0.1, kDz, kX0, kY0, kX1, kY1, kDepth, 0.0);
   const std::vector<int> walls = WallsWithin(host, kX0, kY0, kX1, kY1);
@@ -391,15 +392,22 @@ TEST_F(MillingMapping, APlaneAcrossThePocketsWallsGivesTheirSection) {
   const FRBox box = MOD_BODY(host).get_box();
   const FRPosition centre((kX0 + kX1) / 2, (kY0 + kY1) / 2, kDz - kDepth / 2);
   const double footprint = (kX1 - kX0) * (kY1 - kY0);
-  for (const double tilt : {0.0, 0.1, -0.3}) {
+  struct Tilt {
+    double aboutY, aboutX;
+  };
+  double sense = 0.0;
+  for (const Tilt tilt : {Tilt{0.0, 0.0}, Tilt{0.1, 0.0}, Tilt{-0.3, 0.0}, Tilt{0.2, 0.35}}) {
     for (const double up : {1.0, -1.0}) {
-      SCOPED_TRACE(testing::Message() << "tilt " << tilt << " up " << up);
+      SCOPED_TRACE(testing::Message()
+                   << "tilt " << tilt.aboutY << ", " << tilt.aboutX << " up " << up);
       AFRList<int> faces;
       for (int f : walls) faces.push(f);
       FRParamUtils utils;
       AFR_Lin_List records;
       utils.BuildSurfaceInfoList(faces, records);
-      const FRUnitVector normal(std::sin(tilt), 0.0, up * std::cos(tilt));
+      const FRUnitVector normal =
+          normalise(FRVector(std::sin(tilt.aboutY), std::sin(tilt.aboutX),
+                             up * std::cos(tilt.aboutY) * std::cos(tilt.aboutX)));
       FRBox within = box;
       MOD_BODY sheet;
       FRMap<int, int> map;
@@ -409,7 +417,12 @@ TEST_F(MillingMapping, APlaneAcrossThePocketsWallsGivesTheirSection) {
       utils.DeleteFaceInfoList(records);
       ASSERT_EQ(made, 1);
       ASSERT_EQ(sheet.num_faces(), 1);
-      EXPECT_NEAR(sheet.face().area(), footprint / std::cos(tilt), footprint * 1e-6);
+      EXPECT_NEAR(sheet.face().area(), footprint / std::fabs(normal.z()), footprint * 1e-6);
+      // Facing the same way about the normal asked for as the square plane's sheet.
+      const double facing = sheet.face().planar_normal() % normal;
+      EXPECT_NEAR(std::fabs(facing), 1.0, 1e-9);
+      if (sense == 0.0) sense = facing;
+      EXPECT_GT(facing * sense, 0.0);
       const std::vector<int> edges = All(sheet.data(), false);
       ASSERT_EQ(edges.size(), 4u);
       for (int e : edges) {

@@ -14,6 +14,7 @@
 #include "geomutil/FREdgeUtil.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/handles/MILTypes.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/MilRollback.h"
 #include "modeler/topology/MDLBody.h"
@@ -154,6 +155,109 @@ std::uint64_t PrintAround(const std::vector<int>& faces) {
   return print;
 }
 
+// One piece of a corner prism's outline in its plane, from its start to the next piece's:
+// a line, or the shorter arc of a circle.
+struct Piece {
+  FRPosition from;
+  mil_curve_type kind = mil_curve_line;
+  FRPosition centre;
+  double radius = 0.0;
+  // Points along a piece that is an edge's own curve, from its start.
+  std::vector<FRPosition> along;
+};
+
+constexpr int kSteps = 8;
+
+// The piece a coedge's edge gives: a line, an arc of a circle, else (kind none) the edge's
+// own curve, with points along it.
+void PieceOf(const MOD_COEDGE& c, Piece& piece) {
+  const MOD_EDGE edge = c.edge();
+  piece.from = c.start_pos();
+  const mil_curve_type kind = edge.analytic_type();
+  FRVector axis;
+  if (kind == mil_curve_line) {
+    piece.kind = mil_curve_line;
+  } else if (kind == mil_curve_circle &&
+             edge.getAnalyticCircleParams(piece.centre, axis, piece.radius) &&
+             piece.radius > 100.0 * FR_KERN_RESABS) {
+    piece.kind = mil_curve_circle;
+  } else {
+    piece.kind = mil_curve_none;
+    double t0 = 0.0;
+    double t1 = 0.0;
+    FRPosition p0;
+    FRPosition p1;
+    if (!c.start_end_params_pos(&t0, &t1, &p0, &p1)) return;
+    if ((c.param_pos(t0) - piece.from).len() > (c.param_pos(t1) - piece.from).len()) {
+      std::swap(t0, t1);
+    }
+    for (int k = 0; k < kSteps; ++k)
+      piece.along.push_back(c.param_pos(t0 + (t1 - t0) * k / kSteps));
+  }
+}
+
+// Where the line through b along t meets the piece's line through a (direction u) or its
+// circle, all in one plane: the meeting nearest to a. 0 when they do not meet.
+int Meet(const FRPosition& b, const FRUnitVector& t, const Piece& side, const FRPosition& a,
+         const FRVector& u, FRPosition& at) {
+  if (side.kind == mil_curve_line) {
+    const FRVector tu = t * u;
+    const double squared = tu % tu;
+    if (squared < FR_RESNOR * FR_RESNOR * (u % u)) return 0;
+    const double along = ((a - b) * u) % tu / squared;
+    at = b + along * FRVector(t);
+    return 1;
+  }
+  // |b + s t - c| = r: s^2 + 2 s t.(b - c) + |b - c|^2 - r^2 = 0.
+  const FRVector bc = b - side.centre;
+  const double half = t % bc;
+  const double rest = bc % bc - side.radius * side.radius;
+  const double disc = half * half - rest;
+  if (disc < 0.0) return 0;
+  const double root = std::sqrt(disc);
+  const FRPosition p1 = b + (-half - root) * FRVector(t);
+  const FRPosition p2 = b + (-half + root) * FRVector(t);
+  at = (p1 - a).len() <= (p2 - a).len() ? p1 : p2;
+  return 1;
+}
+
+// Points along the piece to the next piece's start (the shorter arc of a circle).
+void Sample(const Piece& piece, const FRPosition& to, std::vector<FRPosition>& points) {
+  if (piece.kind == mil_curve_none) {
+    points.insert(points.end(), piece.along.begin(), piece.along.end());
+    return;
+  }
+  if (piece.kind == mil_curve_line) {
+    points.push_back(piece.from);
+    return;
+  }
+  const FRVector u1 = piece.from - piece.centre;
+  const FRVector u2 = to - piece.centre;
+  const FRVector axis = u1 * u2;
+  const double angle = std::atan2(axis.len(), u1 % u2);
+  const FRVector w = axis.len() > FR_RESABS * u1.len() ? FRVector((axis * u1).normalize())
+                                                       : FRVector(0.0, 0.0, 0.0);
+  for (int k = 0; k < kSteps; ++k) {
+    const double a = angle * k / kSteps;
+    points.push_back(piece.centre + std::cos(a) * u1 + (std::sin(a) * u1.len()) * w);
+  }
+}
+
+// The outline's area about the normal: positive when it runs anticlockwise seen against it.
+double TurnArea(const std::vector<Piece>& pieces, const FRUnitVector& normal) {
+  std::vector<FRPosition> points;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    Sample(pieces[i], pieces[(i + 1) % pieces.size()].from, points);
+  }
+  FRVector sum(0.0, 0.0, 0.0);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const FRVector p = points[i] - points[0];
+    const FRVector q = points[(i + 1) % points.size()] - points[0];
+    sum = sum + p * q;
+  }
+  return 0.5 * (sum % normal);
+}
+
 }  // namespace
 
 void CflCliffSuppressor::ReportFailure() {
@@ -200,7 +304,6 @@ int CflCliffSuppressor::SuppressCliffChainOnce(int body, CflChain* chain) {
   for (int i = 0; i < features.num_entry(); ++i) {
     if (features[i] && !features[i]->IsSuppressed()) flagged.add(features[i]);
   }
-  if (DeleteVertexBlendFaces(body, chain) != 1) return 0;
   if (!ReplaceCliffFaces(body, chain)) {
     for (int i = 0; i < flagged.num_entry(); ++i) flagged[i]->SetSuppressed(0);
     ReportFailure();
@@ -336,7 +439,11 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
       work = tried;
     }
   }
-  if (!done) return 0;
+  if (!done) {
+    if (!m_cornerPrisms || !FillCliffCorners(body, chain)) return 0;
+    work = Work();
+    gone.clear();
+  }
   for (int i = 0; i < work.features.num_entry(); ++i) {
     (void)RecordRestoredEdge(work.features[i], work.faces[i], work.supports1[i], body, 1, nullptr);
     work.features[i]->SetSuppressed(1);
@@ -351,10 +458,206 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
   return 1;
 }
 
-int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface, int alongFace) {
+int CflCliffSuppressor::MakeCornerPrism(const CflFeature& feature, int alongFace, MOD_BODY* prism,
+                                        int& fill, FRPosition& corner, double& reach) {
+  const CflFeatureData* data = feature.GetFeatureData();
+  if (!data || data->GetFace() == 0) return 0;
+  AFRList<int> side1;
+  AFRList<int> side2;
+  SideSprings(feature, 1, side1);
+  SideSprings(feature, 2, side2);
+  if (side1.num_entry() != 1 || side2.num_entry() != 1) return 0;
+  const MOD_COEDGE c1(side1[0]);
+  const MOD_COEDGE c2(side2[0]);
+  MODENT_LIST loops;
+  if (MOD_FACE(data->GetFace()).all_loops(loops) != 1) return 0;
+  // The loop runs c1, the cross edge x from c1's end to c2's start, c2, then y back.
+  const MOD_COEDGE x = c1.next();
+  const MOD_COEDGE y = c2.next();
+  if (x.isNULL() || y.isNULL() || x.next().data() != c2.data() || y.next().data() != c1.data()) {
+    return 0;
+  }
+  if (c1.edge().analytic_type() != mil_curve_line || c2.edge().analytic_type() != mil_curve_line) {
+    return 0;
+  }
+  const FRPosition a = c1.end_pos();
+  const FRPosition b = c2.start_pos();
+  const FRVector height = c1.start_pos() - a;
+  const FRVector height2 = c2.end_pos() - b;
+  const double h = height.len();
+  // Lengths within a micrometre (a millionth of the thickness on thick plates) are none.
+  const double tolerance = 1e-6 * h + 100.0 * FR_KERN_RESABS;
+  if (h < 100.0 * FR_KERN_RESABS || (height - height2).len() > tolerance) return 0;
+  const FRUnitVector d = height.normalize();
+  // The cross edges lie in planes square to the springs, on planar cliff faces.
+  const MOD_FACE top = x.owner_face_partner();
+  const MOD_FACE bottom = y.owner_face_partner();
+  if (top.isNULL() || bottom.isNULL() || top.analytic_type() != mil_surf_plane ||
+      bottom.analytic_type() != mil_surf_plane) {
+    return 0;
+  }
+  const double level = a % d;
+  for (const FRPosition& q : {b, x.mid_pos()}) {
+    if (std::fabs(q % d - level) > tolerance) return 0;
+  }
+  // The side-1 face's cross edge ending at a runs on past a to the corner.
+  const MOD_COEDGE s1 = c1.partner().previous();
+  if (s1.isNULL() || s1.owner_face_partner().data() != top.data() ||
+      (s1.end_pos() - a).len() > tolerance) {
+    return 0;
+  }
+  Piece blend;
+  Piece line;
+  Piece run;
+  PieceOf(x, blend);
+  PieceOf(s1, run);
+  // An edge's own curve closes with lines only; other curves, as the arcs that are made,
+  // with a side-1 arc.
+  if (run.kind == mil_curve_none ||
+      (blend.kind == mil_curve_none && (run.kind != mil_curve_line || blend.along.empty()))) {
+    return 0;
+  }
+  // Only the shorter arc is made: the blend's own must be it.
+  if (blend.kind == mil_curve_circle) {
+    const FRVector chord = (a + b) * 0.5 - blend.centre;
+    if (chord.len() < tolerance) return 0;
+    const FRPosition middle = blend.centre + blend.radius * FRVector(chord.normalize());
+    if ((middle - x.mid_pos()).len() > 0.01 * blend.radius + tolerance) return 0;
+  }
+  FRPosition point;
+  FRUnitVector normal;
+  if (!SpringPlane(c2, alongFace, point, normal)) return 0;
+  const FRVector trace = normal * d;
+  if (trace.len() < FR_RESNOR) return 0;
+  FRPosition p;
+  if (!Meet(b, trace.normalize(), run, a, s1.end_dir(), p)) return 0;
+  line.from = b;
+  run.from = p;
+  std::vector<Piece> pieces{blend};
+  if ((p - b).len() > tolerance) pieces.push_back(line);
+  if ((p - a).len() > tolerance) pieces.push_back(run);
+  if (pieces.size() < 2) return 0;
+  // The region lies on the blend face's outer side (outside the body) or its inner side.
+  const double area = TurnArea(pieces, d);
+  if (std::fabs(area) < tolerance * tolerance) return 0;
+  const FRVector left = d * x.mid_tangent();
+  const FRVector inward = area > 0.0 ? left : -left;
+  fill = inward % FRVector(x.mid_norm()) > 0.0 ? 1 : 0;
+
+  const int n = static_cast<int>(pieces.size());
+  std::vector<FRPosition> points;
+  std::vector<mil_curve_type> kinds;
+  std::vector<double> radii;
+  std::vector<FRPosition> centres;
+  for (const Piece& piece : pieces) {
+    points.push_back(piece.from);
+    kinds.push_back(piece.kind);
+    radii.push_back(piece.radius);
+    centres.push_back(piece.centre);
+  }
+  corner = p + 0.5 * height;
+  reach = (p - a).len() + (p - b).len();
+  if (!prism) return 1;
+  MOD_BODY sheet;
+  if (blend.kind == mil_curve_none) {
+    MODENT_LIST edges;
+    edges.push(x.edge().data());
+    sheet = MIL_MODELER::mil_modeler.CreateProfileSheetBody(edges, points.data(), n, d, 0);
+  } else {
+    sheet = MIL_MODELER::mil_modeler.CreateSheetBody(n, points.data(), d, kinds.data(),
+                                                     radii.data(), centres.data());
+  }
+  if (sheet.isNULL()) return 0;
+  const int swept = sheet.Sweep(height, 0.0, *prism);
+  (void)sheet.delete_body();
+  if (!swept || prism->isNULL()) return 0;
+  return 1;
+}
+
+int CflCliffSuppressor::FillCliffCorners(int body, CflChain* chain) {
+  AFRList<CflFeature*> blends;
+  AFRList<CflFeature*> gone;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    CflFeature* feature = features[i];
+    if (!feature || feature->GetTopolType() == CflVertexBlend || !feature->GetFeatureData()) {
+      continue;
+    }
+    if (feature->GetFeatureData()->GetFace() != 0) {
+      blends.push(feature);
+    } else if (!feature->IsSuppressed()) {
+      gone.push(feature);
+    }
+  }
+  if (blends.num_entry() == 0) return 0;
+  // The nearer corners first: the prism that changes the body least.
+  double reaches[2] = {0.0, 0.0};
+  for (int alongFace = 0; alongFace < 2; ++alongFace) {
+    for (int i = 0; i < blends.num_entry(); ++i) {
+      int fill = 0;
+      FRPosition corner;
+      double reach = 0.0;
+      if (!MakeCornerPrism(*blends[i], alongFace, nullptr, fill, corner, reach)) {
+        reaches[alongFace] = -1.0;
+        break;
+      }
+      reaches[alongFace] += reach;
+    }
+  }
+  const int first = reaches[0] < 0.0 || (reaches[1] >= 0.0 && reaches[1] < reaches[0]) ? 1 : 0;
+  const int wasNonManifold = MOD_BODY(body).IsNonManifold();
+  for (int k = 0; k < 2; ++k) {
+    const int alongFace = k == 0 ? first : 1 - first;
+    if (reaches[alongFace] < 0.0) continue;
+    MilRollback mark;
+    if (!mark.SetMark(MOD_BODY(body))) return 0;
+    std::vector<FRPosition> corners;
+    AFRList<int> supports;
+    int all = 1;
+    for (int i = 0; i < blends.num_entry() && all; ++i) {
+      AFRList<int> side1;
+      SideSprings(*blends[i], 1, side1);
+      MOD_BODY prism;
+      int fill = 0;
+      FRPosition corner;
+      double reach = 0.0;
+      if (side1.num_entry() != 1 ||
+          !MakeCornerPrism(*blends[i], alongFace, &prism, fill, corner, reach)) {
+        all = 0;
+        break;
+      }
+      supports.push(MOD_COEDGE(side1[0]).owner_face_partner().data());
+      corners.push_back(corner);
+      MOD_BODY target(body);
+      // The plain boolean: the glued one is worked out round the tool first, but cannot yet
+      // decide a prism whose caps lie in the plate's face planes, and then runs over the whole
+      // body twice (glued, then plain).
+      all = fill ? target.unite(prism) : target.subtract(prism);
+      // The boolean, and the body check after it, let through a result in which an edge
+      // bounds three faces (seen on a sheet part's corner prism).
+      if (all && !wasNonManifold && target.IsNonManifold()) all = 0;
+    }
+    if (!all) {
+      (void)mark.Rollback(MOD_BODY(body));
+      (void)mark.DeleteMark(MOD_BODY(body));
+      continue;
+    }
+    (void)mark.DeleteMark(MOD_BODY(body));
+    for (int i = 0; i < blends.num_entry(); ++i) {
+      (void)RecordRestoredEdge(blends[i], 0, supports[i], body, 1,
+                               &corners[static_cast<size_t>(i)]);
+      blends[i]->SetSuppressed(1);
+    }
+    for (int i = 0; i < gone.num_entry(); ++i) gone[i]->SetSuppressed(1);
+    return 1;
+  }
+  return 0;
+}
+
+int CflCliffSuppressor::SpringPlane(const MOD_COEDGE& c, int alongFace, FRPosition& point,
+                                    FRUnitVector& unit) {
   const MOD_COEDGE p = c.partner();
   if (p.isNULL()) return 0;
-  FRPosition point;
   FRUnitVector tangent;
   FRUnitVector normal;
   if (!p.extract_info(p.mid_param(), &point, &tangent, &normal)) return 0;
@@ -384,7 +687,15 @@ int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surfac
     if (n.len() < FR_RESABS) return 0;
     if (n % normal < 0.0) n = -n;
   }
-  return MIL_MODELER::mil_modeler.CreatePlaneSurface(point, n.normalize(), surface);
+  unit = n.normalize();
+  return 1;
+}
+
+int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface, int alongFace) {
+  FRPosition point;
+  FRUnitVector normal;
+  if (!SpringPlane(c, alongFace, point, normal)) return 0;
+  return MIL_MODELER::mil_modeler.CreatePlaneSurface(point, normal, surface);
 }
 
 int CflCliffSuppressor::MakeSpringSweep(const MOD_COEDGE& c, MOD_SURFACE& surface) {
@@ -447,7 +758,17 @@ int CflCliffSuppressor::RecordRestoredEdge(CflFeature* feature, int face, int su
   if (all.find(face)) {
     const MOD_COEDGE common = MOD_FACE(face).find_common_coedge(supportFace);
     edge = common.edge();
-  } else {
+  } else if (point) {
+    MODENT_LIST outer;
+    MODENT_LIST inner;
+    supportFace.all_coedges(&outer, &inner);
+    outer.push(inner);
+    for (int i = 0; i < outer.num_ents() && edge.isNULL(); ++i) {
+      const MOD_EDGE candidate = MOD_COEDGE(outer.get(i)).edge();
+      if (candidate.is_on_edge(*point)) edge = candidate;
+    }
+  }
+  if (edge.isNULL() && !all.find(face)) {
     const AFRList<int>& other = sides1.find(support) ? sides2 : sides1;
     if (other.num_entry() == 0) return 0;
     const MOD_FACE otherFace(other[0]);

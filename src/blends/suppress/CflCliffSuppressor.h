@@ -6,9 +6,13 @@
 //   through the side-2 spring, else the spring curve swept along a direction); its corner
 //   blends are deleted first. The edge against side 1 becomes the restored sharp edge. Where
 //   a sharp side-2 spring's square plane gives no valid body, the blends continue the faces
-//   across their side-2 springs instead. A blend whose face has left the body (another
-//   chain's suppression took it) needs nothing; a chain refused is not tried again while the
-//   faces round it stay as they were.
+//   across their side-2 springs instead. Where neither gives a valid body (the corner lies
+//   across other cut-outs, or the blend's end folds back along its side 2) and corner prisms
+//   are on, a blend across a plate's thickness is taken by its corner prism instead: the region
+//   between the blend face, its side-1 face run on and the plane through its side-2 spring, swept
+//   between the two cliff faces, added to the body or cut from it. A blend whose face has left the
+//   body (another chain's suppression took it) needs nothing; a chain refused is not tried again
+//   while the faces round it stay as they were.
 // - a tri-tangent fillet chain: each fillet takes the surface it replaced, the tangent plane
 //   at its crest (straight springs), else its crest curve swept across it. The edges against
 //   both supports become restored edges.
@@ -30,6 +34,7 @@
 
 class CflChain;
 class CflFeature;
+class MOD_BODY;
 class MOD_COEDGE;
 class MOD_CURVE;
 class MOD_FACE;
@@ -44,6 +49,10 @@ class FR_API CflCliffSuppressor {
 
   // 1 when the chain was suppressed.
   virtual int SuppressCliffChain(int body, CflChain* chain);
+  // Corner prisms taken when new surfaces fail (off by default): each costs a boolean over
+  // the whole body, about a read of a large sheet, as the boolean worked out round the tool
+  // cannot yet decide such a prism (its caps lie in the sheet's own face planes).
+  void SetCornerPrisms(int on) { m_cornerPrisms = on; }
   int SuppressTriTangentChain(int body, CflChain* chain);
 
  protected:
@@ -64,6 +73,19 @@ class FR_API CflCliffSuppressor {
   // The corner faces of the chain deleted with healing; 1 when there were none.
   int DeleteVertexBlendFaces(int body, CflChain* chain);
   int ReplaceCliffFaces(int body, CflChain* chain);
+  // Every edge blend of the chain taken by its corner prism, all on square planes or all on
+  // the faces continued (alongFace, see SpringPlane), the way whose corners lie nearer
+  // first; 1 when all went, the restored edges recorded and the features flagged. Otherwise
+  // the body is as it was.
+  int FillCliffCorners(int body, CflChain* chain);
+  // The corner prism of a blend across a plate's thickness: a face of one loop of four edges
+  // whose side springs are parallel lines between two planar cliff faces square to them, its
+  // cross edges and side-1 faces' cross edges lines or arcs. fill is set when the prism lies
+  // outside the body (a convex blend), corner to the middle of the restored edge, reach to
+  // the corner's distance from the two springs. Without a prism only those are worked out.
+  // 0 when the blend is no such band or the corner cannot be found.
+  int MakeCornerPrism(const CflFeature& feature, int alongFace, MOD_BODY* prism, int& fill,
+                      FRPosition& corner, double& reach);
   // The chain's blend faces with their new surfaces (alongFace: see MakeSpringPlane); gone
   // takes the blends whose faces have left the body, sharp is set when a side-2 spring is
   // not smooth. 0 when a blend has no springs or no surface can be made.
@@ -74,12 +96,15 @@ class FR_API CflCliffSuppressor {
   // across where the spring is smooth or alongFace is set, else square to it. 0 when the
   // spring leaves every plane it tries.
   int MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface, int alongFace = 0);
+  // The point and unit normal of MakeSpringPlane's plane.
+  int SpringPlane(const MOD_COEDGE& c, int alongFace, FRPosition& point, FRUnitVector& normal);
   int MakeSpringSweep(const MOD_COEDGE& c, MOD_SURFACE& surface);
   int ReplaceFaceSurfaces(Work& work);
   // 1 when the normal at the point agrees with the surface's normal there.
   int GetSurfaceSense(const MOD_SURFACE& surface, const FRPosition& point, const FRVector& normal);
   // cliffMode: the record takes the feature data's primary support; otherwise the side of
-  // the support face. With a point, the edge is sought through it.
+  // the support face. With a point, the edge is sought through it; where the blend face has
+  // gone, first among the support face's edges.
   int RecordRestoredEdge(CflFeature* feature, int face, int support, int body, int cliffMode,
                          const FRPosition* point);
   int MakeTriTangentSurface(CflFeature* feature, MOD_SURFACE& surface, int& support1, int& support2,
@@ -100,5 +125,6 @@ class FR_API CflCliffSuppressor {
   // edge is the one across from the single side-1 spring.
   static void OppositeSpring(const CflFeature& feature, AFRList<int>& springs);
   static void ReportFailure();
+  int m_cornerPrisms = 0;
   static void DeleteSurfaces(const AFRList<int>& surfaces);
 };
