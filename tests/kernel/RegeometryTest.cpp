@@ -346,6 +346,65 @@ TEST(RegeometryNudge, AnEdgeRunPastItsSplineOnAFaceGetsItAgain) {
   PK_SESSION_reset();
 }
 
+// A top edge of the spline-topped block given a spline curve along its line, run at an
+// uneven pace (its parameter does not follow the length), or with its middle lifted a
+// micron off the face (where following the surface strays too far and the general
+// projection makes it): its curve on the spline face is made to that pace, the edge's
+// tolerance stays within what the curve strays, and the body passes both checks. A curve on
+// the face made at another pace, or turned, breaks the analyser's check.
+PK_BODY_t splineTopWithSplineFront(double lift, double& tolerance) {
+  const PK_BODY_t body = makeBlockWithSplineTop(kRegeometryDx, kRegeometryDy, kRegeometryDz);
+  const PK_EDGE_t front = body ? edgeAt(body, kRegeometryDx / 2, 0, kRegeometryDz) : 0;
+  if (front == 0) return 0;
+  // A cubic from x = 0 to dx whose inner poles sit at a tenth and at three fifths.
+  const double dx = kRegeometryDx, z = kRegeometryDz;
+  double poles[] = {0, 0, z, 0.1 * dx, 0, z + lift, 0.6 * dx, 0, z + lift, dx, 0, z};
+  int mults[] = {4, 4};
+  double knots[] = {0, 1};
+  PK_BCURVE_sf_t sf{};
+  sf.degree = 3;
+  sf.n_vertices = 4;
+  sf.vertex_dim = 3;
+  sf.is_rational = PK_LOGICAL_false;
+  sf.vertex = poles;
+  sf.is_periodic = PK_LOGICAL_false;
+  sf.is_closed = PK_LOGICAL_false;
+  sf.n_knots = 2;
+  sf.knot_mult = mults;
+  sf.knot = knots;
+  PK_BCURVE_t curve = 0;
+  const PK_POINT_t ends[2] = {makePoint(0, 0, z), makePoint(dx, 0, z)};
+  if (PK_BCURVE_create(&sf, &curve) != 0 || FR_KERNEL_EDGE_replace_curve(front, curve, ends) != 0 ||
+      PK_EDGE_ask_precision(front, &tolerance) != 0) {
+    return 0;
+  }
+  return body;
+}
+
+TEST(RegeometrySpline, ASplineCurveOnASplineFaceGetsItsCurveOnTheFaceAtItsPace) {
+  struct Case {
+    const char* id;
+    double lift;
+    double mostTolerance;
+  };
+  const Case kCases[] = {{"OnTheFace", 0, 1e-6}, {"LiftedAMicron", 1e-6, 5e-6}};
+  const double block = kRegeometryDx * kRegeometryDy * kRegeometryDz;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    PK_SESSION_reset();
+    double tolerance = 1;
+    const PK_BODY_t body = splineTopWithSplineFront(c.lift, tolerance);
+    ASSERT_NE(body, 0);
+    EXPECT_LE(tolerance, c.mostTolerance);
+    int faults = -1;
+    ASSERT_EQ(PK_BODY_check(body, nullptr, &faults, nullptr), 0);
+    EXPECT_EQ(faults, 0);
+    EXPECT_TRUE(isValid(body));
+    EXPECT_NEAR(measuredVolume(body), block, 1e-5 * block);
+  }
+  PK_SESSION_reset();
+}
+
 // Edits rebuild only the faces round the changed vertices and put the shells together again
 // around the rest: on a part with planes, cylinders, a fillet, a chamfer and seams, every
 // open edge given its own curve again leaves a valid body of the same volume and entities.

@@ -152,6 +152,40 @@ int CflSmartSuppressor::CheckCreatedVertices(CflChainInfo* info) {
   return 1;
 }
 
+int CflSmartSuppressor::ForecastCreatedVertices(CflChainInfo* info) {
+  if (!info) return 0;
+  // Faces removed after attaching may take edges from a vertex: not foreseen here.
+  if (!info->endSplitInfos.empty() || !info->delFaceInfos.empty()) return 1;
+  // Each vertex ends at its last given point, each edge on its last given curve.
+  std::map<int, FRPosition> points;
+  for (const CflCreatedVertexGeom* geom : info->createdVertexGeoms) {
+    if (geom && geom->vertex != 0) points[geom->vertex] = geom->newPosition;
+  }
+  const auto placed = [&points](const MOD_VERTEX& vertex) {
+    const auto found = points.find(vertex.data());
+    return found == points.end() ? vertex.get_point() : found->second;
+  };
+  std::map<int, int> curves;
+  for (const CflCreatedEdgeGeom* geom : info->createdEdgeGeoms) {
+    if (!geom || geom->edge == 0) continue;
+    // An edge that collapses is removed and its ends merged after attaching: which vertex
+    // then stands where is not known here.
+    if (IsCollapsed(MOD_EDGE(geom->edge), placed)) return 1;
+    curves[geom->edge] = geom->curve;
+  }
+  for (const auto& [tag, point] : points) {
+    MODENT_LIST edges;
+    MOD_VERTEX(tag).all_edges(edges);
+    for (int i = 0; i < edges.num_ents(); ++i) {
+      const auto given = curves.find(edges.get(i));
+      const int curve =
+          given != curves.end() ? given->second : MOD_EDGE(edges.get(i)).geometry().data();
+      if (curve != 0 && !MILCurve(curve).TestPointOnCurve(point).GetValue()) return 0;
+    }
+  }
+  return 1;
+}
+
 int CflSmartSuppressor::CheckNeighbourFaces(int body) {
   MODENT_LIST faces;
   MOD_BODY(body).all_faces(faces);

@@ -391,6 +391,8 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
        FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED},
       {&CflSmartSuppressor::ComputeChainGeometry,
        FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
+      {&CflSmartSuppressor::ForecastCreatedVertices,
+       FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
       {&CflSmartSuppressor::AttachChainGeometry,
        FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
       {&CflSmartSuppressor::SuppressVolumeChain, FRCflErrorRows::CFL_SUPPRESSION_DELFACE_FAILED},

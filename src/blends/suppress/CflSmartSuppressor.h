@@ -202,6 +202,10 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int RemoveZeroLengthEdges(CflChainInfo* info);
   int CheckChainInfo(CflChainInfo* info);
   int CheckCreatedVertices(CflChainInfo* info);
+  // 0 when the check of the created vertices is sure to fail once the geometry is attached: a
+  // vertex's new point off the curve one of its edges will have. Attaching is the dear step
+  // (every face round a change is rebuilt), the forecast a few point tests.
+  int ForecastCreatedVertices(CflChainInfo* info);
   int CheckNeighbourFaces(int body);
 
   // Inputs of the chain or cluster being worked on.

@@ -15,9 +15,13 @@
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
+#include <ShapeConstruct_ProjectCurveOnSurface.hxx>
+#include <Standard_Failure.hxx>
 #include <TopAbs.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -103,6 +107,42 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
   if (basis->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), basis->UPeriod()) - at.X());
   if (basis->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), basis->VPeriod()) - at.Y());
   if (shift.SquareMagnitude() > 0) curve->Translate(shift);
+}
+
+// A spline curve lying on a spline surface (an edge where new faces meet) followed over the
+// surface point by point from its start: the general projection searches the whole surface
+// again wherever its first guess fails, tens of milliseconds per curve on the surfaces that
+// replace a blend, against a millisecond here. Null unless the curve on the surface stays
+// within the tolerance of the curve in space at every sample; the general projection
+// decides then.
+Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, double last,
+                                const Handle(Geom_Surface) & surface, double tolerance) {
+  constexpr int kSamples = 64;
+  if (!curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ||
+      !surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) || surface->IsUPeriodic() ||
+      surface->IsVPeriodic() || !(last > first)) {
+    return nullptr;
+  }
+  Handle(Geom2d_Curve) made;
+  try {
+    Handle(ShapeConstruct_ProjectCurveOnSurface) follow = new ShapeConstruct_ProjectCurveOnSurface;
+    follow->Init(surface, tolerance);
+    // The follower may hand back a curve of its own in place of the one given.
+    Handle(Geom_Curve) along = curve;
+    if (!follow->Perform(along, first, last, made) || made.IsNull()) return nullptr;
+    if (made->FirstParameter() > first + Precision::PConfusion() ||
+        made->LastParameter() < last - Precision::PConfusion()) {
+      return nullptr;
+    }
+    for (int i = 0; i <= kSamples; ++i) {
+      const double t = first + (last - first) * i / kSamples;
+      const gp_Pnt2d uv = made->Value(t);
+      if (curve->Value(t).Distance(surface->Value(uv.X(), uv.Y())) > tolerance) return nullptr;
+    }
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+  return made;
 }
 
 // The changes as the modifier asks for them, looked up by shape.
@@ -201,12 +241,15 @@ class Modification : public BRepTools_Modification {
         last = grownLast;
       }
     }
-    const Projected made =
-        projectWithin(curve, first, last, surface, std::max(Tol, Precision::Confusion()));
-    outOfWork = outOfWork || made.outOfWork;
-    C = made.curve;
-    if (C.IsNull()) return Standard_False;
-    Tol = std::max(Tol, made.tolerance);
+    const double within = std::max(Tol, Precision::Confusion());
+    C = followedOn(curve, first, last, surface, within);
+    if (C.IsNull()) {
+      const Projected made = projectWithin(curve, first, last, surface, within);
+      outOfWork = outOfWork || made.outOfWork;
+      C = made.curve;
+      if (C.IsNull()) return Standard_False;
+      Tol = std::max(Tol, made.tolerance);
+    }
     // On a periodic surface the projection may land a period away from the rest of the
     // loop (an edge along the surface's seam line): take the copy that meets its neighbours.
     if (!seam) inPeriodOfLoop(C, first, last, surface, E, F, old, f, l);
