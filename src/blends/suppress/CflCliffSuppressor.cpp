@@ -633,8 +633,8 @@ int CflCliffSuppressor::FillCliffCorners(int body, CflChain* chain) {
       // decide a prism whose caps lie in the plate's face planes, and then runs over the whole
       // body twice (glued, then plain).
       all = fill ? target.unite(prism) : target.subtract(prism);
-      // The boolean, and the body check after it, let through a result in which an edge
-      // bounds three faces (seen on a sheet part's corner prism).
+      // The boolean lets through a result in which an edge bounds three faces (seen on a
+      // sheet part's corner prism).
       if (all && !wasNonManifold && target.IsNonManifold()) all = 0;
     }
     if (!all) {
