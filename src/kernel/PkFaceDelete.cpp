@@ -537,6 +537,50 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
   return out.chain.size() == walls.size() && out.endEdge[0] >= 0 && out.endEdge[1] >= 0;
 }
 
+// The solid of a notch's walls turned round, its two cap faces and the faces over its opening
+// (each with the face of the body it stands for), checked: closed, valid, and enclosing the
+// profile's area times the height between the caps. sources gets the body's faces in the
+// solid's order. Null when it does not hold.
+TopoDS_Shape closedPrism(const BodyView& v, const Notch& notch, const TopoDS_Face (&capFace)[2],
+                         const gp_Pln (&capPlane)[2], const gp_Dir& d,
+                         const std::vector<std::pair<TopoDS_Face, int>>& covers,
+                         std::vector<int>& sources) {
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  sources.clear();
+  for (int fi : notch.chain) {
+    builder.Add(shell, v.faces[fi].shape.Reversed());
+    sources.push_back(fi);
+  }
+  builder.Add(shell, capFace[0]);
+  sources.push_back(notch.caps[0]);
+  for (const auto& [cover, source] : covers) {
+    builder.Add(shell, cover);
+    sources.push_back(source);
+  }
+  builder.Add(shell, capFace[1]);
+  sources.push_back(notch.caps[1]);
+  shell.Closed(Standard_True);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  if (!edgesBalanced(solid) || !BRepCheck_Analyzer(solid).IsValid()) return {};
+  GProp_GProps profile;
+  BRepGProp::SurfaceProperties(capFace[0], profile);
+  const double height =
+      std::abs(gp_Vec(capPlane[0].Location(), capPlane[1].Location()).Dot(gp_Vec(d)));
+  const double expected = profile.Mass() * height;
+  // Planes and cylinders measured in closed form, far inside the share of the quadrature.
+  std::vector<TopoDS_Shape> bounding;
+  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) {
+    bounding.push_back(ex.Current());
+  }
+  const double volume = volumeBehindQuick(bounding);
+  if (!(expected > 0.0) || std::abs(volume - expected) > kNotchVolumeShare * expected) return {};
+  return solid;
+}
+
 // The solid of the notch, walls turned round; null when the geometry does not fit.
 TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>& sources) {
   // Caps: parallel planes; their normal is the walls' direction.
@@ -638,39 +682,8 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
   if (!coverFace.IsDone()) return {};
   const TopoDS_Face cover = TopoDS::Face(coverFace.Face().Oriented(end.Orientation()));
 
-  BRep_Builder builder;
-  TopoDS_Shell shell;
-  builder.MakeShell(shell);
-  sources.clear();
-  for (int fi : notch.chain) {
-    builder.Add(shell, v.faces[fi].shape.Reversed());
-    sources.push_back(fi);
-  }
-  builder.Add(shell, capFace[0]);
-  sources.push_back(notch.caps[0]);
-  builder.Add(shell, cover);
-  sources.push_back(std::min(notch.ends[0], notch.ends[1]));
-  builder.Add(shell, capFace[1]);
-  sources.push_back(notch.caps[1]);
-  shell.Closed(Standard_True);
-  TopoDS_Solid solid;
-  builder.MakeSolid(solid);
-  builder.Add(solid, shell);
-  if (!edgesBalanced(solid) || !BRepCheck_Analyzer(solid).IsValid()) return {};
-  // The volume its faces enclose is the profile's area times the height.
-  GProp_GProps profile;
-  BRepGProp::SurfaceProperties(capFace[0], profile);
-  const double height =
-      std::abs(gp_Vec(capPlane[0].Location(), capPlane[1].Location()).Dot(gp_Vec(d)));
-  const double expected = profile.Mass() * height;
-  // Planes and cylinders measured in closed form, far inside the share of the quadrature.
-  std::vector<TopoDS_Shape> bounding;
-  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) {
-    bounding.push_back(ex.Current());
-  }
-  const double volume = volumeBehindQuick(bounding);
-  if (!(expected > 0.0) || std::abs(volume - expected) > kNotchVolumeShare * expected) return {};
-  return solid;
+  return closedPrism(v, notch, capFace, capPlane, d,
+                     {{cover, std::min(notch.ends[0], notch.ends[1])}}, sources);
 }
 
 // The point on all three planes; false when they do not meet in one point.
@@ -821,39 +834,8 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
     cover[k] = TopoDS::Face(face.Face().Oriented(end.Orientation()));
   }
 
-  BRep_Builder builder;
-  TopoDS_Shell shell;
-  builder.MakeShell(shell);
-  sources.clear();
-  for (int fi : notch.chain) {
-    builder.Add(shell, v.faces[fi].shape.Reversed());
-    sources.push_back(fi);
-  }
-  builder.Add(shell, capFace[0]);
-  sources.push_back(notch.caps[0]);
-  for (int k = 0; k < 2; ++k) {
-    builder.Add(shell, cover[k]);
-    sources.push_back(notch.ends[k]);
-  }
-  builder.Add(shell, capFace[1]);
-  sources.push_back(notch.caps[1]);
-  shell.Closed(Standard_True);
-  TopoDS_Solid solid;
-  builder.MakeSolid(solid);
-  builder.Add(solid, shell);
-  if (!edgesBalanced(solid) || !BRepCheck_Analyzer(solid).IsValid()) return {};
-  GProp_GProps profile;
-  BRepGProp::SurfaceProperties(capFace[0], profile);
-  const double height =
-      std::abs(gp_Vec(capPlane[0].Location(), capPlane[1].Location()).Dot(gp_Vec(d)));
-  const double expected = profile.Mass() * height;
-  std::vector<TopoDS_Shape> bounding;
-  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) {
-    bounding.push_back(ex.Current());
-  }
-  const double volume = volumeBehindQuick(bounding);
-  if (!(expected > 0.0) || std::abs(volume - expected) > kNotchVolumeShare * expected) return {};
-  return solid;
+  return closedPrism(v, notch, capFace, capPlane, d,
+                     {{cover[0], notch.ends[0]}, {cover[1], notch.ends[1]}}, sources);
 }
 
 // The material a depression took when its walls and every face across their edges are planes
