@@ -458,7 +458,8 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   }
   const long units = static_cast<long>(limit);
   Likeness likeness = countsOf(shape, fuzzy);
-  for (const Ending& ending : endingKeepers > 0 ? endings() : std::vector<Ending>()) {
+  for (const Ending& ending : endings()) {
+    if (endingKeepers == 0) break;
     if (!sameCounts(ending.likeness, likeness) || (!ending.refused && ending.spent >= units)) {
       continue;
     }
