@@ -1097,3 +1097,7 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_planar_fill(int n_faces, const PK_FACE_t* fa
 PK_LOGICAL_t FR_KERNEL_ask_face_delete_refused() {
   return lastGrowRefused ? PK_LOGICAL_true : PK_LOGICAL_false;
 }
+
+void FR_KERNEL_keep_face_delete_endings(PK_LOGICAL_t keep) {
+  keepRemovalEndings(keep == PK_LOGICAL_true);
+}

@@ -20,6 +20,13 @@ int FR_KERNEL_ask_local_face_deletes();
 // refused too.
 PK_LOGICAL_t FR_KERNEL_ask_face_delete_refused();
 
+// Opens (PK_LOGICAL_true) or closes a span, such as one recognition run, in which deletions
+// that grow the neighbours and were refused, or stopped for working far slower than their
+// work counts, are remembered by the shape they worked on: the same faces of a shape alike in
+// its vertices, edges and faces (a piece of the body cut again round them after a change
+// elsewhere) fail again at once and are charged as the first was. Spans nest.
+void FR_KERNEL_keep_face_delete_endings(PK_LOGICAL_t keep);
+
 // Work for growing neighbours over deleted faces, counted as the library's reports of its
 // progress (so the same removal stops at the same point on any machine, however loaded): each
 // removal may do the work of two reads of what it works on (estimated from its faces and

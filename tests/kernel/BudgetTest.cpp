@@ -10,6 +10,7 @@
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_kernel_budget.h"
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/fr_kernel_regeometry.h"
 #include "kernel/pk.h"
 
@@ -252,6 +253,44 @@ TEST_F(Budget, AStalledOperationIsGivenUpAndItsWorkerReleased) {
   EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
   ASSERT_EQ(deleteHole(), PK_ERROR_no_errors);
   EXPECT_NEAR(volumeOf(body_), kDx * kDy * kDz, 1e-12);
+}
+
+// Within a span that keeps them, a deletion given up on for its pace ends at once, as a stop,
+// on another body alike (a piece cut again round the same faces); a body of another shape is
+// tried, and once the span closes the alike body is tried again.
+TEST_F(Budget, AStoppedDeletionEndsAtOnceOnAnAlikeBodyWhileKept) {
+  ASSERT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  auto holeOf = [](PK_BODY_t body, double r) {
+    return std::vector<int>{faceAt(body, kX + r, kY, kDz / 2),
+                            faceAt(body, kX + kCbR, kY, kDz - 0.004),
+                            faceAt(body, kX + 0.007, kY, kDz - kCbDepth)};
+  };
+  auto grow = [](std::vector<int> faces) {
+    int n = 0;
+    return PK_FACE_delete(static_cast<int>(faces.size()), faces.data(), PK_FACE_heal_grow,
+                          PK_LOGICAL_false, PK_LOGICAL_true, &n, nullptr, nullptr);
+  };
+  const PK_BODY_t alike = makeCounterboredBlock(kDx, kDy, kDz, kX, kY, kR, kCbR, kCbDepth);
+  const PK_BODY_t other = makeCounterboredBlock(kDx, kDy, kDz, kX, kY, 0.006, kCbR, kCbDepth);
+  ASSERT_NE(alike, 0);
+  ASSERT_NE(other, 0);
+  FR_KERNEL_keep_face_delete_endings(PK_LOGICAL_true);
+  {
+    const StallScope stall(1.0, 0.02, 4);
+    EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+  }
+  EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  const std::vector<int> before = allTags(alike);
+  const int stops = FR_KERNEL_ask_budget_stops();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(grow(holeOf(alike, kR)), PK_ERROR_modeller_failure);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(FR_KERNEL_ask_budget_stops(), stops + 1);
+  EXPECT_EQ(allTags(alike), before);
+  EXPECT_EQ(grow(holeOf(other, 0.006)), PK_ERROR_no_errors);
+  FR_KERNEL_keep_face_delete_endings(PK_LOGICAL_false);
+  EXPECT_EQ(grow(holeOf(alike, kR)), PK_ERROR_no_errors);
+  EXPECT_NEAR(volumeOf(alike), kDx * kDy * kDz, 1e-12);
 }
 
 // A worker given up on in a loop of the modelling library's own code is parked: it no longer

@@ -187,6 +187,50 @@ TEST_F(FaceDelete, ARefusalIsRememberedAndAStopIsNot) {
   EXPECT_EQ(faces(body_).size(), 6u);
 }
 
+// Within a span that keeps them, a refusal answers for the same faces of another body alike
+// at once, spending nothing; not for a body of another shape, other faces, or once the span
+// has closed.
+TEST_F(FaceDelete, ARefusalAnswersForAnAlikeBodyWhileKept) {
+  auto block = [](double r) {
+    return makeCounterboredBlock(kFaceDeleteDx, kFaceDeleteDy, kFaceDeleteDz, kFaceDeleteX,
+                                 kFaceDeleteY, r, kFaceDeleteCbR, kFaceDeleteCbDepth);
+  };
+  auto readsLeftGrowing = [](PK_BODY_t body, double x) {
+    const PK_FACE_t side = faceAt(body, x, kFaceDeleteDy / 2, kFaceDeleteDz / 2);
+    double left = -1.0;
+    if (side == 0 || FR_KERNEL_open_removal_allowance(body, 100.0) != PK_ERROR_no_errors)
+      return left;
+    int n = 0;
+    EXPECT_EQ(PK_FACE_delete(1, &side, PK_FACE_heal_grow, PK_LOGICAL_false, PK_LOGICAL_true, &n,
+                             nullptr, nullptr),
+              PK_ERROR_modeller_failure);
+    EXPECT_EQ(FR_KERNEL_ask_face_delete_refused(), PK_LOGICAL_true);
+    EXPECT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
+    return left;
+  };
+  FR_KERNEL_keep_face_delete_endings(PK_LOGICAL_true);
+  EXPECT_LT(readsLeftGrowing(body_, 0), 100.0);
+  struct Case {
+    const char* what;
+    double r, x;
+    bool answered;
+  };
+  for (const Case& c : {Case{"alike", kFaceDeleteR, 0, true}, Case{"another hole", 0.006, 0, false},
+                        Case{"the other end", kFaceDeleteR, kFaceDeleteDx, false}}) {
+    SCOPED_TRACE(c.what);
+    const PK_BODY_t body = block(c.r);
+    ASSERT_NE(body, 0);
+    const double left = readsLeftGrowing(body, c.x);
+    if (c.answered) {
+      EXPECT_EQ(left, 100.0);
+    } else {
+      EXPECT_LT(left, 100.0);
+    }
+  }
+  FR_KERNEL_keep_face_delete_endings(PK_LOGICAL_false);
+  EXPECT_LT(readsLeftGrowing(block(kFaceDeleteR), 0), 100.0);
+}
+
 TEST_F(FaceDelete, BadInputChangesNothing) {
   const PK_BODY_t other = makeBlock(0.01, 0.01, 0.01);
   const PK_FACE_t mixed[] = {holeFaces_[0], faces(other)[0]};

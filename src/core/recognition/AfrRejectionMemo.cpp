@@ -4,6 +4,7 @@
 #include "core/AfrFace.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk_session.h"
 #include "kernel/pk_topology.h"
 #include "modeler/handles/MDLEntList.h"
@@ -113,5 +114,10 @@ void RejectionMemo::Remember(const Key& key, Rejection rejection, const State& s
 }
 
 void RejectionMemo::Forget() { m_entries.clear(); }
+
+DeletionEndingsKept::DeletionEndingsKept() { FR_KERNEL_keep_face_delete_endings(PK_LOGICAL_true); }
+DeletionEndingsKept::~DeletionEndingsKept() {
+  FR_KERNEL_keep_face_delete_endings(PK_LOGICAL_false);
+}
 
 }  // namespace fr::core

@@ -66,7 +66,19 @@ struct LoopCounts {
 // The state one recognition run owns: the driver makes it, the recogniser hands it to every
 // clue of its chain and the clues to every completion. Nothing of it outlives the run but
 // what the caller reads afterwards.
+// Keeps the kernel's memory of face deletions that failed for what they worked on (refused,
+// or stopped for their pace) while it lives: within a run, a candidate's deletion on a piece
+// of the part cut again after a fill elsewhere fails at once as it did before.
+class DeletionEndingsKept {
+ public:
+  DeletionEndingsKept();
+  ~DeletionEndingsKept();
+  DeletionEndingsKept(const DeletionEndingsKept&) = delete;
+  DeletionEndingsKept& operator=(const DeletionEndingsKept&) = delete;
+};
+
 struct RecognitionRun {
+  DeletionEndingsKept endingsKept;
   RejectionMemo rejections;
   // Face deletions that made no solid, by the feature's sense and its created faces as a set:
   // candidates grown from different clues often share them, and each failure can cost the

@@ -14,25 +14,30 @@
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_XYZ.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <time.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,6 +58,8 @@ constexpr double kVolumeShare = 1.0e-7;
 constexpr double kVolumeSlack = 1.0e-15;
 // Curve parameters this close bound the same stretch.
 constexpr double kSameStretch = 1.0e-12;
+// Points of two shapes this close (metres) are taken for one.
+constexpr double kSamePoint = 1.0e-9;
 
 // Whether the piece is tried, and how many deletions it decided.
 bool tryPiece = true;
@@ -201,6 +208,109 @@ bool refusedBefore(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& s
   return false;
 }
 
+// A shape and the faces to remove from it, as far as a removal can tell them apart: the
+// counts of its faces, edges and vertices and points on each (the vertices, the middle of each
+// edge and of each face's parameter range), sorted, and the same points of the faces to
+// remove. A piece cut again round the same faces of a body changed elsewhere is another shape
+// of the same likeness, and its removal ends the same way.
+struct Likeness {
+  int faces = 0, edges = 0, vertices = 0;
+  std::vector<gp_XYZ> points, removed;
+  double fuzzy = 0.0;
+};
+
+void addPoints(const TopoDS_Shape& shape, std::vector<gp_XYZ>& points) {
+  TopTools_IndexedMapOfShape vertices, edges, faces;
+  TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  for (int i = 1; i <= vertices.Extent(); ++i) {
+    points.push_back(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).XYZ());
+  }
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    double first = 0.0, last = 0.0;
+    TopLoc_Location location;
+    const Handle(Geom_Curve) curve =
+        BRep_Tool::Curve(TopoDS::Edge(edges(i)), location, first, last);
+    if (curve.IsNull()) continue;
+    points.push_back(curve->Value(0.5 * (first + last)).Transformed(location).XYZ());
+  }
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    const TopoDS_Face& face = TopoDS::Face(faces(i));
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    TopLoc_Location location;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    if (surface.IsNull()) continue;
+    points.push_back(surface->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1)).Transformed(location).XYZ());
+  }
+  std::sort(points.begin(), points.end(), [](const gp_XYZ& a, const gp_XYZ& b) {
+    return std::make_tuple(a.X(), a.Y(), a.Z()) < std::make_tuple(b.X(), b.Y(), b.Z());
+  });
+}
+
+// The counts only: enough to pass over most shapes without taking their points.
+Likeness countsOf(const TopoDS_Shape& shape, double fuzzy) {
+  TopTools_IndexedMapOfShape vertices, edges, faces;
+  TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  Likeness l;
+  l.faces = faces.Extent();
+  l.edges = edges.Extent();
+  l.vertices = vertices.Extent();
+  l.fuzzy = fuzzy;
+  return l;
+}
+
+void addAllPoints(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces, Likeness& l) {
+  if (!l.points.empty()) return;
+  addPoints(shape, l.points);
+  BRep_Builder builder;
+  TopoDS_Compound removed;
+  builder.MakeCompound(removed);
+  for (const TopoDS_Shape& face : faces) builder.Add(removed, face);
+  addPoints(removed, l.removed);
+}
+
+// Each point of a has one of b within reach, and both hold as many (sorted lists: the
+// points near in x are searched, as rounding may order nearly equal ones either way).
+bool samePoints(const std::vector<gp_XYZ>& a, const std::vector<gp_XYZ>& b) {
+  if (a.size() != b.size()) return false;
+  for (const gp_XYZ& p : a) {
+    auto it = std::lower_bound(b.begin(), b.end(), p.X() - kSamePoint,
+                               [](const gp_XYZ& q, double x) { return q.X() < x; });
+    bool found = false;
+    for (; it != b.end() && it->X() <= p.X() + kSamePoint && !found; ++it) {
+      found = (*it - p).Modulus() <= kSamePoint;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool sameCounts(const Likeness& a, const Likeness& b) {
+  return a.faces == b.faces && a.edges == b.edges && a.vertices == b.vertices && a.fuzzy == b.fuzzy;
+}
+
+// Removals of a likeness the library refused, or that were stopped for working far slower
+// than their units (a clock decides that, but on the same work it decides the same), with the
+// units each had spent when stopped: the same removal is not run again.
+struct Ending {
+  Likeness likeness;
+  bool refused = false;
+  long spent = 0;
+};
+
+std::vector<Ending>& endings() {
+  static std::vector<Ending> e;
+  return e;
+}
+
+// Endings are remembered only while a caller keeps them (a recognition run, say), and
+// forgotten when the last keeper lets them go: outside such a run a removal is always tried.
+int endingKeepers = 0;
+
 // Whether the last removal was refused by the library, as opposed to stopped or not run, and
 // whether the last piece was.
 bool lastRefused = false;
@@ -319,6 +429,11 @@ TopoDS_Shape pieceInside(const TopoDS_Shape& root, const Bnd_Box& box) {
 
 }  // namespace
 
+void keepRemovalEndings(bool keep) {
+  endingKeepers = std::max(0, endingKeepers + (keep ? 1 : -1));
+  if (endingKeepers == 0) endings().clear();
+}
+
 bool removalTimeLeft() {
   Allowances& allowed = allowances();
   if (allowed.left.empty() || allowed.left.back() >= 1.0) return true;
@@ -342,6 +457,29 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
     return false;
   }
   const long units = static_cast<long>(limit);
+  Likeness likeness = countsOf(shape, fuzzy);
+  for (const Ending& ending : endings()) {
+    if (endingKeepers == 0) break;
+    if (!sameCounts(ending.likeness, likeness) || (!ending.refused && ending.spent >= units)) {
+      continue;
+    }
+    addAllPoints(shape, faces, likeness);
+    if (!samePoints(ending.likeness.points, likeness.points) ||
+        !samePoints(ending.likeness.removed, likeness.removed)) {
+      continue;
+    }
+    // Ends as it ended, charged as it was: a stopped removal spends its allowance and leaves
+    // nothing in the pools it shares.
+    if (ending.refused) {
+      lastRefused = true;
+      return false;
+    }
+    Budget stopped(std::min(workFor(shape), units));
+    stopped.indicator()->stop();
+    for (double& left : allowed.left) left = std::max(0.0, left - limit);
+    ++allowed.stops;
+    return false;
+  }
   Budget budget(std::min(workFor(shape), units));
   // The worker may outlive this call: it holds what it uses.
   const Handle(BudgetIndicator) counter = budget.indicator();
@@ -398,6 +536,13 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
     std::vector<Refusal>& kept = refusals();
     if (kept.size() >= kRefusalsKept) kept.erase(kept.begin());
     kept.push_back({shape, sorted, fuzzy});
+  }
+  // A worker that reported no work was not stopped for its pace (too many given up on, say).
+  if (endingKeepers > 0 && !ran && (lastRefused || (stoppedOutside && counted->spent() > 0))) {
+    addAllPoints(shape, faces, likeness);
+    std::vector<Ending>& kept = endings();
+    if (kept.size() >= kRefusalsKept) kept.erase(kept.begin());
+    kept.push_back({std::move(likeness), lastRefused, counted->spent()});
   }
   if (!ran) return false;
   out.root = root;

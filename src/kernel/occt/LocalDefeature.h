@@ -28,6 +28,12 @@ struct Defeatured {
 // it: no removal can then succeed, and the work round one is better not begun.
 [[nodiscard]] bool removalTimeLeft();
 
+// Opens (true) or closes (false) a span in which removals refused or stopped for their pace
+// are remembered by what they worked on: the same faces of a shape alike in its vertices,
+// edges and faces (a piece cut again round faces of a body changed elsewhere) end the same
+// way at once, charged as the first was. Spans nest; the last closed forgets them.
+void keepRemovalEndings(bool keep);
+
 // The library's defeaturing of the faces (view indices) of the solid, run on the piece of it
 // inside a box round those faces and their neighbours, and the healed piece put back into the
 // body. Every face, edge and vertex the healing did not touch stays the same shape. False,
