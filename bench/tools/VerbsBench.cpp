@@ -212,5 +212,10 @@ int main(int argc, char** argv) {
   double load[3] = {0, 0, 0};
   if (getloadavg(load, 3) == 3) std::printf("load %.1f %.1f %.1f\n", load[0], load[1], load[2]);
   benchmark::Shutdown();
+  // The dimple plate was written for this run only.
+  std::error_code ignored;
+  for (const std::string& path : files) {
+    if (fs::path(path).parent_path() == fs::temp_directory_path()) fs::remove(path, ignored);
+  }
   return 0;
 }
