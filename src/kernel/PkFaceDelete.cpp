@@ -537,6 +537,21 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
   return out.chain.size() == walls.size() && out.endEdge[0] >= 0 && out.endEdge[1] >= 0;
 }
 
+// The planes of a notch's caps and ends, and the caps' normal d; false unless all four are
+// planes and the caps are parallel.
+bool notchPlanes(const BodyView& v, const Notch& notch, gp_Pln (&capPlane)[2],
+                 gp_Pln (&endPlane)[2], gp_Dir& d) {
+  for (int c = 0; c < 2; ++c) {
+    BRepAdaptor_Surface cap(v.faces[notch.caps[c]].shape, Standard_False);
+    BRepAdaptor_Surface end(v.faces[notch.ends[c]].shape, Standard_False);
+    if (cap.GetType() != GeomAbs_Plane || end.GetType() != GeomAbs_Plane) return false;
+    capPlane[c] = cap.Plane();
+    endPlane[c] = end.Plane();
+  }
+  d = capPlane[0].Axis().Direction();
+  return gp_Vec(d).Crossed(gp_Vec(capPlane[1].Axis().Direction())).Magnitude() <= kNotchAngle;
+}
+
 // The solid of a notch's walls turned round, its two cap faces and the faces over its opening
 // (each with the face of the body it stands for), checked: closed, valid, and enclosing the
 // profile's area times the height between the caps. sources gets the body's faces in the
@@ -585,16 +600,8 @@ TopoDS_Shape closedPrism(const BodyView& v, const Notch& notch, const TopoDS_Fac
 TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>& sources) {
   // Caps: parallel planes; their normal is the walls' direction.
   gp_Pln capPlane[2], endPlane[2];
-  for (int c = 0; c < 2; ++c) {
-    BRepAdaptor_Surface cap(v.faces[notch.caps[c]].shape, Standard_False);
-    BRepAdaptor_Surface end(v.faces[notch.ends[c]].shape, Standard_False);
-    if (cap.GetType() != GeomAbs_Plane || end.GetType() != GeomAbs_Plane) return {};
-    capPlane[c] = cap.Plane();
-    endPlane[c] = end.Plane();
-  }
-  const gp_Dir d = capPlane[0].Axis().Direction();
-  if (gp_Vec(d).Crossed(gp_Vec(capPlane[1].Axis().Direction())).Magnitude() > kNotchAngle)
-    return {};
+  gp_Dir d;
+  if (!notchPlanes(v, notch, capPlane, endPlane, d)) return {};
   const gp_Dir out0 = outwardNormal(v.faces[notch.ends[0]].shape, endPlane[0]);
   const gp_Dir out1 = outwardNormal(v.faces[notch.ends[1]].shape, endPlane[1]);
   if (out0.Dot(out1) < 1.0 - kNotchAngle || std::abs(out0.Dot(d)) > kNotchAngle) return {};
@@ -704,16 +711,8 @@ bool meetingPoint(const gp_Pln& a, const gp_Pln& b, const gp_Pln& c, gp_Pnt& p) 
 // opening on each end's plane; null when the geometry does not fit.
 TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>& sources) {
   gp_Pln capPlane[2], endPlane[2];
-  for (int c = 0; c < 2; ++c) {
-    BRepAdaptor_Surface cap(v.faces[notch.caps[c]].shape, Standard_False);
-    BRepAdaptor_Surface end(v.faces[notch.ends[c]].shape, Standard_False);
-    if (cap.GetType() != GeomAbs_Plane || end.GetType() != GeomAbs_Plane) return {};
-    capPlane[c] = cap.Plane();
-    endPlane[c] = end.Plane();
-  }
-  const gp_Dir d = capPlane[0].Axis().Direction();
-  if (gp_Vec(d).Crossed(gp_Vec(capPlane[1].Axis().Direction())).Magnitude() > kNotchAngle)
-    return {};
+  gp_Dir d;
+  if (!notchPlanes(v, notch, capPlane, endPlane, d)) return {};
   gp_Dir out[2];
   for (int c = 0; c < 2; ++c) {
     out[c] = outwardNormal(v.faces[notch.ends[c]].shape, endPlane[c]);
