@@ -20,6 +20,7 @@
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <ShapeConstruct_ProjectCurveOnSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopAbs.hxx>
@@ -109,14 +110,21 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
   if (shift.SquareMagnitude() > 0) curve->Translate(shift);
 }
 
+// The follower's view of each surface, kept for the length of one edit: several edges are
+// followed over one new surface, and the search grid the first point of each is found on is
+// costly to lay out on a spline surface, and the same every time. The view holds the surface,
+// so no other surface can come at its address while it is kept.
+using SurfaceViews = std::unordered_map<const Geom_Surface*, Handle(ShapeAnalysis_Surface)>;
+
 // A spline curve lying on a spline surface (an edge where new faces meet) followed over the
 // surface point by point from its start: the general projection searches the whole surface
 // again wherever its first guess fails, tens of milliseconds per curve on the surfaces that
 // replace a blend, against a millisecond here. Null unless the curve on the surface stays
 // within the tolerance of the curve in space at every sample; the general projection
 // decides then.
-Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, double last,
-                                const Handle(Geom_Surface) & surface, double tolerance) {
+Handle(Geom2d_Curve)
+    followedOn(const Handle(Geom_Curve) & curve, double first, double last,
+               const Handle(Geom_Surface) & surface, double tolerance, SurfaceViews& views) {
   constexpr int kSamples = 64;
   if (!curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ||
       !surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) || surface->IsUPeriodic() ||
@@ -126,7 +134,9 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
   Handle(Geom2d_Curve) made;
   try {
     Handle(ShapeConstruct_ProjectCurveOnSurface) follow = new ShapeConstruct_ProjectCurveOnSurface;
-    follow->Init(surface, tolerance);
+    Handle(ShapeAnalysis_Surface)& view = views[surface.get()];
+    if (view.IsNull()) view = new ShapeAnalysis_Surface(surface);
+    follow->Init(view, tolerance);
     // The follower may hand back a curve of its own in place of the one given.
     Handle(Geom_Curve) along = curve;
     if (!follow->Perform(along, first, last, made) || made.IsNull()) return nullptr;
@@ -158,6 +168,7 @@ class Modification : public BRepTools_Modification {
   bool copyUnchanged = true;
   // A curve could not be projected in the work given: the edit fails.
   bool outOfWork = false;
+  SurfaceViews views;
 
   Standard_Boolean NewSurface(const TopoDS_Face& F, Handle(Geom_Surface) & S, TopLoc_Location& L,
                               Standard_Real& Tol, Standard_Boolean& RevWires,
@@ -242,7 +253,7 @@ class Modification : public BRepTools_Modification {
       }
     }
     const double within = std::max(Tol, Precision::Confusion());
-    C = followedOn(curve, first, last, surface, within);
+    C = followedOn(curve, first, last, surface, within, views);
     if (C.IsNull()) {
       const Projected made = projectWithin(curve, first, last, surface, within);
       outOfWork = outOfWork || made.outOfWork;
