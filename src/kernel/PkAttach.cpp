@@ -16,10 +16,14 @@
 
 #include <BRepTools_ReShape.hxx>
 #include <BRep_Tool.hxx>
+#include <Extrema_GenLocateExtPS.hxx>
+#include <Extrema_POnSurf.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
@@ -151,21 +155,60 @@ bool project(const gp_Pnt& p, const Handle(Geom_Curve) & curve, double& t, doubl
 // a curve beyond them still lies on the surface, so it is measured against the basis.
 class OnSurface {
  public:
-  explicit OnSurface(const Handle(Geom_Surface) & surface) : surface_(untrimmed(surface)) {}
+  // The projection is set up once for all the points asked: its net over a spline surface
+  // is laid out at the first point and kept. Over the surface's bounds, within the
+  // tolerance a projection of one point takes.
+  explicit OnSurface(const Handle(Geom_Surface) & surface) : surface_(untrimmed(surface)) {
+    if (surface_.IsNull()) return;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    surface_->Bounds(u0, u1, v0, v1);
+    projector_.Init(surface_, u0, u1, v0, v1, Precision::Confusion());
+    adaptor_.Load(surface_);
+  }
   bool operator()(const gp_Pnt& p, double tolerance) {
     const double within = std::max(kOnCurve, tolerance);
-    projector_.Init(p, surface_);
-    if (projector_.NbPoints() > 0 && projector_.LowerDistance() <= within) return true;
+    // The points are asked in turn along the boundary, each near the last: a search from
+    // where the last lay that finds a point of the surface within reach settles it, as the
+    // nearest point can only be nearer. Only a point it leaves goes to the whole surface.
+    if (near_ && nearLast(p, within)) return true;
+    projector_.Perform(p);
+    if (projector_.NbPoints() > 0 && projector_.LowerDistance() <= within) {
+      projector_.LowerDistanceParameters(lastU_, lastV_);
+      near_ = true;
+      return true;
+    }
     // On a spline grown far past its face (to meet a neighbour) the projection can settle on
     // a nearest point that is not the nearest: the surface's own analysis, which starts from
     // a finer net, says again.
     double u = 0, v = 0, distance = 0;
-    return nearestOnSurface(0, surface_, p, u, v, distance) && distance <= within;
+    if (!nearestOnSurface(0, surface_, p, u, v, distance) || distance > within) return false;
+    lastU_ = u;
+    lastV_ = v;
+    near_ = true;
+    return true;
   }
 
  private:
+  // Whether a search from the last point found reaches a point of the surface within reach
+  // of p; that point is then the last.
+  bool nearLast(const gp_Pnt& p, double within) {
+    try {
+      Extrema_GenLocateExtPS local(adaptor_);
+      local.Perform(p, lastU_, lastV_);
+      if (!local.IsDone() || local.SquareDistance() > within * within) return false;
+      local.Point().Parameter(lastU_, lastV_);
+      return true;
+    } catch (const Standard_Failure&) {
+      return false;
+    }
+  }
+
   Handle(Geom_Surface) surface_;
   GeomAPI_ProjectPointOnSurf projector_;
+  GeomAdaptor_Surface adaptor_;
+  // Where the last point found on the surface lies on it.
+  bool near_ = false;
+  double lastU_ = 0, lastV_ = 0;
 };
 
 // Whether the curve over [t0, t1] lies on the surfaces of the faces of the edge that have one:

@@ -72,6 +72,54 @@ TEST_F(Attach, AFaceDetachedAndGivenASurfaceAgain) {
   EXPECT_EQ(PK_FACE_attach_surfs(1, &top_, &another, &sense), PK_ERROR_geom_attached);
 }
 
+// A cubic spline patch over the top face and beyond, flat at the top's height with its far
+// corner pole lifted: flat, every point of the face's boundary lies on it and it is taken;
+// lifted, the boundary leaves it towards that corner, even where it starts on it, and it is
+// refused with the body left as it was.
+TEST_F(Attach, ASplineSurfaceTakenOnlyWhereTheWholeBoundaryLiesOnIt) {
+  ASSERT_EQ(PK_TOPOL_detach_geom(1, &top_), 0);
+  const struct {
+    double lift;
+    PK_ERROR_code_t expected;
+  } cases[] = {{1e-2, PK_ERROR_not_on_geometry},
+               {1e-3, PK_ERROR_not_on_geometry},
+               // Last: a face with a surface takes no other.
+               {0.0, PK_ERROR_no_errors}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lift);
+    double poles[4 * 4 * 3];
+    for (int j = 0; j < 4; ++j) {
+      for (int i = 0; i < 4; ++i) {
+        double* p = poles + 3 * (4 * j + i);
+        p[0] = -0.05 + 0.2 * i / 3;
+        p[1] = -0.05 + 0.16 * j / 3;
+        p[2] = kAttachDz + (i == 3 && j == 3 ? c.lift : 0.0);
+      }
+    }
+    int mults[] = {4, 4};
+    double knots[] = {0, 1};
+    PK_BSURF_sf_t sf{};
+    sf.u_degree = sf.v_degree = 3;
+    sf.n_u_vertices = sf.n_v_vertices = 4;
+    sf.vertex_dim = 3;
+    sf.vertex = poles;
+    sf.n_u_knots = sf.n_v_knots = 2;
+    sf.u_knot_mult = sf.v_knot_mult = mults;
+    sf.u_knot = sf.v_knot = knots;
+    PK_BSURF_t patch = 0;
+    ASSERT_EQ(PK_BSURF_create(&sf, &patch), PK_ERROR_no_errors);
+    const std::string text = brepText(body_);
+    const PK_LOGICAL_t sense = PK_LOGICAL_true;
+    EXPECT_EQ(PK_FACE_attach_surfs(1, &top_, &patch, &sense), c.expected);
+    if (c.expected != PK_ERROR_no_errors) {
+      EXPECT_EQ(brepText(body_), text);
+      continue;
+    }
+    EXPECT_TRUE(isValid(body_));
+    EXPECT_NEAR(measuredVolume(body_), kAttachDx * kAttachDy * kAttachDz, 1e-12);
+  }
+}
+
 TEST(AttachShared, ACoverTakesTheSurfaceOfTheFaceRoundIt) {
   PK_SESSION_reset();
   constexpr double x = 0.05, y = 0.03, r = 0.005;
