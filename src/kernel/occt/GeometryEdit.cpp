@@ -116,18 +116,17 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
 // so no other surface can come at its address while it is kept.
 using SurfaceViews = std::unordered_map<const Geom_Surface*, Handle(ShapeAnalysis_Surface)>;
 
-// A spline curve lying on a spline surface (an edge where new faces meet) followed over the
-// surface point by point from its start: the general projection searches the whole surface
-// again wherever its first guess fails, tens of milliseconds per curve on the surfaces that
-// replace a blend, against a millisecond here. Null unless the curve on the surface stays
-// within the tolerance of the curve in space at every sample; the general projection
-// decides then.
+// A curve lying on a spline surface (an edge where new faces meet, or an edge of a face
+// given a grown spline) followed over the surface point by point from its start: the general
+// projection searches the whole surface again wherever its first guess fails, tens of
+// milliseconds per curve on the surfaces that replace a blend, against a millisecond here.
+// Null unless the curve on the surface stays within the tolerance of the curve in space at
+// every sample; the general projection decides then.
 Handle(Geom2d_Curve)
     followedOn(const Handle(Geom_Curve) & curve, double first, double last,
                const Handle(Geom_Surface) & surface, double tolerance, SurfaceViews& views) {
   constexpr int kSamples = 64;
-  if (!curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ||
-      !surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) || surface->IsUPeriodic() ||
+  if (!surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) || surface->IsUPeriodic() ||
       surface->IsVPeriodic() || !(last > first)) {
     return nullptr;
   }
