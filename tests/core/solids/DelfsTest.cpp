@@ -242,7 +242,9 @@ void ExpectFilledAsDeleted(AFR_ATOMIC_FEATURE* f, const MOD_BODY& copy, double v
   const std::vector<double> areasA = Areas(a), areasB = Areas(b);
   ASSERT_EQ(areasA.size(), areasB.size());
   for (std::size_t i = 0; i < areasA.size(); ++i) EXPECT_NEAR(areasA[i], areasB[i], 1e-12);
-  if (sameLinks) EXPECT_EQ(Linked(a), Linked(b));
+  if (sameLinks) {
+    EXPECT_EQ(Linked(a), Linked(b));
+  }
   ASSERT_EQ(local.Check(), 1);
   const std::vector<double> pairedB = PairedAreas(f);
   ASSERT_EQ(pairedA.size(), pairedB.size());
