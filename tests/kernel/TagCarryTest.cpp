@@ -237,10 +237,14 @@ TEST(TagCarry, TagsAChangeDropsDieWithTheirAttributesAndAMarkBringsThemBack) {
       } else if (held) {
         EXPECT_TRUE(alive(was[i])) << "tag " << was[i];
       }
-      if (held) EXPECT_EQ(classOf(was[i]), wasClasses[i]) << "tag " << was[i];
+      if (held) {
+        EXPECT_EQ(classOf(was[i]), wasClasses[i]) << "tag " << was[i];
+      }
     }
     for (const auto& [owner, attrib] : attribs) {
-      if (!alive(owner)) EXPECT_FALSE(alive(attrib)) << "attribute of " << owner;
+      if (!alive(owner)) {
+        EXPECT_FALSE(alive(attrib)) << "attribute of " << owner;
+      }
     }
     EXPECT_EQ(brokenInvariant(body), "");
   }
