@@ -266,6 +266,7 @@ PK_ERROR_code_t FR_KERNEL_FACE_holds_vector(PK_FACE_t face, PK_VECTOR_t point, d
     const Handle(Geom_Surface) s = surfaceOf(t, &tag);
     if (s.IsNull()) return PK_ERROR_no_errors;
     const gp_Pnt p = toPnt(point);
+    if (fartherFromSurface(s, p, tolerance)) return PK_ERROR_no_errors;
     double u = 0, v = 0, distance = 0;
     if (!nearestOnSurface(tag, s, p, u, v, distance)) return PK_ERROR_no_errors;
     if (!(s->Value(u, v).Distance(p) < tolerance)) return PK_ERROR_no_errors;

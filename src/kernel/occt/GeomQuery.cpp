@@ -10,9 +10,12 @@
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +89,77 @@ struct KeptProjection {
     return gp_Pnt2d(us[best / vs.size()], vs[best % vs.size()]);
   }
 
+  // Whether every point of the surface lies farther than distance from point, told from the
+  // boxes of its spans' poles (each span lies within their hull); false when not known.
+  bool fartherThan(const gp_Pnt& point, double distance) {
+    if (!boxesBuilt) buildBoxes();
+    if (boxes.empty()) return false;
+    const double p[3] = {point.X(), point.Y(), point.Z()};
+    const double within = distance * distance;
+    for (const PoleBox& b : boxes) {
+      double sq = 0;
+      for (int k = 0; k < 3; ++k) {
+        const double out = std::max({b.low[k] - p[k], p[k] - b.high[k], 0.0});
+        sq += out * out;
+      }
+      if (sq <= within) return false;
+    }
+    return true;
+  }
+
+  struct PoleBox {
+    double low[3], high[3];
+  };
+  std::vector<PoleBox> boxes;
+  bool boxesBuilt = false;
+
+  // A box for each span of a B-spline (all its poles when it is periodic), or round a
+  // Bezier's poles; none for other surfaces.
+  void buildBoxes() {
+    boxesBuilt = true;
+    const Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(surface);
+    if (bs.IsNull()) {
+      const Handle(Geom_BezierSurface) bz = Handle(Geom_BezierSurface)::DownCast(surface);
+      if (!bz.IsNull()) addBox(bz->Poles(), 1, bz->NbUPoles(), 1, bz->NbVPoles());
+      return;
+    }
+    const int nu = bs->NbUPoles(), nv = bs->NbVPoles();
+    const int p = bs->UDegree(), q = bs->VDegree();
+    if (bs->IsUPeriodic() || bs->IsVPeriodic()) {
+      addBox(bs->Poles(), 1, nu, 1, nv);
+      return;
+    }
+    TColStd_Array1OfReal uFlat(1, nu + p + 1), vFlat(1, nv + q + 1);
+    bs->UKnotSequence(uFlat);
+    bs->VKnotSequence(vFlat);
+    const TColgp_Array2OfPnt& poles = bs->Poles();
+    // The span from flat knot i to i + 1 is shaped by poles i - degree to i.
+    for (int i = p + 1; i <= nu; ++i) {
+      if (!(uFlat(i) < uFlat(i + 1))) continue;
+      for (int j = q + 1; j <= nv; ++j) {
+        if (vFlat(j) < vFlat(j + 1)) addBox(poles, i - p, i, j - q, j);
+      }
+    }
+  }
+
+  void addBox(const TColgp_Array2OfPnt& poles, int i0, int i1, int j0, int j1) {
+    PoleBox b{{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+               std::numeric_limits<double>::infinity()},
+              {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+               -std::numeric_limits<double>::infinity()}};
+    for (int i = i0; i <= i1; ++i) {
+      for (int j = j0; j <= j1; ++j) {
+        const gp_Pnt& pole = poles(i, j);
+        const double c[3] = {pole.X(), pole.Y(), pole.Z()};
+        for (int k = 0; k < 3; ++k) {
+          b.low[k] = std::min(b.low[k], c[k]);
+          b.high[k] = std::max(b.high[k], c[k]);
+        }
+      }
+    }
+    boxes.push_back(b);
+  }
+
   void build() {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     surface->Bounds(u0, u1, v0, v1);
@@ -131,7 +205,7 @@ KeptProjection* keptAnalysis(const Handle(Geom_Surface) & surface) {
     break;
   }
   if (kept.size() == kKept) kept.erase(kept.begin());
-  kept.push_back(KeptProjection{surface, middle, new ShapeAnalysis_Surface(surface), {}, {}, {}});
+  kept.push_back(KeptProjection{surface, middle, new ShapeAnalysis_Surface(surface)});
   return &kept.back();
 }
 
@@ -244,6 +318,12 @@ bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface, const gp_Pn
   if (uPeriodic) u = ElCLib::InPeriod(u, u0, u0 + uPeriod);
   if (vPeriodic) v = ElCLib::InPeriod(v, v0, v0 + vPeriod);
   return true;
+}
+
+bool fartherFromSurface(const Handle(Geom_Surface) & surface, const gp_Pnt& point,
+                        double distance) {
+  KeptProjection* kept = keptAnalysis(surface);
+  return kept && kept->fartherThan(point, distance);
 }
 
 Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface) {
