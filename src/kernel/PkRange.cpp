@@ -4,6 +4,7 @@
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceClassifiers.h"
 #include "kernel/occt/FaceExtreme.h"
+#include "kernel/occt/FaceRays.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/SolidClassifiers.h"
 #include "kernel/occt/Support.h"
@@ -24,6 +25,8 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -43,6 +46,9 @@ using namespace fr::kernel;
 using namespace fr::kernel::occt;
 
 namespace {
+
+// How far a foot must keep from every edge for a face to be told by a ray.
+constexpr double kClearance = 1e-6;
 
 // The curve parameter or surface (u, v) of a point found on a face or edge of the view.
 void parametersOn(const BodyView& v, int tag, const gp_Pnt& point, double out[2]) {
@@ -146,9 +152,10 @@ double leastToSurface(const Handle(Geom_Surface) & surface, const gp_Pnt& p) {
   }
 }
 
-// The nearest point to point of the face's boundary: its vertices first, then the insides
-// of its edges, an edge's point counting only when nearer by more than the confusion distance
-// (the general search's order and ties). False when an edge's nearest point is not known.
+// The nearest point to point of the face's boundary, and the least distance: its vertices
+// first, then the insides of its edges, a point counting only when nearer by more than the
+// confusion distance (the general search's order and ties). False when an edge's nearest point is
+// not known.
 bool nearestOnBoundary(const BodyView& view, const TopoDS_Face& face, const gp_Pnt& point,
                        double& best, gp_Pnt& at, int& support) {
   const double kTie = Precision::Confusion();
@@ -159,6 +166,8 @@ bool nearestOnBoundary(const BodyView& view, const TopoDS_Face& face, const gp_P
       best = d;
       at = p;
       support = supportTag(view, shape);
+    } else if (d < best) {
+      best = d;  // a tie: the first point stands, the distance is the least
     }
   };
   TopTools_IndexedMapOfShape vertices, edges;
@@ -216,7 +225,19 @@ bool nearestInClosedForm(const TopolShape& topol, const gp_Pnt& point, PK_range_
   const gp_Pnt foot = s->Value(u, v);
   // Rounding apart, the foot is a nearest point of the surface or it is not.
   if (!(foot.Distance(point) <= least + 1.0e-9)) return false;
-  const TopAbs_State state = faceClassifier(topol.body, view, topol.index).Perform(gp_Pnt2d(u, v));
+  // A plane face of lines and arcs, or a cylinder's of its circles and lines, tells most feet
+  // by a ray; building the face's classifier costs more than the whole search.
+  const TopoDS_Face& shape = TopoDS::Face(face.shape);
+  TopAbs_State state = TopAbs_UNKNOWN;
+  if (const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(basis)) {
+    state = planarState(shape, plane->Pln(), foot, kClearance);
+  } else if (const Handle(Geom_CylindricalSurface) cylinder =
+                 Handle(Geom_CylindricalSurface)::DownCast(basis)) {
+    state = cylinderState(shape, cylinder->Radius(), u, v, kClearance);
+  }
+  if (state == TopAbs_UNKNOWN) {
+    state = faceClassifier(topol.body, view, topol.index).Perform(gp_Pnt2d(u, v));
+  }
   if (state == TopAbs_IN) {
     range.distance = foot.Distance(point);
     range.end.entity = face.tag;
@@ -231,8 +252,8 @@ bool nearestInClosedForm(const TopolShape& topol, const gp_Pnt& point, PK_range_
   gp_Pnt at;
   int support = 0;
   double best = 0;
-  if (!nearestOnBoundary(view, TopoDS::Face(face.shape), point, best, at, support) ||
-      support == 0 || !(best > foot.Distance(point) + 1.0e-6)) {
+  if (!nearestOnBoundary(view, shape, point, best, at, support) || support == 0 ||
+      !(best > foot.Distance(point) + 1.0e-6)) {
     return false;
   }
   range.distance = best;

@@ -1,5 +1,6 @@
 #include "kernel/occt/SolidClassifiers.h"
 
+#include "kernel/occt/Api.h"
 #include "kernel/occt/Session.h"
 
 #include <memory>
