@@ -238,22 +238,30 @@ bool nearestInClosedForm(const TopolShape& topol, const gp_Pnt& point, PK_range_
   if (state == TopAbs_UNKNOWN) {
     state = faceClassifier(topol.body, view, topol.index).Perform(gp_Pnt2d(u, v));
   }
-  if (state == TopAbs_IN) {
-    range.distance = foot.Distance(point);
-    range.end.entity = face.tag;
-    range.end.vector = toVector(foot);
-    range.end.parameters[0] = u;
-    range.end.parameters[1] = v;
-    return true;
+  if (state != TopAbs_IN &&
+      (state != TopAbs_OUT || basis->IsKind(STANDARD_TYPE(Geom_ConicalSurface)))) {
+    return false;
   }
-  if (state != TopAbs_OUT || basis->IsKind(STANDARD_TYPE(Geom_ConicalSurface))) return false;
-  // A boundary hardly farther than the foot passes within a micrometre of it, where the
-  // classifier may have put the foot either side: that is left to the general search.
   gp_Pnt at;
   int support = 0;
   double best = 0;
-  if (!nearestOnBoundary(view, shape, point, best, at, support) || support == 0 ||
-      !(best > foot.Distance(point) + 1.0e-6)) {
+  if (!nearestOnBoundary(view, shape, point, best, at, support) || support == 0) return false;
+  const double toFoot = foot.Distance(point);
+  if (state == TopAbs_IN) {
+    // The general search takes the face's own point last: a boundary point as near, within
+    // the confusion distance, stands before it.
+    if (toFoot < best - Precision::Confusion()) {
+      range.distance = toFoot;
+      range.end.entity = face.tag;
+      range.end.vector = toVector(foot);
+      range.end.parameters[0] = u;
+      range.end.parameters[1] = v;
+      return true;
+    }
+    best = std::min(best, toFoot);
+  } else if (!(best > toFoot + 1.0e-6)) {
+    // A boundary hardly farther than the foot passes within a micrometre of it, where the
+    // classifier may have put the foot either side: that is left to the general search.
     return false;
   }
   range.distance = best;
