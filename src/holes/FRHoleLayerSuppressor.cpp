@@ -88,6 +88,25 @@ int FRHoleLayerSuppressor::DeleteHoleFaces(AFRList<int> faces) {
     (void)body.removeRedundantTopology();
     return 1;
   }
+  // Else the groups of faces that go so go first: the whole body's healing, which costs in
+  // proportion to what it removes, takes only the others.
+  int nLeft = 0;
+  PK_FACE_t* left = nullptr;
+  if (FR_KERNEL_FACE_delete_enclosed_groups(static_cast<int>(tags.size()), tags.data(), &nLeft,
+                                            &left) != PK_ERROR_no_errors) {
+    // The body is as it was: the whole body's healing takes every face.
+    nLeft = static_cast<int>(tags.size());
+  } else if (nLeft < static_cast<int>(tags.size())) {
+    doomed.clear();
+    for (int i = 0; i < nLeft; ++i) doomed.add(left[i]);
+  }
+  PK_MEMORY_free(left);
+  if (nLeft == 0) {
+    (void)body.removeRedundantTopology();
+    return 1;
+  }
+  // A failure here may leave the groups that went above gone: their faces are no longer in
+  // the body, which the next attempt takes as done.
   return body.delete_faces_heal_loop_independent(doomed) ? 1 : 0;
 }
 

@@ -2,8 +2,9 @@
 
 // Removes recognised holes from the body: a layer's chains together when possible, else
 // chain by chain, a chain only once every chain ending on it is gone. Faces are deleted and
-// the body healed by the modeler; a refused or failed deletion leaves the body as it was for
-// that step and the operation goes on with the next.
+// the body healed by the modeler; a refused deletion leaves the body as it was for that step,
+// a failed one may have taken out the groups of faces that needed no healing, and the
+// operation goes on with the next.
 //
 // Changes: the body; chains' suppressible and suppressed flags (and their features'); the
 // caller's list, from which layers or chains the volume-type filters drop are removed (the
@@ -39,7 +40,8 @@ class FRHoleLayerSuppressor {
   // Adds the faces of the chain's features that are never deleted: features with more than
   // 50 support faces at an end, or wrapping less than 30 degrees round a cylinder or cone.
   int GetExcludedFaces(FRHoleChain* chain, AFRList<int>& faces);
-  // 1 on success, 0 on refusal (the body would fall apart) or failure.
+  // 1 on success, 0 on refusal (the body would fall apart) or failure. Faces no longer in the
+  // body count as deleted.
   int DeleteHoleFaces(AFRList<int> faces);
   // Appends each layer whose faces form a region no outer boundary of which has coedges
   // just outside it; the number of layers given.

@@ -143,3 +143,10 @@ PK_API void ATTGEO(KI_tag_t topol, KI_tag_t geom, int sense, int* ifail);
 // their tags. PK_ERROR_bad_value, the body as it was, when an opening is not such a loop or
 // the opened faces or shells do not come out valid and closed.
 PK_API PK_ERROR_code_t FR_KERNEL_FACE_delete_enclosed(int n_faces, const PK_FACE_t* faces);
+// The same for each edge-connected group of the faces on its own: the groups that go so are
+// deleted in one change, and the faces of the others come back in left (PK_MEMORY_free; null
+// when n_left is 0) for another road. A group goes only when its openings are bordered by its
+// own faces alone. Refusing every group is no error: the body is as it was and every face is
+// left. An error (bad arguments, the body not a solid, every face chosen) leaves the body too.
+PK_API PK_ERROR_code_t FR_KERNEL_FACE_delete_enclosed_groups(int n_faces, const PK_FACE_t* faces,
+                                                             int* n_left, PK_FACE_t** left);

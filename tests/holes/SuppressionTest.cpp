@@ -162,6 +162,25 @@ TEST_F(Suppression, RefusedDeletionKeepsTheBody) {
   EXPECT_EQ(chain.GetSuppressedFlag(), 0);
 }
 
+// A hole whose rim is an inner loop goes without healing the body, a hole the side wall cuts
+// needs it: together they still give the blank back.
+TEST_F(Suppression, HolesThatNeedHealingAndHolesThatDoNotGoTogether) {
+  HolePlate inside = kSuppressionPlate;
+  inside.x = 0.07;
+  MOD_BODY body(makeWallCutHolePlate(kSuppressionPlate, 0.005, 0.003));
+  MOD_BODY other(makeThroughHolePlate(inside, 0.005));
+  ASSERT_EQ(body.intersect(other), 1);
+  const std::vector<int> round = FacesWhere(body, Cylindrical(0.005));
+  ASSERT_EQ(round.size(), 2u);
+  // Not one enclosed deletion: the wall-cut hole opens the side face's outer loop.
+  EXPECT_NE(FR_KERNEL_FACE_delete_enclosed(2, round.data()), PK_ERROR_no_errors);
+  FRHoleLayerSuppressor suppressor(body.data(), FRHoleLayerControls());
+  ASSERT_EQ(suppressor.DeleteHoleFaces(ListOf(round)), 1);
+  EXPECT_EQ(NumFaces(body), 6);
+  EXPECT_NEAR(Volume(body), kPlateVolume, 1e-12);
+  EXPECT_EQ(body.check(), 1);
+}
+
 class ToolBodies : public HoleTest {};
 
 TEST_F(ToolBodies, TheSolidAChainOccupies) {

@@ -156,5 +156,78 @@ TEST(EnclosedFaceDeleteRefusal, OpeningsThatAreNotInnerLoopsLeaveTheBody) {
   }
 }
 
+// Each group of faces goes on its own when its openings allow it; the faces of the others
+// come back untouched for the whole body's healing.
+TEST(EnclosedFaceDeleteGroups, GroupsThatGoOnTheirOwnGoAndTheOthersAreLeft) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<int>(PK_BODY_t)> refused;  // left for the healing
+    bool withHole;                                       // the blind hole of boss (1, 0) too
+  };
+  const auto floorOf01 = [](PK_BODY_t b) {
+    return std::vector<int>{faceAt(b, 0.011, 0.031, 0.007)};
+  };
+  const auto topOf00 = [](PK_BODY_t b) { return std::vector<int>{faceAt(b, 0.006, 0.006, 0.01)}; };
+  const std::vector<Case> cases = {
+      {"a blind hole and a boss's top", topOf00, true},
+      {"a blind hole and another hole's floor", floorOf01, true},
+      {"only groups that cannot go",
+       [&](PK_BODY_t b) {
+         std::vector<int> both = topOf00(b);
+         both.push_back(floorOf01(b)[0]);
+         return both;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PK_SESSION_reset();
+    const PK_BODY_t body = holedBosses();
+    const std::vector<int> before = faces(body);
+    const std::vector<int> refused = c.refused(body);
+    std::vector<int> chosen = refused;
+    if (c.withHole) {
+      for (int f : bossFacesFrom(body, 1, 0, 0.003, 0.007)) chosen.push_back(f);
+    }
+    int nLeft = -1;
+    PK_FACE_t* left = nullptr;
+    ASSERT_EQ(FR_KERNEL_FACE_delete_enclosed_groups(static_cast<int>(chosen.size()), chosen.data(),
+                                                    &nLeft, &left),
+              PK_ERROR_no_errors);
+    std::vector<int> leftFaces(left, left + nLeft);
+    PK_MEMORY_free(left);
+    std::sort(leftFaces.begin(), leftFaces.end());
+    std::vector<int> expected = refused;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(leftFaces, expected);
+    EXPECT_TRUE(isValid(body));
+    const Remains after = remainsOf(body, before);
+    EXPECT_NEAR(after.volume, kBuiltVolume + (c.withHole ? kHoleVolume : 0.0), 1e-12);
+    // Every face not chosen, and every face left, is still there under its tag.
+    const size_t gone = chosen.size() - refused.size();
+    EXPECT_EQ(after.kept.size(), before.size() - gone);
+    for (int f : refused) {
+      const auto at = std::find(before.begin(), before.end(), f) - before.begin();
+      EXPECT_NE(std::find(after.kept.begin(), after.kept.end(), static_cast<int>(at)),
+                after.kept.end());
+    }
+  }
+}
+
+TEST(EnclosedFaceDeleteGroups, BadArgumentsLeaveTheBody) {
+  PK_SESSION_reset();
+  const PK_BODY_t body = holedBosses();
+  const std::vector<int> all = faces(body);
+  int nLeft = -1;
+  EXPECT_EQ(FR_KERNEL_FACE_delete_enclosed_groups(1, all.data(), nullptr, nullptr),
+            PK_ERROR_null_arg);
+  EXPECT_NE(FR_KERNEL_FACE_delete_enclosed_groups(static_cast<int>(all.size()), all.data(), &nLeft,
+                                                  nullptr),
+            PK_ERROR_no_errors);
+  EXPECT_NE(FR_KERNEL_FACE_delete_enclosed_groups(0, nullptr, &nLeft, nullptr), PK_ERROR_no_errors);
+  EXPECT_EQ(faces(body).size(), all.size());
+  EXPECT_NEAR(fr::fixtures::measuredVolume(body), kBuiltVolume, 1e-12);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

@@ -269,7 +269,9 @@ TEST_F(Marks, GoingBackAfterFacesOfManyLoopsChangedBringsEachTagToItsRecord) {
   auto fill = [plate](double x, double y, double r) {
     PK_LOGICAL_t merged = PK_LOGICAL_false;
     fillGlued(plate, fixtures::makeBar(x, y, r, 0, kDz), PK_boolean_unite, true, &merged);
-    if (!merged) EXPECT_EQ(PK_TOPOL_delete_redundant(plate), 0);
+    if (!merged) {
+      EXPECT_EQ(PK_TOPOL_delete_redundant(plate), 0);
+    }
   };
   auto expectBack = [&](PK_PMARK_t pmark) {
     ASSERT_EQ(goBack(pmark), 0);
@@ -297,7 +299,9 @@ TEST_F(Marks, GoingBackAfterFacesOfManyLoopsChangedBringsEachTagToItsRecord) {
       renumbered = round;
       ASSERT_EQ(brokenInvariant(plate), "");
     }
-    if (round % 8 == 0) ASSERT_EQ(brokenInvariant(plate), "");
+    if (round % 8 == 0) {
+      ASSERT_EQ(brokenInvariant(plate), "");
+    }
   }
   EXPECT_GE(renumbered, 0);
   EXPECT_EQ(mostLoops(plate), 1 + 12);

@@ -7,6 +7,7 @@
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
+#include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRRegion.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -152,6 +153,15 @@ bool EndFaceRunsOn(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FA
   if (found.num_entry() == 0) return false;
   seams = found;
   return true;
+}
+
+// True when an edge of the run joins its two faces smoothly.
+bool RunsOnSmoothly(const AFRList<int>& run) {
+  FREdgeUtil edges;
+  for (int i = 0; i < run.num_entry(); ++i) {
+    if (edges.IsSmooth(MOD_COEDGE(run[i]).edge())) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -368,6 +378,11 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
     if (!crossCase && !mitreCase) continue;
     AFRList<int> run;
     const MOD_COEDGE last = CollectCoedgeRun(m, run);
+    // A face beyond the chain that the blend runs on into smoothly (a cone of a chamfer ring
+    // the chain leaves out, a blend face nothing recognised) does not end it: the restored
+    // edge would meet that face's surface tangentially, at no one point, which only the
+    // forecast of the created vertices would find, after the dear surgery.
+    if (!onChain && RunsOnSmoothly(run)) continue;
     const MOD_COEDGE after = last.next();
     const MOD_COEDGE before = m.previous();
     const CflSmartCoedgeData* afterData = CflGetSmartCoedgeData(after);
