@@ -3,6 +3,8 @@
 #include "base/geometry/FRConstants.h"
 #include "blends/CflBlendGeometry.h"
 #include "blends/CflMessages.h"
+#include "blends/detail/CflCoedgeParams.h"
+#include "blends/detail/CflCoedgePoints.h"
 #include "blends/detail/CflTagData.h"
 #include "features/CflFeature.h"
 #include "features/CflGeom.h"
@@ -10,8 +12,8 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
-#include "blends/detail/CflCoedgePoints.h"
 
+#include <algorithm>
 #include <cmath>
 
 using fr::blends::PointOf;
@@ -21,8 +23,7 @@ namespace {
 using fr::blends::TagData;
 
 CflFace FaceAcross(const CflCoedge& coedge) {
-  return coedge.Tag() == 0 ? CflFace()
-                           : CflFace::FromFace(coedge.GetCoedge().owner_face_partner());
+  return coedge.Tag() == 0 ? CflFace() : CflFace::FromFace(coedge.GetCoedge().owner_face_partner());
 }
 
 bool IsLine(const CflCoedge& coedge) {
@@ -42,6 +43,43 @@ bool TurnsTangentAtAnEnd(const CflCoedge& spring, double least) {
   return std::fabs(spring.GetStartAngle()) < least || std::fabs(spring.GetEndAngle()) < least;
 }
 
+// A chamfer is swept along its springs, so each runs along a parameter line of its face. A
+// spline spring read from another system is an approximation that meets that line at a small
+// angle, one the tangent test takes for a crossing; it still keeps to the line along its whole
+// length, within its precision to either side (twice the precision from its start, which may
+// itself lie off by the precision), where a spring that crosses the lines strays off.
+bool RunsAlongParamLine(const CflCoedge& coedge) {
+  if (CflIsIsoParamCoedge(coedge)) return true;
+  const CflSurfacePoint* sp = PointOf(coedge);
+  const MOD_COEDGE c = coedge.GetCoedge();
+  double precision = 0.0;
+  double t0 = 0.0;
+  double t1 = 0.0;
+  double first[2] = {0.0, 0.0};
+  if (!sp || !sp->IsValid() || !c.edge().getPrecision(precision) ||
+      !c.start_end_params_pos(&t0, &t1, nullptr, nullptr) ||
+      !fr::blends::CoedgeSurfaceParams(c, t0, first)) {
+    return false;
+  }
+  const int across = sp->GetAlongParamIndex() == 1 ? 1 : 0;
+  const MOD_SURFACE surface = c.owner_face().geometry();
+  constexpr int kSamples = 8;
+  for (int i = 1; i <= kSamples; ++i) {
+    double uv[2] = {0.0, 0.0};
+    if (!fr::blends::CoedgeSurfaceParams(c, t0 + (t1 - t0) * i / kSamples, uv)) return false;
+    double onLine[2] = {uv[0], uv[1]};
+    onLine[across] = first[across];
+    FRPosition at;
+    FRPosition line;
+    if (!surface.evaluate(uv[0], uv[1], 0, 0, &at, nullptr, nullptr) ||
+        !surface.evaluate(onLine[0], onLine[1], 0, 0, &line, nullptr, nullptr) ||
+        (at - line).len() > 2.0 * std::max(precision, FR_KERN_RESABS)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void CflChamferRecognizer::Recognize(int body, AFRList<CflFeature*>& features) {
@@ -50,8 +88,7 @@ void CflChamferRecognizer::Recognize(int body, AFRList<CflFeature*>& features) {
   (void)CflNotify(FRCFLCallBackRows::CHAMFER_REC_END, nullptr);
 }
 
-void CflChamferRecognizer::RecognizeLocal(const AFRList<int>& faces,
-                                          AFRList<CflFeature*>& features,
+void CflChamferRecognizer::RecognizeLocal(const AFRList<int>& faces, AFRList<CflFeature*>& features,
                                           const CflInteractiveControls& controls) {
   if (controls.GetLocalPropagation() != CflPropagateNone && faces.num_entry() != 0) {
     // Classes and deferrals of the wider neighbourhood, as the whole-body pass would leave
@@ -163,7 +200,7 @@ bool CflChamferRecognizer::PairChamferSprings(const CflFace& face, CflCoedgeList
     if (m_controls.GetParallelSpringsCheck()) {
       if (IsLine(c) && IsLine(u)) {
         if (parallel(c.GetCoedge().mid_tangent(), u.GetCoedge().mid_tangent()) == 0) continue;
-      } else if (!CflIsIsoParamCoedge(c) || !CflIsIsoParamCoedge(u)) {
+      } else if (!RunsAlongParamLine(c) || !RunsAlongParamLine(u)) {
         continue;
       }
     }
@@ -182,9 +219,8 @@ bool CflChamferRecognizer::PairChamferSprings(const CflFace& face, CflCoedgeList
     return c.GetCoedge().next().data() != c.Tag() && c.GetCoedge().previous().data() != c.Tag();
   };
   if (hasNeighbours(first1) && hasNeighbours(first2)) {
-    const bool narrower =
-        ChamferWidth(first1.GetPartner()) + FR_RESABS < ChamferWidth(first1) ||
-        ChamferWidth(first2.GetPartner()) + FR_RESABS < ChamferWidth(first2);
+    const bool narrower = ChamferWidth(first1.GetPartner()) + FR_RESABS < ChamferWidth(first1) ||
+                          ChamferWidth(first2.GetPartner()) + FR_RESABS < ChamferWidth(first2);
     // A face narrower than its neighbours, whose ends run on into theirs, is a strip between
     // them rather than a chamfer.
     if (narrower && IsRunningOnSmoothly(first1) && IsRunningOnSmoothly(first2)) return false;
@@ -402,8 +438,7 @@ void CflChamferRecognizer::PostProcess(int, CflFaceList& candidates) {
 }
 
 CflGeom* CflChamferRecognizer::MakeGeometry(const CflFace& face, const CflCoedgeList& springs1,
-                                            const CflCoedgeList& springs2,
-                                            const CflCoedgeList&) {
+                                            const CflCoedgeList& springs2, const CflCoedgeList&) {
   switch (face.GetTopolType()) {
     case CflEdgeBlend: {
       auto* chamfer = new CflEdgeChamfer();

@@ -552,12 +552,64 @@ bool notchPlanes(const BodyView& v, const Notch& notch, gp_Pln (&capPlane)[2],
   return gp_Vec(d).Crossed(gp_Vec(capPlane[1].Axis().Direction())).Magnitude() <= kNotchAngle;
 }
 
+// Whether the notch's walls all run along a: its planes hold a, its cylinders' axes lie
+// along it.
+bool wallsAlong(const BodyView& v, const Notch& notch, const gp_Dir& a) {
+  for (int fi : notch.chain) {
+    BRepAdaptor_Surface s(v.faces[fi].shape, Standard_False);
+    if (s.GetType() == GeomAbs_Plane) {
+      if (std::abs(s.Plane().Axis().Direction().Dot(a)) > kNotchAngle) return false;
+    } else if (s.GetType() == GeomAbs_Cylinder) {
+      if (gp_Vec(s.Cylinder().Axis().Direction()).Crossed(gp_Vec(a)).Magnitude() > kNotchAngle)
+        return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether a notch's walls all run in one direction: the caps' normal d for walls square to
+// the caps, else the line two walls meet along (or a cylinder's axis), for a notch cut through
+// at a slant; not when that lies too near the caps' planes. prism: the ends' planes hold that
+// direction too, so the solid is a prism, upright or slanted, of the profile's area on a cap times
+// the height between the caps; else its ends cut across it at other angles.
+bool notchAxis(const BodyView& v, const Notch& notch, const gp_Pln (&endPlane)[2], const gp_Dir& d,
+               bool& prism) {
+  gp_Dir a = d;
+  if (!wallsAlong(v, notch, a)) {
+    bool found = false;
+    for (size_t i = 0; i < notch.chain.size() && !found; ++i) {
+      BRepAdaptor_Surface s(v.faces[notch.chain[i]].shape, Standard_False);
+      if (s.GetType() == GeomAbs_Cylinder) {
+        a = s.Cylinder().Axis().Direction();
+        found = true;
+      } else if (s.GetType() == GeomAbs_Plane && i > 0) {
+        BRepAdaptor_Surface r(v.faces[notch.chain[i - 1]].shape, Standard_False);
+        if (r.GetType() != GeomAbs_Plane) continue;
+        const gp_Vec line =
+            gp_Vec(r.Plane().Axis().Direction()).Crossed(gp_Vec(s.Plane().Axis().Direction()));
+        if (line.Magnitude() < kCornerSine) continue;
+        a = gp_Dir(line);
+        found = true;
+      }
+    }
+    if (!found || std::abs(a.Dot(d)) < kCornerSine || !wallsAlong(v, notch, a)) return false;
+  }
+  prism = true;
+  for (const gp_Pln& end : endPlane) {
+    prism = prism && std::abs(end.Axis().Direction().Dot(a)) <= kNotchAngle;
+  }
+  return true;
+}
+
 // The solid of a notch's walls turned round, its two cap faces and the faces over its opening
 // (each with the face of the body it stands for), checked: closed, valid, and enclosing the
-// profile's area times the height between the caps. sources gets the body's faces in the
-// solid's order. Null when it does not hold.
+// profile's area times the height between the caps when it is a prism (as notchAxis says),
+// else some volume. sources gets the body's faces in the solid's order. Null when it does not
+// hold.
 TopoDS_Shape closedPrism(const BodyView& v, const Notch& notch, const TopoDS_Face (&capFace)[2],
-                         const gp_Pln (&capPlane)[2], const gp_Dir& d,
+                         const gp_Pln (&capPlane)[2], const gp_Dir& d, bool prism,
                          const std::vector<std::pair<TopoDS_Face, int>>& covers,
                          std::vector<int>& sources) {
   BRep_Builder builder;
@@ -592,33 +644,25 @@ TopoDS_Shape closedPrism(const BodyView& v, const Notch& notch, const TopoDS_Fac
     bounding.push_back(ex.Current());
   }
   const double volume = volumeBehindQuick(bounding);
-  if (!(expected > 0.0) || std::abs(volume - expected) > kNotchVolumeShare * expected) return {};
+  if (!(expected > 0.0) || !(volume > 0.0)) return {};
+  if (prism && std::abs(volume - expected) > kNotchVolumeShare * expected) return {};
   return solid;
 }
 
 // The solid of the notch, walls turned round; null when the geometry does not fit.
 TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>& sources) {
-  // Caps: parallel planes; their normal is the walls' direction.
+  // Caps: parallel planes, the walls running across them in one direction.
   gp_Pln capPlane[2], endPlane[2];
   gp_Dir d;
-  if (!notchPlanes(v, notch, capPlane, endPlane, d)) return {};
+  bool prism = true;
+  if (!notchPlanes(v, notch, capPlane, endPlane, d) || !notchAxis(v, notch, endPlane, d, prism))
+    return {};
   const gp_Dir out0 = outwardNormal(v.faces[notch.ends[0]].shape, endPlane[0]);
   const gp_Dir out1 = outwardNormal(v.faces[notch.ends[1]].shape, endPlane[1]);
-  if (out0.Dot(out1) < 1.0 - kNotchAngle || std::abs(out0.Dot(d)) > kNotchAngle) return {};
+  if (out0.Dot(out1) < 1.0 - kNotchAngle) return {};
   const gp_Pnt origin = endPlane[0].Location();
   auto behind = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(gp_Vec(out0)); };
   if (std::abs(behind(endPlane[1].Location())) > kNotchOnPlane) return {};
-  for (int fi : notch.chain) {
-    BRepAdaptor_Surface s(v.faces[fi].shape, Standard_False);
-    if (s.GetType() == GeomAbs_Plane) {
-      if (std::abs(s.Plane().Axis().Direction().Dot(d)) > kNotchAngle) return {};
-    } else if (s.GetType() == GeomAbs_Cylinder) {
-      if (gp_Vec(s.Cylinder().Axis().Direction()).Crossed(gp_Vec(d)).Magnitude() > kNotchAngle)
-        return {};
-    } else {
-      return {};
-    }
-  }
   // Every wall behind the opening's plane, clear of it but at the chain's two ends: the
   // opening closes along one straight line on each cap.
   for (int c = 0; c < 2; ++c) {
@@ -689,7 +733,7 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
   if (!coverFace.IsDone()) return {};
   const TopoDS_Face cover = TopoDS::Face(coverFace.Face().Oriented(end.Orientation()));
 
-  return closedPrism(v, notch, capFace, capPlane, d,
+  return closedPrism(v, notch, capFace, capPlane, d, prism,
                      {{cover, std::min(notch.ends[0], notch.ends[1])}}, sources);
 }
 
@@ -712,29 +756,17 @@ bool meetingPoint(const gp_Pln& a, const gp_Pln& b, const gp_Pln& c, gp_Pnt& p) 
 TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>& sources) {
   gp_Pln capPlane[2], endPlane[2];
   gp_Dir d;
-  if (!notchPlanes(v, notch, capPlane, endPlane, d)) return {};
+  bool prism = true;
+  if (!notchPlanes(v, notch, capPlane, endPlane, d) || !notchAxis(v, notch, endPlane, d, prism))
+    return {};
   gp_Dir out[2];
-  for (int c = 0; c < 2; ++c) {
-    out[c] = outwardNormal(v.faces[notch.ends[c]].shape, endPlane[c]);
-    if (std::abs(out[c].Dot(d)) > kNotchAngle) return {};
-  }
+  for (int c = 0; c < 2; ++c) out[c] = outwardNormal(v.faces[notch.ends[c]].shape, endPlane[c]);
   // Ends on one plane are the plain notch's; ends facing nearly the same way or opposite
   // ways meet far off or not at all.
   if (gp_Vec(out[0]).Crossed(gp_Vec(out[1])).Magnitude() < kCornerSine) return {};
   auto behind = [&](int c, const gp_Pnt& p) {
     return gp_Vec(endPlane[c].Location(), p).Dot(gp_Vec(out[c]));
   };
-  for (int fi : notch.chain) {
-    BRepAdaptor_Surface s(v.faces[fi].shape, Standard_False);
-    if (s.GetType() == GeomAbs_Plane) {
-      if (std::abs(s.Plane().Axis().Direction().Dot(d)) > kNotchAngle) return {};
-    } else if (s.GetType() == GeomAbs_Cylinder) {
-      if (gp_Vec(s.Cylinder().Axis().Direction()).Crossed(gp_Vec(d)).Magnitude() > kNotchAngle)
-        return {};
-    } else {
-      return {};
-    }
-  }
   // Every wall behind both ends' planes, clear of them but at the chain's two ends: the
   // opening closes along the two planes on each cap, round a convex corner.
   for (int c = 0; c < 2; ++c) {
@@ -833,7 +865,7 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
     cover[k] = TopoDS::Face(face.Face().Oriented(end.Orientation()));
   }
 
-  return closedPrism(v, notch, capFace, capPlane, d,
+  return closedPrism(v, notch, capFace, capPlane, d, prism,
                      {{cover[0], notch.ends[0]}, {cover[1], notch.ends[1]}}, sources);
 }
 

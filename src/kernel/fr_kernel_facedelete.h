@@ -51,13 +51,14 @@ PK_ERROR_code_t FR_KERNEL_BODY_check_volume(PK_BODY_t body, double* volume);
 
 // The solid that deleting the faces of a through notch and growing the neighbours over it
 // would add to the body, made straight from the faces: the faces are a chain of walls
-// (planes and cylinders) standing between two parallel planar caps, the chain's two ends
-// meet two faces on one plane and every wall lies behind that plane; no other face of the
-// body comes near. The solid's walls are the faces turned round; its caps and the face over
-// the opening lie on the caps' and the ends' surfaces. faces and sources (n each) are the
-// solid's faces and the body's faces they stand for. PK_ERROR_bad_value, with nothing made,
-// when the faces are not such a notch or the solid does not come out closed, valid and of
-// the volume of its profile times its height.
+// (planes and cylinders) running in one direction between two parallel planar caps, square to
+// them or at a slant, the chain's two ends meet two faces on one plane and every wall lies
+// behind that plane; no other face of the body comes near. The solid's walls are the faces
+// turned round; its caps and the face over the opening lie on the caps' and the ends'
+// surfaces. faces and sources (n each) are the solid's faces and the body's faces they stand
+// for. PK_ERROR_bad_value, with nothing made, when the faces are not such a notch or the solid
+// does not come out closed and valid, and, where the ends' planes run along the walls too (a
+// prism), of the volume of its profile times its height.
 PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* faces_in,
                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                PK_FACE_t** sources);
@@ -66,8 +67,8 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* fac
 // between the caps, every wall behind both: deleting the walls grows those two faces over the
 // opening until they meet (a step cut along an edge of the body). The solid's faces over the
 // opening lie on the two ends' surfaces, each standing for its own end. PK_ERROR_bad_value,
-// with nothing made, when the faces are not such a notch or the solid does not come out
-// closed, valid and of the volume of its profile times its height.
+// with nothing made, when the faces are not such a notch or the solid does not come out as
+// the notch's does.
 PK_ERROR_code_t FR_KERNEL_FACE_make_corner_fill(int n_faces, const PK_FACE_t* faces_in,
                                                 PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                 PK_FACE_t** sources);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <time.h>
@@ -282,9 +283,10 @@ TEST_F(Budget, AStoppedDeletionEndsAtOnceOnAnAlikeBodyWhileKept) {
   EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
   const std::vector<int> before = allTags(alike);
   const int stops = FR_KERNEL_ask_budget_stops();
-  const auto start = std::chrono::steady_clock::now();
+  // Processor time: a loaded machine stretches the wall clock, not the work.
+  const std::clock_t start = std::clock();
   EXPECT_EQ(grow(holeOf(alike, kR)), PK_ERROR_modeller_failure);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 0.5);
   EXPECT_EQ(FR_KERNEL_ask_budget_stops(), stops + 1);
   EXPECT_EQ(allTags(alike), before);
   EXPECT_EQ(grow(holeOf(other, 0.006)), PK_ERROR_no_errors);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -186,6 +187,75 @@ TEST(TagCarry, AChangeAfterGoingBackToAMarkCarriesTheTagsOfThen) {
       tagCarryDifference(body, [body] { return cutBox(body, 0.016, 0.002, 0.016, 0.03, 0.02, 1); }),
       "");
   EXPECT_EQ(brokenInvariant(body), "");
+}
+
+// A change kills the tags of the topology its new view no longer holds, with their
+// attributes, and no others; going back to a mark brings every one back as it was.
+TEST(TagCarry, TagsAChangeDropsDieWithTheirAttributesAndAMarkBringsThemBack) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  const PK_BODY_t body = makeDrilledPlate(3, 2);
+  ASSERT_NE(body, 0);
+  const PK_ATTDEF_t attdef = defineStringAttdef("dropped with its owner");
+  std::vector<std::pair<int, PK_ATTRIB_t>> attribs;  // (owner, attribute)
+  for (int f : faces(body)) {
+    attribs.emplace_back(f, attach(f, attdef, "face"));
+    for (int l : loopsOf(f)) attribs.emplace_back(l, attach(l, attdef, "loop"));
+  }
+  for (int e : edges(body)) attribs.emplace_back(e, attach(e, attdef, "edge"));
+  for (int v : vertices(body)) attribs.emplace_back(v, attach(v, attdef, "vertex"));
+  auto alive = [](int tag) {
+    PK_LOGICAL_t is = PK_LOGICAL_false;
+    EXPECT_EQ(PK_ENTITY_is(tag, &is), 0);
+    return is == PK_LOGICAL_true;
+  };
+  auto topological = [](PK_CLASS_t c) {
+    return c == PK_CLASS_face || c == PK_CLASS_loop || c == PK_CLASS_fin || c == PK_CLASS_edge ||
+           c == PK_CLASS_vertex;
+  };
+  const std::vector<int> first = allTags(body);
+  std::vector<PK_CLASS_t> firstClasses;
+  for (int tag : first) firstClasses.push_back(classOf(tag));
+  const PK_PMARK_t pmark = markOf(body);
+
+  const std::function<PK_ERROR_code_t(PK_BODY_t)> kChanges[] = {
+      deleteHole, [](PK_BODY_t b) { return cutCylinder(b, 0.024, 0.008, 0.002, -1, 1); },
+      [](PK_BODY_t b) { return cutBox(b, 0.016, 0.002, 0.016, 0.03, 0.02, 1); }, deleteHole};
+  int dropped = 0;
+  for (size_t k = 0; k < std::size(kChanges); ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<int> was = allTags(body);
+    std::vector<PK_CLASS_t> wasClasses;
+    for (int tag : was) wasClasses.push_back(classOf(tag));
+    ASSERT_EQ(kChanges[k](body), 0);
+    const std::vector<int> now = allTags(body);
+    for (size_t i = 0; i < was.size(); ++i) {
+      const bool held = std::binary_search(now.begin(), now.end(), was[i]);
+      dropped += held ? 0 : 1;
+      // Geometry let go may stay as free geometry; topology lives exactly while held.
+      if (topological(wasClasses[i])) {
+        EXPECT_EQ(alive(was[i]), held) << "tag " << was[i];
+      } else if (held) {
+        EXPECT_TRUE(alive(was[i])) << "tag " << was[i];
+      }
+      if (held) {
+        EXPECT_EQ(classOf(was[i]), wasClasses[i]) << "tag " << was[i];
+      }
+    }
+    for (const auto& [owner, attrib] : attribs) {
+      if (!alive(owner)) {
+        EXPECT_FALSE(alive(attrib)) << "attribute of " << owner;
+      }
+    }
+    EXPECT_EQ(brokenInvariant(body), "");
+  }
+  EXPECT_GT(dropped, 0);
+
+  ASSERT_EQ(goBack(pmark), 0);
+  EXPECT_EQ(allTags(body), first);
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(classOf(first[i]), firstClasses[i]) << "tag " << first[i];
+  }
+  for (const auto& [owner, attrib] : attribs) EXPECT_TRUE(alive(attrib)) << "of " << owner;
 }
 
 TEST(TagCarry, PlaneFacesAreBoundedAroundTheirMeasuredAreas) {

@@ -15,6 +15,8 @@
 namespace fr::kernel_test {
 namespace {
 
+using fr::fixtures::viewDifference;
+
 // Each edge's curve and each face's surface, by the tags the body answers: the class and a
 // point of each, in body order (the tags themselves differ from change to change).
 std::vector<double> geometryOf(PK_BODY_t body) {

@@ -21,8 +21,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <set>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -399,13 +399,47 @@ bool InPart(const AFR_FACE* face, const MOD_BODY& part) {
   return face && !face->GetFace().isNULL() && face->GetFace().body().data() == part.data();
 }
 
+// Loops by tag, each with its coedge count, sorted by tag once filled. A plate's top face
+// holds thousands of loops and is read after every fill: a hash map took a node for each.
+class LoopCounts {
+ public:
+  void reserve(size_t n) { entries_.reserve(n); }
+  void clear() { entries_.clear(); }
+  // A loop set again keeps its last count.
+  void set(int loop, int count) { entries_.emplace_back(loop, count); }
+  void seal() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (kept > 0 && entries_[kept - 1].first == entries_[i].first) {
+        entries_[kept - 1] = entries_[i];
+      } else {
+        entries_[kept++] = entries_[i];
+      }
+    }
+    entries_.resize(kept);
+  }
+  // The loop's count, null when the loop is not there.
+  [[nodiscard]] const int* find(int loop) const {
+    const auto it =
+        std::lower_bound(entries_.begin(), entries_.end(), loop,
+                         [](const std::pair<int, int>& e, int key) { return e.first < key; });
+    return it != entries_.end() && it->first == loop ? &it->second : nullptr;
+  }
+  [[nodiscard]] size_t size() const { return entries_.size(); }
+
+ private:
+  std::vector<std::pair<int, int>> entries_;
+};
+
 // The face's loops, each with its number of coedges where its fins tell it (-1 for a lone
 // fin without a partner, which may mark an apex). Asked of a plate's top face after every
 // fill: straight from the kernel, without a list entry per loop. A lone fin with a partner
 // (a through hole's circle) is one coedge, as the modeler counts it. False when the face has
 // a loop without fins, which counts or not by the face's type as the modeler's list of loops
 // says.
-bool KernelLoopsOf(const MOD_FACE& face, std::unordered_map<int, int>& coedges) {
+bool KernelLoopsOf(const MOD_FACE& face, LoopCounts& coedges) {
   int n = 0;
   PK_LOOP_t* loops = nullptr;
   if (PK_FACE_ask_loops(face.data(), &n, &loops) != PK_ERROR_no_errors) return false;
@@ -420,9 +454,10 @@ bool KernelLoopsOf(const MOD_FACE& face, std::unordered_map<int, int>& coedges) 
         PK_FIN_ask_next_of_edge(fin, &partner) == PK_ERROR_no_errors && partner != 0 &&
         partner != fin)
       count = 1;
-    coedges[loops[i]] = count;
+    coedges.set(loops[i], count);
   }
   (void)PK_MEMORY_free(loops);
+  coedges.seal();
   return !finless;
 }
 
@@ -454,12 +489,13 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
   for (int i = 0; i < bordering.num_entry(); ++i) {
     AFR_FACE* face = GetListEntry(bordering, i);
     if (!InPart(face, part)) return false;
-    std::unordered_map<int, int> kernelLoops;  // loop -> its coedges, -1 when not known
+    LoopCounts kernelLoops;  // loop -> its coedges, -1 when not known
     if (!KernelLoopsOf(face->GetFace(), kernelLoops)) {
       kernelLoops.clear();
       MODENT_LIST loops;
       (void)face->GetFace().all_loops(loops);
-      for (int k = 0; k < loops.num_ents(); ++k) kernelLoops[loops.get(k)] = -1;
+      for (int k = 0; k < loops.num_ents(); ++k) kernelLoops.set(loops.get(k), -1);
+      kernelLoops.seal();
     }
     int kept = 0;
     for (AFR_LOOP* loop = face->GetLoops(); loop; loop = loop->GetNext()) {
@@ -470,10 +506,8 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
         if (created.find(r->GetFaceAcross())) ++gone;
       }
       if (gone == 0) {
-        const auto known = kernelLoops.find(loop->GetLoop().data());
-        if (known == kernelLoops.end() ||
-            (known->second >= 0 ? known->second : loop->GetLoop().num_coedges()) != count)
-          return false;
+        const int* known = kernelLoops.find(loop->GetLoop().data());
+        if (!known || (*known >= 0 ? *known : loop->GetLoop().num_coedges()) != count) return false;
         ++kept;
       } else if (gone < count || loop->IsExternal() || loop == face->GetLoops()) {
         return false;

@@ -7,6 +7,7 @@
 #include "kernel/occt/Projection.h"
 #include "kernel/occt/ShapeSearch.h"
 #include "kernel/occt/ShellUses.h"
+#include "kernel/occt/VertexTolerance.h"
 
 #include <BRepLib.hxx>
 #include <BRepTools_Modification.hxx>
@@ -602,6 +603,20 @@ bool& localSurfaceEdits() {
   return on;
 }
 
+// The vertices given points (moved, or held by an edge made again) and the edges rebuilt
+// round them, as the edit made them.
+struct RebuiltEnds {
+  std::vector<TopoDS_Vertex> vertices;
+  std::vector<TopoDS_Edge> edges;
+  void add(const TopoDS_Shape& old, const TopoDS_Shape& image,
+           const TopTools_DataMapOfShapeInteger& pointOf) {
+    if (image.ShapeType() == TopAbs_EDGE) edges.push_back(TopoDS::Edge(image));
+    if (image.ShapeType() == TopAbs_VERTEX && pointOf.IsBound(old)) {
+      vertices.push_back(TopoDS::Vertex(image));
+    }
+  }
+};
+
 }  // namespace
 
 void GeometryEdit::setSurface(const TopoDS_Face& face, const Handle(Geom_Surface) & surface,
@@ -705,13 +720,16 @@ bool GeometryEdit::perform() {
       if (modification->outOfWork) return false;
       result_ = result;
       history_ = new BRepTools_History();
+      RebuiltEnds ends;
       for (const auto& [old, image] : images) {
         images_.Bind(old, image);
         history_->AddModified(old, image);
         if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old)) {
           settle(TopoDS::Edge(image));
         }
+        ends.add(old, image, modification->pointOf);
       }
+      tightenRebuiltVertices(ends.vertices, ends.edges);
       return true;
     }
   }
@@ -739,6 +757,7 @@ bool GeometryEdit::perform() {
   TopExp::MapShapes(rebuilt, TopAbs_FACE, old);
   TopExp::MapShapes(rebuilt, TopAbs_EDGE, old);
   TopExp::MapShapes(rebuilt, TopAbs_VERTEX, old);
+  RebuiltEnds ends;
   for (int i = 1; i <= old.Extent(); ++i) {
     const TopoDS_Shape image = modifier.ModifiedShape(old(i));
     if (image.IsNull() || image.IsSame(old(i))) continue;
@@ -747,7 +766,9 @@ bool GeometryEdit::perform() {
     if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old(i))) {
       settle(TopoDS::Edge(image));
     }
+    ends.add(old(i), image, modification->pointOf);
   }
+  tightenRebuiltVertices(ends.vertices, ends.edges);
   return true;
 }
 

@@ -512,6 +512,32 @@ void carryGeometryTags(const BodyView& old, const OldByTag& oldByTag, BodyView& 
   }
 }
 
+// The tag of a view's record of a kind that view ids place; 0 for other kinds.
+int recordTag(const BodyView& view, Kind kind, int index) {
+  switch (kind) {
+    case Kind::shell:
+      return view.shells[index].tag;
+    case Kind::face:
+      return view.faces[index].tag;
+    case Kind::loop:
+      return view.loops[index].tag;
+    case Kind::fin:
+      return view.fins[index].tag;
+    case Kind::edge:
+      return view.edges[index].tag;
+    case Kind::vertex:
+      return view.vertices[index].tag;
+    case Kind::point:
+      return view.vertices[index].pointTag;
+    case Kind::surface:
+      return view.surfaces[index].tag;
+    case Kind::curve:
+      return view.curves[index].tag;
+    default:
+      return 0;
+  }
+}
+
 // The geometry a freed tag named in the old view, as a free object with its kind; null when
 // the tag named none.
 Handle(Standard_Transient) freedGeometry(const BodyView& old, int tag, Kind& kind) {
@@ -629,9 +655,11 @@ void Session::registerView(int slot, BodyView& view, const BodyView* previous) {
     ids.positions[s].assign(previous ? previous->ids.positions[s].size() : 0, -1);
     ids.live[s] = 0;
   }
-  forEachEntity(view, [this, slot, &ids](int tag, Kind kind, size_t index) {
+  forEachEntity(view, [this, slot, &ids](int& tag, Kind kind, size_t index) {
     const int s = EntityIds::space(kind);
     std::vector<int>& positions = ids.positions[s];
+    // An entity without a tag gets a fresh one here, in the walk's order.
+    if (tag == 0) tag = nextTag();
     const EntityRef before = state_.entities.get(tag);
     int id = before.index;
     // Entries that stay as they were are not written: a write is logged while a mark is open.
@@ -673,13 +701,6 @@ void Session::compactIds(int slot, BodyView& view) {
   }
 }
 
-// Fresh tags for every entity of the view that has none yet, in a fixed order.
-void Session::newTags(BodyView& view) {
-  forEachEntity(view, [this](int& tag, Kind, size_t) {
-    if (tag == 0) tag = issue(Kind::none, -1, -1);
-  });
-}
-
 int Session::addBody(const TopoDS_Shape& root, const ChangeNotes* notes) {
   const BuildHints hints = hintsFor(
       nullptr, [](const TopoDS_Shape&, TopTools_MapOfShape&) {}, notes);
@@ -687,7 +708,6 @@ int Session::addBody(const TopoDS_Shape& root, const ChangeNotes* notes) {
   const int slot = static_cast<int>(state_.bodies.size());
   const int tag = issue(Kind::body, slot, 0);
   adopt(*view, notes);
-  newTags(*view);
   registerView(slot, *view, nullptr);
   state_.bodies.push_back(BodySlot{tag, view});
   return tag;
@@ -763,7 +783,6 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   carryGeometryTags(old, oldByTag, nv, lineage);
   adopt(nv, notes);
 
-  newTags(nv);
   registerView(ref.slot, nv, &old);
   // Old tags that found no place die with their attributes; faces, edges and vertices only
   // after their split pieces copied the attributes. The table tells which found one: only
@@ -802,14 +821,31 @@ void Session::keepFreedGeometry(int slot, const BodyView& nv, const BodyView& ol
 
 std::vector<int> Session::killDropped(int slot, const BodyView& nv, const BodyView& old) {
   std::vector<int> pieces;
-  forEachEntity(old, [this, slot, &nv, &pieces](int tag, Kind kind, size_t) {
-    if (!droppedFrom(tag, slot, nv)) return;
-    if (kind == Kind::face || kind == Kind::edge || kind == Kind::vertex) {
-      pieces.push_back(tag);
-    } else {
-      kill(tag);
+  // A tag of the old view that found a place in the new one names an id the new view holds;
+  // one that did not still names its old id, which the new view leaves empty. So only the
+  // records at those ids are looked at (a change drops a few of a body's thousands), kind by
+  // kind and in record order, as a walk over every entity would meet them.
+  std::vector<int> records;
+  for (const Kind kind : {Kind::shell, Kind::face, Kind::loop, Kind::fin, Kind::edge, Kind::vertex,
+                          Kind::point, Kind::surface, Kind::curve}) {
+    const int s = EntityIds::space(kind);
+    const std::vector<int>& was = old.ids.positions[s];
+    const std::vector<int>& now = nv.ids.positions[s];
+    records.clear();
+    for (size_t id = 0; id < was.size(); ++id) {
+      if (was[id] >= 0 && (id >= now.size() || now[id] < 0)) records.push_back(was[id]);
     }
-  });
+    std::sort(records.begin(), records.end());
+    for (const int index : records) {
+      const int tag = recordTag(old, kind, index);
+      if (!droppedFrom(tag, slot, nv)) continue;
+      if (kind == Kind::face || kind == Kind::edge || kind == Kind::vertex) {
+        pieces.push_back(tag);
+      } else {
+        kill(tag);
+      }
+    }
+  }
   return pieces;
 }
 
@@ -833,7 +869,6 @@ int Session::copyBody(int bodyTag) {
   }
   const int slot = static_cast<int>(state_.bodies.size());
   const int copyTag = issue(Kind::body, slot, 0);
-  newTags(*view);
   registerView(slot, *view, nullptr);
   state_.bodies.push_back(BodySlot{copyTag, view});
   // Each record of the copy is the one of the original at the same place.

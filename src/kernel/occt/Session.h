@@ -254,11 +254,11 @@ class Session {
   void kill(int tag);  // the entity and its attributes die
   void killView(const BodyView& view);
   // Gives each entity of the view its id: the one it had in the previous view of the body
-  // (may be null), else a new one.
+  // (may be null), else a new one; an entity without a tag gets a fresh one first, in a
+  // fixed order.
   void registerView(int slot, BodyView& view, const BodyView* previous);
   // Numbers the ids of the view afresh when too many of them are no longer used.
   void compactIds(int slot, BodyView& view);
-  void newTags(BodyView& view);
   void adopt(BodyView& view, const ChangeNotes* notes);
   int copyBodyAfresh(int bodyTag, const BodyView& original, const occt::ShapeCopy& copier);
 

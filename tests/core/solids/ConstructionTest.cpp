@@ -197,6 +197,60 @@ TEST_F(ConstructionTest, KernelSolidTurnedDownIsNotBuiltAgainForThePartAsItIs) {
   accepted->SetSolid(solid);
 }
 
+// A drilled hole that breaks out through the plate's front face opens on its top and front
+// at once: no face of the kernel's solid can lie on the top plane, which the pairing needs.
+// The dispatch turns it down without building that solid (no node gets a solid face), as
+// building and pairing it would. The same hole wholly inside the top face is built.
+TEST_F(ConstructionTest, KernelSolidNoFaceOfWhichCanPairIsNotBuilt) {
+  const double r = 0.006, depth = 0.01;
+  // The drill point's middle: half the radius, below where the cylinder ends.
+  const double coneZ = kDz - depth - 0.5 * r / std::tan(59.0 * kPi / 180.0);
+  for (const double y : {0.004, 0.05}) {
+    const bool brokenOut = y < r;
+    SCOPED_TRACE(brokenOut ? "broken out" : "inside");
+    fr::fixtures::HolePlate plate;
+    plate.dx = kDx, plate.dy = kDy, plate.dz = kDz, plate.y = y;
+    ConstructionCase c{"drilled hole",
+                       fr::fixtures::makeDrilledHolePlate(plate, r, depth, 118.0),
+                       FEA_HOLE,
+                       FEA_BLIND,
+                       {{{0.05 + r, y, kDz - 0.5 * depth}, CSF, true},
+                        {{0.05 + 0.5 * r, y, coneZ}, CEF, true},
+                        {{0.01, 0.09, kDz}, SEF2, false}},
+                       0.0,
+                       FSC_ID_KERNEL};
+    ASSERT_NE(c.body, 0);
+    if (brokenOut) c.nodes.push_back({{0.01, 0.0, 0.01}, SSF, false});
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
+    auto solidFaces = [&f] {
+      int n = 0;
+      for (AFR_FACE_NODE* list : {f->GetSharedFaces(), f->GetCreatedFaces()}) {
+        for (AFR_FACE_NODE* node = list; node; node = node->GetNext()) {
+          n += node->GetSolidFace().isNULL() ? 0 : 1;
+          node->SetSolidFace(MOD_FACE());
+        }
+      }
+      return n;
+    };
+    if (!brokenOut) {
+      MOD_BODY solid = fsc_build_feature_solid(f.get());
+      ASSERT_FALSE(solid.isNULL());
+      EXPECT_EQ(f->GetFscMethod(), FSC_ID_KERNEL);
+      f->SetSolid(solid);
+      continue;
+    }
+    FSC_KERNL kernel(f.get());
+    ASSERT_EQ(kernel.Build(), 1);
+    EXPECT_EQ(kernel.Check(), 0);
+    MOD_BODY built = kernel.GetSolid();
+    (void)built.delete_body();
+    (void)solidFaces();
+    EXPECT_TRUE(fsc_build_feature_solid(f.get()).isNULL());
+    EXPECT_EQ(f->GetFscMethod(), FSC_ID_KERNEL);
+    EXPECT_EQ(solidFaces(), 0);
+  }
+}
+
 TEST_F(ConstructionTest, BlindHoleShapeHasItsAxisDepthAndCircles) {
   const ConstructionCase c = ConstructionCases()[0];
   std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);

@@ -242,7 +242,9 @@ void ExpectFilledAsDeleted(AFR_ATOMIC_FEATURE* f, const MOD_BODY& copy, double v
   const std::vector<double> areasA = Areas(a), areasB = Areas(b);
   ASSERT_EQ(areasA.size(), areasB.size());
   for (std::size_t i = 0; i < areasA.size(); ++i) EXPECT_NEAR(areasA[i], areasB[i], 1e-12);
-  if (sameLinks) EXPECT_EQ(Linked(a), Linked(b));
+  if (sameLinks) {
+    EXPECT_EQ(Linked(a), Linked(b));
+  }
   ASSERT_EQ(local.Check(), 1);
   const std::vector<double> pairedB = PairedAreas(f);
   ASSERT_EQ(pairedA.size(), pairedB.size());
@@ -345,6 +347,59 @@ TEST_F(DelfsTest, StepAlongAnEdgeIsFilledFromItsWalls) {
     // The walls, the two caps and a face over the opening on each of the block's faces.
     ExpectFilledAsDeleted(f.get(), copy, step.volume, static_cast<int>(step.walls.size()) + 4,
                           true);
+    EXPECT_EQ(afr_terminate(body), 1);
+  }
+}
+
+// A slot and a step cut through a block at a slant to its end faces (the caps) are filled
+// from their walls as the deletion would: the slot is a slanted prism between the caps, and
+// the step's side on the block's front face cuts across its walls, so that its solid is no
+// prism at all.
+TEST_F(DelfsTest, SlantedNotchAndStepAreFilledFromTheirWalls) {
+  const double turn = 10.0 * std::acos(-1.0) / 180.0, slant = 1.0 / std::cos(turn);
+  struct Slanted {
+    const char* name;
+    double y0, y1;  // of the box cut from the block's top down to z = 0.03, before it is turned
+    double y;       // the line it is turned about: x = 0.05 and this y
+    std::vector<std::array<double, 3>> walls, shared;
+    double volume;
+    int faces;
+  };
+  const std::vector<Slanted> cuts = {
+      {"slot",
+       0.02,
+       0.04,
+       0.03,
+       {{0.05, 0.03 - 0.01 * slant, 0.035}, {0.05, 0.03, 0.03}, {0.05, 0.03 + 0.01 * slant, 0.035}},
+       {{0.0, 0.005, 0.02}, {0.1, 0.005, 0.02}, {0.05, 0.005, 0.04}, {0.05, 0.055, 0.04}},
+       0.1 * 0.02 * slant * 0.01,
+       6},
+      {"step",
+       -0.05,
+       0.02,
+       0.0,
+       {{0.05, 0.005, 0.03}, {0.05, 0.02 * slant, 0.035}},
+       {{0.0, 0.05, 0.02}, {0.1, 0.05, 0.02}, {0.05, 0.0, 0.01}, {0.05, 0.05, 0.04}},
+       0.1 * 0.02 * slant * 0.01,
+       6},
+  };
+  for (const Slanted& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    const PK_BODY_t body = fr::fixtures::makeBlock(0.1, 0.06, 0.04);
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(
+        fr::fixtures::cutTurnedBox(body, -0.1, cut.y0, 0.03, 0.2, cut.y1, 0.1, 0.05, cut.y, turn),
+        PK_ERROR_no_errors);
+    ASSERT_EQ(afr_initialize(body, "test"), 1);
+    const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
+    const DelfsCase c{cut.name, body, VOLUME_DEPRESSION, cut.walls, 0.0};
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+    for (const auto& p : cut.shared) {
+      const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
+      ASSERT_FALSE(face.isNULL());
+      (void)f->AddSharedFace(face, SSF);
+    }
+    ExpectFilledAsDeleted(f.get(), copy, cut.volume, cut.faces, false);
     EXPECT_EQ(afr_terminate(body), 1);
   }
 }

@@ -15,12 +15,14 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLVertex.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -624,6 +626,95 @@ MOD_BODY Run(FSC_METHOD& method) {
   return method.GetSolid();
 }
 
+// Edges this far off a plane at their ends or middle do not lie on it (metres): a fill over an
+// opening so far off a plane is no face of that plane to the pairing.
+constexpr double kOffPlane = 1.0e-5;
+
+// Whether the kernel's solid of the feature's created faces is sure to fail the pairing that
+// must find a face for every node: some shared face is a plane that no created face lies on
+// and that no face of the solid can lie on. The kernel closes each opening of the faces with
+// a face bounded by that opening (a fill, or the surface of the face the opening is a whole
+// loop of), which lies on a plane only when the opening does: some free edges of the created
+// faces on the plane then close a cycle. Only faces that are all planes and cylinders may be
+// closed otherwise, across their openings on the planes round them (a notch between its caps),
+// and are left to the kernel.
+bool KernelSolidUnpaired(const AFR_ATOMIC_FEATURE* feature) {
+  std::vector<MOD_FACE> created;
+  int walked = 0;
+  for (const AFR_FACE_NODE* n = feature->GetCreatedFaces();
+       n && walked < feature->GetCreatedCount(); n = n->GetNext(), ++walked) {
+    if (!n->GetPartFace().isNULL()) created.push_back(n->GetPartFace());
+  }
+  if (created.empty()) return false;
+  bool prismatic = true;
+  for (const MOD_FACE& f : created) {
+    FRPosition root;
+    FRUnitVector normal, axis;
+    double radius = 0.0, halfAngle = 0.0;
+    if (f.get_analytic_plane_params(root, normal)) continue;
+    mil_surf_type type = mil_surf_unknown;
+    int simplified = 0;
+    if (f.surf_type(type, simplified) && type == mil_surf_cone &&
+        f.get_analytic_cyl_params(root, radius, halfAngle, axis) && std::abs(halfAngle) <= 1.0e-9)
+      continue;
+    prismatic = false;
+    break;
+  }
+  if (prismatic) return false;
+  auto isCreated = [&](const MOD_FACE& f) {
+    return std::any_of(created.begin(), created.end(),
+                       [&](const MOD_FACE& c) { return c.data() == f.data(); });
+  };
+  // The created faces' edges that bound them: those with a face across that is not one.
+  std::vector<MOD_EDGE> free;
+  for (const MOD_FACE& f : created) {
+    MODENT_LIST edges;
+    (void)f.all_edges(edges);
+    for (int i = 0; i < edges.num_ents(); ++i) {
+      const MOD_EDGE e(edges.get(i));
+      MOD_FACE a, b;
+      e.adjacent_faces(a, b);
+      if (isCreated(a) && isCreated(b)) continue;
+      if (std::none_of(free.begin(), free.end(),
+                       [&](const MOD_EDGE& g) { return g.data() == e.data(); }))
+        free.push_back(e);
+    }
+  }
+  for (const AFR_FACE_NODE* n = feature->GetSharedFaces(); n; n = n->GetNext()) {
+    FRPosition root;
+    FRUnitVector normal;
+    if (n->GetPartFace().isNULL() || !n->GetPartFace().get_analytic_plane_params(root, normal))
+      continue;
+    auto off = [&](const FRPosition& p) { return std::abs((p - root) % normal) > kOffPlane; };
+    bool onCreated = false;
+    for (const MOD_FACE& f : created) {
+      FRPosition r;
+      FRUnitVector d;
+      onCreated = onCreated || (f.get_analytic_plane_params(r, d) &&
+                                std::abs(std::abs(d % normal) - 1.0) <= kOffPlane && !off(r));
+    }
+    if (onCreated) continue;
+    // The free edges on the plane, joined at their vertices: a cycle is an opening on it.
+    std::map<int, int> joined;
+    auto rootOf = [&](int v) {
+      while (joined.count(v) && joined[v] != v) v = joined[v];
+      return v;
+    };
+    bool cycle = false;
+    for (const MOD_EDGE& e : free) {
+      if (off(e.start_pos()) || off(e.mid_pos()) || off(e.end_pos())) continue;
+      const int a = rootOf(e.start_vertex().data()), b = rootOf(e.end_vertex().data());
+      if (a == b) {
+        cycle = true;
+        break;
+      }
+      joined[a] = b;
+    }
+    if (!cycle) return true;
+  }
+  return false;
+}
+
 // Marks a memo key as the kernel method's, apart from the face deletions' keys (which start
 // with the feature's volume sense).
 constexpr std::int64_t kKernelSolidKey = -2;
@@ -696,6 +787,14 @@ MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature, fr::core::Rejectio
   fr::core::RejectionMemo::State kernelState;
   auto runOrRecall = [&](FSC_METHOD& m, bool& recalled) {
     recalled = false;
+    // A kernel solid the pairing is sure to turn down is not made (filling an opening that
+    // spans several faces is the dearest part of the recognition): the dispatch ends as when
+    // the pairing turns one down, also where the kernel would have failed to close the faces
+    // and the other methods been tried.
+    if (id == FSC_ID_KERNEL && strict && KernelSolidUnpaired(feature)) {
+      recalled = true;
+      return MOD_BODY();
+    }
     if (id != FSC_ID_KERNEL || part.isNULL()) return Run(m);
     kernelKey = KernelKey(feature, strict);
     kernelState = fr::core::RejectionMemo::StateOf(part);
