@@ -57,7 +57,7 @@ TEST(ViewSharing, ChangesMadeAfterGoingBackKeepTheirOwnCurvesAndSurfaces) {
     SCOPED_TRACE(round);
     const int k = round % 2;
     ASSERT_EQ(fixtures::cutCylinder(plate, at[k][0], at[k][1], at[k][2], -kDz, 2 * kDz), 0);
-    ASSERT_EQ(fixtures::viewDifference(plate), "");
+    ASSERT_EQ(viewDifference(plate), "");
     if (round < 2) {
       cut[k] = geometryOf(plate);
       ASSERT_NE(cut[k], start);
@@ -67,10 +67,10 @@ TEST(ViewSharing, ChangesMadeAfterGoingBackKeepTheirOwnCurvesAndSurfaces) {
     if (round % 3 == 2) {
       // A second change on top of the first, then back past both.
       ASSERT_EQ(fixtures::cutCylinder(plate, 0.5 * kPitch, 0.5 * kPitch, kR / 4, -kDz, 2 * kDz), 0);
-      ASSERT_EQ(fixtures::viewDifference(plate), "");
+      ASSERT_EQ(viewDifference(plate), "");
     }
     ASSERT_EQ(goBack(pmark), 0);
-    ASSERT_EQ(fixtures::viewDifference(plate), "");
+    ASSERT_EQ(viewDifference(plate), "");
     EXPECT_EQ(geometryOf(plate), start);
     EXPECT_EQ(brokenInvariant(plate), "");
   }
