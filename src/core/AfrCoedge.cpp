@@ -9,6 +9,7 @@
 #include "core/control/AfrControls.h"
 #include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRVertexUtil.h"
+#include "kernel/fr_kernel_fin.h"
 #include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLSurface.h"
@@ -28,6 +29,23 @@ int CountConcave(AFR_CONVEXITY a, AFR_CONVEXITY b, AFR_CONVEXITY c) {
 double Unwrap(double d, double range) {
   if (std::fabs(d) > range / 2.0 - FR_RESABS) return d <= FR_RESABS ? d + range : d - range;
   return d;
+}
+
+// The coedge's start, middle and end in its face's parameters, read from the face's own curve
+// of the edge: exact and cheap, where finding the points' parameters on a spline surface is a
+// search. False when the face holds no such curve.
+bool FinParams(const MOD_COEDGE& coedge, double uv0[2], double uvm[2], double uv1[2]) {
+  double t0 = 0.0, t1 = 0.0;
+  if (!coedge.start_end_params_pos(&t0, &t1, nullptr, nullptr)) return false;
+  const double t[3] = {t0, 0.5 * (t0 + t1), t1};
+  double* const out[3] = {uv0, uvm, uv1};
+  for (int k = 0; k < 3; ++k) {
+    PK_UV_t uv{};
+    if (FR_KERNEL_FIN_eval_uv(coedge.data(), t[k], &uv) != PK_ERROR_no_errors) return false;
+    out[k][0] = uv.param[0];
+    out[k][1] = uv.param[1];
+  }
+  return true;
 }
 }  // namespace
 
@@ -245,8 +263,9 @@ int AFR_COEDGE::OwnBend(bool planar) {
   const MOD_FACE ownFace = m_coedge.owner_face();
   const MOD_SURFACE surface = ownFace.geometry();
   double uv0[2], uvm[2], uv1[2];
-  if (surface.param(m_coedge.start_pos(), uv0) && surface.param(m_coedge.mid_pos(), uvm) &&
-      surface.param(m_coedge.end_pos(), uv1)) {
+  if (FinParams(m_coedge, uv0, uvm, uv1) ||
+      (surface.param(m_coedge.start_pos(), uv0) && surface.param(m_coedge.mid_pos(), uvm) &&
+       surface.param(m_coedge.end_pos(), uv1))) {
     FRParBox range;
     (void)surface.getUVRange(range);
     const double ur = range.u_range().length(), vr = range.v_range().length();

@@ -30,6 +30,8 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <NCollection_DataMap.hxx>
 #include <NCollection_Map.hxx>
 #include <Precision.hxx>
@@ -479,6 +481,15 @@ void setVertexTolerances(const TopoDS_Edge& edge, double tolerance) {
   if (!last.IsNull()) builder.UpdateVertex(last, tolerance);
 }
 
+bool onPlane(const TopoDS_Face& face) {
+  TopLoc_Location location;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+  while (!surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
+    surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
+  }
+  return !surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_Plane));
+}
+
 // The faces of root that a merge into result made faces of that fail the check, where every
 // face the merge took away passed it: the unifier can leave a merged edge's curve on a closed
 // surface a period away, a loop then not closing. Empty when no face broke.
@@ -486,6 +497,9 @@ std::vector<TopoDS_Shape> facesMergeBroke(const TopoDS_Shape& root, const TopoDS
                                           const Handle(BRepTools_History) & history) {
   TopTools_MapOfShape broken;
   for (const TopoDS_Face& face : changedFaces(root, result)) {
+    // A plane has no period to leave a curve a period away; its check is the dearest (a
+    // sheet's face holds every cut-out's loop, each tried against each other).
+    if (onPlane(face)) continue;
     if (!BRepCheck_Analyzer(face, Standard_True).IsValid()) broken.Add(face);
   }
   if (broken.IsEmpty()) return {};

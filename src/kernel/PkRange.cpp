@@ -4,6 +4,7 @@
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceClassifiers.h"
 #include "kernel/occt/FaceExtreme.h"
+#include "kernel/occt/FaceRays.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/SolidClassifiers.h"
 #include "kernel/occt/Support.h"
@@ -20,21 +21,34 @@
 #include <BndLib_Add3dCurve.hxx>
 #include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
+#include <Extrema_ExtPC.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Geom_CartesianPoint.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
 #include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <gp_Cone.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Lin.hxx>
+#include <gp_Torus.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
 
 namespace {
+
+// How far a foot must keep from every edge for a face to be told by a ray.
+constexpr double kClearance = 1e-6;
 
 // The curve parameter or surface (u, v) of a point found on a face or edge of the view.
 void parametersOn(const BodyView& v, int tag, const gp_Pnt& point, double out[2]) {
@@ -87,8 +101,179 @@ bool projectInside(const TopolShape& topol, int fi, const gp_Pnt& point, double 
   return insideFace(faceClassifier(topol.body, view, fi), u, v);
 }
 
+// The least distance from point to the whole of an elementary surface (both nappes of a
+// cone), in closed form; negative for other surfaces and where the surface's nearest points
+// are many (a point on an axis, at a sphere's centre, on a torus's core circle), where any
+// one found could differ from another search's.
+double leastToSurface(const Handle(Geom_Surface) & surface, const gp_Pnt& p) {
+  constexpr double kOffAxis = 1.0e-6;
+  const GeomAdaptor_Surface s(surface);
+  switch (s.GetType()) {
+    case GeomAbs_Plane:
+      return s.Plane().Distance(p);
+    case GeomAbs_Cylinder: {
+      const double fromAxis = gp_Lin(s.Cylinder().Axis()).Distance(p);
+      return fromAxis > kOffAxis ? std::abs(fromAxis - s.Cylinder().Radius()) : -1.0;
+    }
+    case GeomAbs_Sphere: {
+      const double fromCentre = s.Sphere().Location().Distance(p);
+      return fromCentre > kOffAxis ? std::abs(fromCentre - s.Sphere().Radius()) : -1.0;
+    }
+    case GeomAbs_Torus: {
+      const gp_Torus torus = s.Torus();
+      if (!(torus.MajorRadius() > torus.MinorRadius())) return -1.0;
+      const gp_Vec from(torus.Location(), p);
+      const double along = from.Dot(gp_Vec(torus.Axis().Direction()));
+      const double across = std::sqrt(std::max(0.0, from.SquareMagnitude() - along * along));
+      const double fromCore = std::hypot(across - torus.MajorRadius(), along);
+      if (!(across > kOffAxis) || !(fromCore > kOffAxis)) return -1.0;
+      return std::abs(fromCore - torus.MinorRadius());
+    }
+    case GeomAbs_Cone: {
+      // In the half-plane through the axis and the point the cone is two rays from the apex,
+      // one on each nappe, at the half-angle to the axis.
+      const gp_Cone cone = s.Cone();
+      const gp_Vec from(cone.Apex(), p);
+      const double along = from.Dot(gp_Vec(cone.Axis().Direction()));
+      const double across = std::sqrt(std::max(0.0, from.SquareMagnitude() - along * along));
+      if (!(across > kOffAxis)) return -1.0;
+      const double sine = std::sin(std::abs(cone.SemiAngle()));
+      const double cosine = std::cos(cone.SemiAngle());
+      double least = std::numeric_limits<double>::infinity();
+      for (double sense : {1.0, -1.0}) {
+        const double t = across * sine + along * sense * cosine;
+        least = std::min(least, t > 0 ? std::abs(across * sense * cosine - along * sine)
+                                      : std::hypot(across, along));
+      }
+      return least;
+    }
+    default:
+      return -1.0;
+  }
+}
+
+// The nearest point to point of the face's boundary, and the least distance: its vertices
+// first, then the insides of its edges, a point counting only when nearer by more than the
+// confusion distance (the general search's order and ties). False when an edge's nearest point is
+// not known.
+bool nearestOnBoundary(const BodyView& view, const TopoDS_Face& face, const gp_Pnt& point,
+                       double& best, gp_Pnt& at, int& support) {
+  const double kTie = Precision::Confusion();
+  best = std::numeric_limits<double>::infinity();
+  auto consider = [&](const gp_Pnt& p, const TopoDS_Shape& shape) {
+    const double d = p.Distance(point);
+    if (d < best - kTie || best == std::numeric_limits<double>::infinity()) {
+      best = d;
+      at = p;
+      support = supportTag(view, shape);
+    } else if (d < best) {
+      best = d;  // a tie: the first point stands, the distance is the least
+    }
+  };
+  TopTools_IndexedMapOfShape vertices, edges;
+  TopExp::MapShapes(face, TopAbs_VERTEX, vertices);
+  TopExp::MapShapes(face, TopAbs_EDGE, edges);
+  for (int i = 1; i <= vertices.Extent(); ++i) {
+    consider(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))), vertices(i));
+  }
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+    if (BRep_Tool::Degenerated(edge)) continue;
+    const BRepAdaptor_Curve curve(edge);
+    const double first = curve.FirstParameter(), last = curve.LastParameter();
+    // Only points well inside the edge: its ends are its vertices'.
+    auto inside = [&](double t) {
+      return t > first + Precision::PConfusion() && t < last - Precision::PConfusion();
+    };
+    if (curve.GetType() == GeomAbs_Line) {
+      const double t = ElCLib::Parameter(curve.Line(), point);
+      if (inside(t)) consider(curve.Value(t), edge);
+      continue;
+    }
+    const Extrema_ExtPC extrema(point, curve);
+    if (!extrema.IsDone()) {
+      // A point on a circle's axis is as far from every point of it as from its ends.
+      if (curve.GetType() == GeomAbs_Circle) continue;
+      return false;
+    }
+    for (int k = 1; k <= extrema.NbExt(); ++k) {
+      if (!extrema.IsMin(k)) continue;
+      const double t = extrema.Point(k).Parameter();
+      if (inside(t)) consider(extrema.Point(k).Value(), edge);
+    }
+  }
+  return best < std::numeric_limits<double>::infinity();
+}
+
+// A face of an elementary surface comes nearest to a point at the point's foot on the surface
+// when the foot is the whole surface's nearest point and lies inside the face: the answer the
+// general distance search gives, without building it. On a plane, a cylinder, a sphere or a
+// torus the foot is the distance's only local minimum, so a foot outside the face puts the
+// face's nearest point on its boundary. False when that is not known.
+bool nearestInClosedForm(const TopolShape& topol, const gp_Pnt& point, PK_range_1_r_t& range) {
+  const BodyView& view = *topol.view;
+  const FaceRec& face = view.faces[topol.index];
+  if (face.surface < 0) return false;
+  const GeomRec& g = view.surfaces[face.surface];
+  const Handle(Geom_Surface) s = Handle(Geom_Surface)::DownCast(g.geom);
+  if (s.IsNull()) return false;
+  const Handle(Geom_Surface) basis = untrimmed(s);
+  const double least = leastToSurface(basis, point);
+  if (least < 0) return false;
+  double u = 0, v = 0, distance = 0;
+  if (!nearestOnSurface(g.tag, s, point, u, v, distance)) return false;
+  const gp_Pnt foot = s->Value(u, v);
+  // Rounding apart, the foot is a nearest point of the surface or it is not.
+  if (!(foot.Distance(point) <= least + 1.0e-9)) return false;
+  // A plane face of lines and arcs, or a cylinder's of its circles and lines, tells most feet
+  // by a ray; building the face's classifier costs more than the whole search.
+  const TopoDS_Face& shape = TopoDS::Face(face.shape);
+  TopAbs_State state = TopAbs_UNKNOWN;
+  if (const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(basis)) {
+    state = planarState(shape, plane->Pln(), foot, kClearance);
+  } else if (const Handle(Geom_CylindricalSurface) cylinder =
+                 Handle(Geom_CylindricalSurface)::DownCast(basis)) {
+    state = cylinderState(shape, cylinder->Radius(), u, v, kClearance);
+  }
+  if (state == TopAbs_UNKNOWN) {
+    state = faceClassifier(topol.body, view, topol.index).Perform(gp_Pnt2d(u, v));
+  }
+  if (state != TopAbs_IN &&
+      (state != TopAbs_OUT || basis->IsKind(STANDARD_TYPE(Geom_ConicalSurface)))) {
+    return false;
+  }
+  gp_Pnt at;
+  int support = 0;
+  double best = 0;
+  if (!nearestOnBoundary(view, shape, point, best, at, support) || support == 0) return false;
+  const double toFoot = foot.Distance(point);
+  if (state == TopAbs_IN) {
+    // The general search takes the face's own point last: a boundary point as near, within
+    // the confusion distance, stands before it.
+    if (toFoot < best - Precision::Confusion()) {
+      range.distance = toFoot;
+      range.end.entity = face.tag;
+      range.end.vector = toVector(foot);
+      range.end.parameters[0] = u;
+      range.end.parameters[1] = v;
+      return true;
+    }
+    best = std::min(best, toFoot);
+  } else if (!(best > toFoot + 1.0e-6)) {
+    // A boundary hardly farther than the foot passes within a micrometre of it, where the
+    // classifier may have put the foot either side: that is left to the general search.
+    return false;
+  }
+  range.distance = best;
+  range.end.entity = support;
+  range.end.vector = toVector(at);
+  parametersOn(view, face.tag, at, range.end.parameters);
+  return true;
+}
+
 // The nearest point of a shape of the view to point; false when none was found.
 bool nearestOnShape(const TopolShape& topol, const gp_Pnt& point, PK_range_1_r_t& range) {
+  if (topol.kind == Kind::face && nearestInClosedForm(topol, point, range)) return true;
   BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(point).Vertex(), topol.shape,
                                   Extrema_ExtFlag_MIN);
   if (!dist.IsDone() || dist.NbSolution() < 1) return false;

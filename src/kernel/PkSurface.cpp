@@ -263,11 +263,14 @@ PK_ERROR_code_t PK_SURF_parameterise_vector(PK_SURF_t surf, PK_VECTOR_t vector, 
     Handle(Geom_Surface) surface;
     const PK_ERROR_code_t err = surfaceOf(surf, surface);
     if (err != PK_ERROR_no_errors) return err;
+    // A point far from every span of a spline needs no search.
+    const double tolerance = onGeometryTolerance(surf);
+    if (fartherFromSurface(surface, toPnt(vector), tolerance)) return PK_ERROR_not_on_geometry;
     double u = 0, v = 0, distance = 0;
     if (!nearestOnSurface(surf, surface, toPnt(vector), u, v, distance)) {
       return PK_ERROR_modeller_failure;
     }
-    if (distance > onGeometryTolerance(surf)) return PK_ERROR_not_on_geometry;
+    if (distance > tolerance) return PK_ERROR_not_on_geometry;
     *uv = PK_UV_t{{u, v}};
     return PK_ERROR_no_errors;
   });

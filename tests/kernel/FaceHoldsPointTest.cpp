@@ -88,10 +88,10 @@ TEST(FaceHoldsPoint, TakesTheBoundaryFromTheFacesKeptClassifierUntilTheFaceChang
   ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kFaceHoldsPointDz + 0.01), 0);
   const PK_FACE_t top = faceAt(block, 0.01, 0.01, kFaceHoldsPointDz);
   ASSERT_NE(top, 0);
-  // On the pocket's rim: undecided until a nearest-point query has classified on the face.
+  // On the pocket's rim: undecided until a nearest-point query has classified on the face
+  // (one from above the rim, which no quicker test tells).
   EXPECT_EQ(quick(top, 0.04, 0.03, kFaceHoldsPointDz), 0);
-  EXPECT_NEAR(nearestDistance(top, 0.045, 0.03, kFaceHoldsPointDz + 0.02), std::hypot(0.005, 0.02),
-              1e-9);
+  EXPECT_NEAR(nearestDistance(top, 0.04, 0.03, kFaceHoldsPointDz + 0.02), 0.02, 1e-9);
   EXPECT_EQ(quick(top, 0.04, 0.03, kFaceHoldsPointDz), 1);
   EXPECT_EQ(quick(top, 0.035, 0.03, kFaceHoldsPointDz), 1);
   // The pocket widened to x = 0.03: the face keeps its tag, and the point is over the pocket.

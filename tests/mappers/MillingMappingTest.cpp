@@ -379,7 +379,6 @@ TEST_F(MillingMapping, TheLowestCoedgeAlongTheAxisWinsAndTiesKeepTheFirst) {
   EXPECT_EQ(params.GetLowestCoedge(coedges, none), 0);
 }
 
-}  // namespace
 // A plane across a pocket's walls gives the walls' section as the profile sheet, whether the
 // plane is square to the part's axes (the sheet then made straight on the section of the box)
 // or tilted about one axis or two (the plane's section of the box made from the corners where
@@ -435,4 +434,5 @@ TEST_F(MillingMapping, APlaneAcrossThePocketsWallsGivesTheirSection) {
   }
 }
 
+}  // namespace
 }  // namespace fr::mappers_test

@@ -172,6 +172,48 @@ TEST_F(Topology, CoedgesWalkTheirLoopAndFollowBodySense) {
   EXPECT_EQ(static_cast<int>(MILCoEdge(start.data()).GetStartVertex()), startVertex);
 }
 
+// A coedge's normal and surface parameters, read at its face's own curve of the edge, are the
+// face's at the coedge's point: on the spline faces of a cylinder's and a block's twins,
+// either body sense.
+TEST_F(Topology, CoedgeNormalsAndParametersAreTheFacesAtThePoint) {
+  std::vector<PK_FIN_t> all;
+  for (PK_BODY_t body :
+       {fixtures::makeSplineCylinder(0.01, 0.02), fixtures::makeSplineBlock(0.03, 0.02, 0.01)}) {
+    ASSERT_NE(body, 0);
+    int n = 0;
+    PK_FIN_t* fins = nullptr;
+    ASSERT_EQ(PK_BODY_ask_fins(body, &n, &fins), 0);
+    all.insert(all.end(), fins, fins + n);
+    PK_MEMORY_free(fins);
+  }
+  ASSERT_GE(all.size(), 28u);
+  for (int sense : {1, 0}) {
+    ASSERT_EQ(mil_set_control_state(MIL_CONTROL_BODY_SENSE, sense), 1);
+    for (PK_FIN_t fin : all) {
+      const MILCoEdge coedge(fin);
+      double t0 = 0.0, t1 = 0.0;
+      ASSERT_EQ(coedge.GetStartEndParamsPos(&t0, &t1, nullptr, nullptr).GetStatus(), MIL_STATUS_OK);
+      for (double t : {t0, 0.3 * t0 + 0.7 * t1}) {
+        FRPosition p;
+        FRUnitVector normal;
+        ASSERT_EQ(coedge.GetParamInfo(t, &p, nullptr, &normal).GetStatus(), MIL_STATUS_OK);
+        const MILReturn<FRUnitVector> faceNormal = coedge.GetFace().GetNormal(p);
+        ASSERT_EQ(faceNormal.GetStatus(), MIL_STATUS_OK);
+        EXPECT_GT(FRVector(normal) % FRVector(faceNormal.GetValue()), 1.0 - 1e-9) << "fin " << fin;
+        double uv[2] = {0.0, 0.0};
+        ASSERT_EQ(coedge.GetSurfaceParams(t, uv).GetStatus(), MIL_STATUS_OK);
+        FRPosition at;
+        FRUnitVector atNormal;
+        ASSERT_EQ(
+            coedge.GetFace().GetSurface().EvalAtUVParam(uv[0], uv[1], at, atNormal).GetStatus(),
+            MIL_STATUS_OK);
+        EXPECT_LT((at - p).len(), 1e-7) << "fin " << fin;
+      }
+    }
+  }
+  ASSERT_EQ(mil_set_control_state(MIL_CONTROL_BODY_SENSE, 1), 1);
+}
+
 TEST_F(Topology, EdgesReportTheirEndsInTheirOwnDirection) {
   const PK_BODY_t cube = fixtures::makeBlock(0.02, 0.01, 0.01);
   const MOD_EDGE edge(edgeWithBox(cube, 0, 0, 0, 0.02, 0, 0));

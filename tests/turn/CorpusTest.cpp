@@ -182,7 +182,9 @@ TEST_P(TurnedCorpus, RegionsCoverThePart) {
                            at.distance(at.project(point, axis)) < 1e-6;
       turnedRim = turnedRim || (coaxial && std::fabs(r - radius) < 1e-6);
     }
-    if (turnedRim) EXPECT_EQ(region->GetRegionType(), MFG_REGION_TURN_2) << radius;
+    if (turnedRim) {
+      EXPECT_EQ(region->GetRegionType(), MFG_REGION_TURN_2) << radius;
+    }
   }
   std::sort(covered.begin(), covered.end());
   covered.erase(std::unique(covered.begin(), covered.end()), covered.end());

@@ -609,8 +609,10 @@ int CflCliffSuppressor::FillCliffCorners(int body, CflChain* chain) {
   for (int k = 0; k < 2; ++k) {
     const int alongFace = k == 0 ? first : 1 - first;
     if (reaches[alongFace] < 0.0) continue;
-    MilRollback mark;
-    if (!mark.SetMark(MOD_BODY(body))) return 0;
+    // Every prism is made before any boolean: a blend without one leaves the booleans done
+    // for the others to be undone.
+    std::vector<MOD_BODY> prisms;
+    std::vector<int> fills;
     std::vector<FRPosition> corners;
     AFRList<int> supports;
     int all = 1;
@@ -621,22 +623,34 @@ int CflCliffSuppressor::FillCliffCorners(int body, CflChain* chain) {
       int fill = 0;
       FRPosition corner;
       double reach = 0.0;
-      if (side1.num_entry() != 1 ||
-          !MakeCornerPrism(*blends[i], alongFace, &prism, fill, corner, reach)) {
-        all = 0;
-        break;
-      }
+      all = side1.num_entry() == 1 &&
+            MakeCornerPrism(*blends[i], alongFace, &prism, fill, corner, reach);
+      if (!prism.isNULL()) prisms.push_back(prism);
+      if (!all) break;
+      fills.push_back(fill);
       supports.push(MOD_COEDGE(side1[0]).owner_face_partner().data());
       corners.push_back(corner);
+    }
+    MilRollback mark;
+    if (all && !mark.SetMark(MOD_BODY(body))) all = 0;
+    const int marked = all;
+    for (size_t i = 0; i < prisms.size(); ++i) {
+      if (!all) {
+        // The boolean takes its tool; tools it never met are left to delete.
+        (void)prisms[i].delete_body();
+        continue;
+      }
       MOD_BODY target(body);
-      // The plain boolean: the glued one is worked out round the tool first, but cannot yet
-      // decide a prism whose caps lie in the plate's face planes, and then runs over the whole
-      // body twice (glued, then plain).
-      all = fill ? target.unite(prism) : target.subtract(prism);
+      // The plain boolean: the glued one, worked out round the tool first, seldom holds here
+      // (on the sheets tried the volume changed by the prism's to a ten-thousandth or worse,
+      // not to the millionth it is held to) and then runs over the whole body twice (glued,
+      // then plain).
+      all = fills[i] ? target.unite(prisms[i]) : target.subtract(prisms[i]);
       // The boolean lets through a result in which an edge bounds three faces (seen on a
       // sheet part's corner prism).
       if (all && !wasNonManifold && target.IsNonManifold()) all = 0;
     }
+    if (!marked) continue;
     if (!all) {
       (void)mark.Rollback(MOD_BODY(body));
       (void)mark.DeleteMark(MOD_BODY(body));

@@ -50,8 +50,8 @@ class FR_API CflCliffSuppressor {
   // 1 when the chain was suppressed.
   virtual int SuppressCliffChain(int body, CflChain* chain);
   // Corner prisms taken when new surfaces fail (off by default): each costs a boolean over
-  // the whole body, about a read of a large sheet, as the boolean worked out round the tool
-  // cannot yet decide such a prism (its caps lie in the sheet's own face planes).
+  // the whole body, about a read of a large sheet, and a chain they take lets others be
+  // tried again.
   void SetCornerPrisms(int on) { m_cornerPrisms = on; }
   int SuppressTriTangentChain(int body, CflChain* chain);
 

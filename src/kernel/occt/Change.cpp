@@ -6,11 +6,13 @@
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
 
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Shell.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -214,6 +216,24 @@ std::vector<UvBox> movedEdgeBoxes(const RebuiltFace& face, const TopTools_MapOfS
   return boxes;
 }
 
+// On a plane face (forward), a loop running anticlockwise in the parameters round the
+// parameter box of the face's outer loop, a tenth of its size off it; null on another surface.
+TopoDS_Wire rectangleRound(const TopoDS_Face& forward, const TopoDS_Wire& outer) {
+  TopLoc_Location location;
+  const Handle(Geom_Plane) plane =
+      Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(forward, location));
+  if (plane.IsNull()) return TopoDS_Wire();
+  const UvBox b = uvBox(forward, outer);
+  const double du = 0.1 * (b.u1 - b.u0), dv = 0.1 * (b.v1 - b.v0);
+  if (!(du > 0) || !(dv > 0)) return TopoDS_Wire();
+  const gp_Trsf moved = location.Transformation();
+  const auto at = [&](double u, double v) { return plane->Value(u, v).Transformed(moved); };
+  BRepBuilderAPI_MakePolygon polygon(at(b.u0 - du, b.v0 - dv), at(b.u1 + du, b.v0 - dv),
+                                     at(b.u1 + du, b.v1 + dv), at(b.u0 - du, b.v1 + dv),
+                                     Standard_True);
+  return polygon.IsDone() ? polygon.Wire() : TopoDS_Wire();
+}
+
 // The face as it is now with its outer loop, the loops that hold a moved vertex, and the
 // loops whose parameter boxes meet a box of the moved edges: another loop can neither cross
 // those edges nor be passed over by them, so what the move can have made wrong with the
@@ -232,15 +252,30 @@ TopoDS_Face faceToCheck(const RebuiltFace& face, const TopTools_MapOfShape& move
   for (const UvBox& b : reach) extent = std::max({extent, b.u1 - b.u0, b.v1 - b.v0});
   const double gap = 1e-6 * extent;
   const TopoDS_Wire outer = BRepTools::OuterWire(forward);
+  const auto near = [&](const UvBox& b) {
+    return std::any_of(reach.begin(), reach.end(), [&](const UvBox& r) { return b.meets(r, gap); });
+  };
   std::vector<TopoDS_Shape> kept;
   for (const TopoDS_Shape& loop : loops) {
-    bool keep = loop.IsSame(outer) || holdsAny(loop, moved);
-    if (!keep) {
-      const UvBox b = uvBox(forward, loop);
-      keep =
-          std::any_of(reach.begin(), reach.end(), [&](const UvBox& r) { return b.meets(r, gap); });
+    if (loop.IsSame(outer) || holdsAny(loop, moved) || near(uvBox(forward, loop))) {
+      kept.push_back(loop);
     }
-    if (keep) kept.push_back(loop);
+  }
+  // A plane's outer loop (a sheet's outline, often the longest) that the moved edges come
+  // near nowhere can neither be crossed by them nor have a loop passed out over it: a
+  // rectangle round it stands in, and the check of the loops kept costs what they do.
+  if (!outer.IsNull() && !holdsAny(outer, moved)) {
+    bool far = true;
+    for (TopExp_Explorer ex(outer, TopAbs_EDGE); ex.More() && far; ex.Next()) {
+      far = !near(uvBox(forward, ex.Current()));
+    }
+    const TopoDS_Wire round = far ? rectangleRound(forward, outer) : TopoDS_Wire();
+    if (!round.IsNull()) {
+      std::replace_if(
+          kept.begin(), kept.end(), [&](const TopoDS_Shape& loop) { return loop.IsSame(outer); },
+          round);
+      return TopoDS::Face(faceWithLoops(face.now, kept));
+    }
   }
   if (kept.size() == loops.size()) return face.now;
   return TopoDS::Face(faceWithLoops(face.now, kept));

@@ -9,12 +9,17 @@
 #include <Extrema_ExtPC.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -34,51 +39,174 @@ bool shiftInto(double& value, double period, double low, double high) {
   return true;
 }
 
-// The analysis of a surface that projections onto it share. Building the search grid of a
-// B-spline (or any other non-elementary) surface costs far more than one projection, and the
-// recognisers project many points onto each of many faces: the last 1024 analyses are kept
-// (a panel of spline-walled slots pairs hundreds of faces, and a sheet part exported with
-// spline bends sweeps all of them in turn: a keep smaller than the sweep misses every time),
-// each with
-// the surface's middle point, so that a surface changed in place is analysed afresh.
-// Elementary surfaces project in closed form and are not kept. Single caller thread.
-ShapeAnalysis_Surface& analysisOf(const Handle(Geom_Surface) & surface,
-                                  Handle(ShapeAnalysis_Surface) & scratch) {
-  if (surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface))) {
-    scratch = new ShapeAnalysis_Surface(surface);
-    return *scratch;
+// Parameters at which to sample one direction of a surface for starting points: every knot
+// of a B-spline and points between them, at most about kMaxSamples in all; evenly otherwise.
+constexpr int kMaxSamples = 48;
+
+std::vector<double> sampleParameters(const TColStd_Array1OfReal* knots, int degree, double first,
+                                     double last) {
+  std::vector<double> out;
+  if (knots && knots->Length() >= 2) {
+    const int spans = knots->Length() - 1;
+    const int steps = std::clamp(kMaxSamples / spans, 1, std::max(2, degree + 1));
+    // Too many spans for one sample each: every few knots.
+    const int stride = std::max(1, (spans + kMaxSamples - 1) / kMaxSamples);
+    for (int i = knots->Lower(); i < knots->Upper(); i += stride) {
+      const double a = (*knots)(i), b = (*knots)(std::min(i + stride, knots->Upper()));
+      for (int j = 0; j < steps; ++j) out.push_back(a + (b - a) * j / steps);
+    }
+    out.push_back(knots->Value(knots->Upper()));
+    return out;
   }
-  struct Kept {
-    Handle(Geom_Surface) surface;
-    gp_Pnt middle;
-    Handle(ShapeAnalysis_Surface) analysis;
+  constexpr int kEven = 16;
+  for (int j = 0; j <= kEven; ++j) out.push_back(first + (last - first) * j / kEven);
+  return out;
+}
+
+// The analysis of a surface that projections onto it share, and a coarse grid of its points
+// for starting a local search. The analysis's own global search builds a fine grid on every
+// call, which costs far more than the search from the nearest coarse point; it stays the last
+// resort. Projections onto elementary surfaces are in closed form and are not kept.
+struct KeptProjection {
+  Handle(Geom_Surface) surface;
+  gp_Pnt middle;
+  Handle(ShapeAnalysis_Surface) analysis;
+  std::vector<double> us, vs;
+  std::vector<gp_Pnt> points;  // points[i * vs.size() + j] at (us[i], vs[j])
+
+  // The grid point nearest to point, built the first time it is asked for.
+  gp_Pnt2d start(const gp_Pnt& point) {
+    if (points.empty()) build();
+    size_t best = 0;
+    double bestSq = std::numeric_limits<double>::infinity();
+    for (size_t k = 0; k < points.size(); ++k) {
+      const double d = points[k].SquareDistance(point);
+      if (d < bestSq) {
+        bestSq = d;
+        best = k;
+      }
+    }
+    return gp_Pnt2d(us[best / vs.size()], vs[best % vs.size()]);
+  }
+
+  // Whether every point of the surface lies farther than distance from point, told from the
+  // boxes of its spans' poles (each span lies within their hull); false when not known.
+  bool fartherThan(const gp_Pnt& point, double distance) {
+    if (!boxesBuilt) buildBoxes();
+    if (boxes.empty()) return false;
+    const double p[3] = {point.X(), point.Y(), point.Z()};
+    const double within = distance * distance;
+    for (const PoleBox& b : boxes) {
+      double sq = 0;
+      for (int k = 0; k < 3; ++k) {
+        const double out = std::max({b.low[k] - p[k], p[k] - b.high[k], 0.0});
+        sq += out * out;
+      }
+      if (sq <= within) return false;
+    }
+    return true;
+  }
+
+  struct PoleBox {
+    double low[3], high[3];
   };
+  std::vector<PoleBox> boxes;
+  bool boxesBuilt = false;
+
+  // A box for each span of a B-spline (all its poles when it is periodic), or round a
+  // Bezier's poles; none for other surfaces.
+  void buildBoxes() {
+    boxesBuilt = true;
+    const Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(surface);
+    if (bs.IsNull()) {
+      const Handle(Geom_BezierSurface) bz = Handle(Geom_BezierSurface)::DownCast(surface);
+      if (!bz.IsNull()) addBox(bz->Poles(), 1, bz->NbUPoles(), 1, bz->NbVPoles());
+      return;
+    }
+    const int nu = bs->NbUPoles(), nv = bs->NbVPoles();
+    const int p = bs->UDegree(), q = bs->VDegree();
+    if (bs->IsUPeriodic() || bs->IsVPeriodic()) {
+      addBox(bs->Poles(), 1, nu, 1, nv);
+      return;
+    }
+    TColStd_Array1OfReal uFlat(1, nu + p + 1), vFlat(1, nv + q + 1);
+    bs->UKnotSequence(uFlat);
+    bs->VKnotSequence(vFlat);
+    const TColgp_Array2OfPnt& poles = bs->Poles();
+    // The span from flat knot i to i + 1 is shaped by poles i - degree to i.
+    for (int i = p + 1; i <= nu; ++i) {
+      if (!(uFlat(i) < uFlat(i + 1))) continue;
+      for (int j = q + 1; j <= nv; ++j) {
+        if (vFlat(j) < vFlat(j + 1)) addBox(poles, i - p, i, j - q, j);
+      }
+    }
+  }
+
+  void addBox(const TColgp_Array2OfPnt& poles, int i0, int i1, int j0, int j1) {
+    PoleBox b{{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+               std::numeric_limits<double>::infinity()},
+              {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+               -std::numeric_limits<double>::infinity()}};
+    for (int i = i0; i <= i1; ++i) {
+      for (int j = j0; j <= j1; ++j) {
+        const gp_Pnt& pole = poles(i, j);
+        const double c[3] = {pole.X(), pole.Y(), pole.Z()};
+        for (int k = 0; k < 3; ++k) {
+          b.low[k] = std::min(b.low[k], c[k]);
+          b.high[k] = std::max(b.high[k], c[k]);
+        }
+      }
+    }
+    boxes.push_back(b);
+  }
+
+  void build() {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    surface->Bounds(u0, u1, v0, v1);
+    const Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(surface);
+    us = sampleParameters(bs.IsNull() ? nullptr : &bs->UKnots(), bs.IsNull() ? 0 : bs->UDegree(),
+                          u0, u1);
+    vs = sampleParameters(bs.IsNull() ? nullptr : &bs->VKnots(), bs.IsNull() ? 0 : bs->VDegree(),
+                          v0, v1);
+    points.reserve(us.size() * vs.size());
+    for (double u : us) {
+      for (double v : vs) points.push_back(surface->Value(u, v));
+    }
+  }
+};
+
+// The kept analysis of a non-elementary surface of finite parameters, null for others: the
+// last 1024 are kept (a panel of spline-walled slots pairs hundreds of faces, and a sheet part
+// exported with spline bends sweeps all of them in turn: a keep smaller than the sweep misses
+// every time), each with the surface's middle point, so that a surface changed in place is
+// analysed afresh. Single caller thread.
+KeptProjection* keptAnalysis(const Handle(Geom_Surface) & surface) {
+  if (surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface))) return nullptr;
   constexpr size_t kKept = 1024;
   // Emptied at exit, before the leak check: the analyses hold arrays it could not trace.
-  static std::vector<Kept> kept;
+  static std::vector<KeptProjection> kept;
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
   surface->Bounds(u0, u1, v0, v1);
-  const bool finite =
-      std::isfinite(u0) && std::isfinite(u1) && std::isfinite(v0) && std::isfinite(v1);
-  const gp_Pnt middle = finite ? surface->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1)) : gp_Pnt();
+  if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1) ||
+      Precision::IsInfinite(u0) || Precision::IsInfinite(u1) || Precision::IsInfinite(v0) ||
+      Precision::IsInfinite(v1)) {
+    return nullptr;
+  }
+  const gp_Pnt middle = surface->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1));
   for (size_t i = 0; i < kept.size(); ++i) {
-    Kept& k = kept[i];
+    KeptProjection& k = kept[i];
     if (k.surface != surface) continue;
-    if (finite && k.middle.IsEqual(middle, 0.0)) {
+    if (k.middle.IsEqual(middle, 0.0)) {
       std::rotate(kept.begin() + static_cast<std::ptrdiff_t>(i),
                   kept.begin() + static_cast<std::ptrdiff_t>(i) + 1, kept.end());
-      return *kept.back().analysis;
+      return &kept.back();
     }
     kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
     break;
   }
-  if (!finite) {
-    scratch = new ShapeAnalysis_Surface(surface);
-    return *scratch;
-  }
   if (kept.size() == kKept) kept.erase(kept.begin());
-  kept.push_back(Kept{surface, middle, new ShapeAnalysis_Surface(surface)});
-  return *kept.back().analysis;
+  kept.push_back(KeptProjection{surface, middle, new ShapeAnalysis_Surface(surface)});
+  return &kept.back();
 }
 
 }  // namespace
@@ -146,8 +274,17 @@ bool nearestOnCurve(int tag, const Handle(Geom_Curve) & curve, const gp_Pnt& poi
 
 bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface, const gp_Pnt& point, double& u,
                       double& v, double& distance) {
-  Handle(ShapeAnalysis_Surface) scratch;
-  const gp_Pnt2d uv = analysisOf(surface, scratch).ValueOfUV(point, Precision::Confusion());
+  gp_Pnt2d uv;
+  if (KeptProjection* kept = keptAnalysis(surface)) {
+    // A local search from the nearest grid point answers a point on the surface; one it
+    // leaves farther than the surface's tolerance goes to the global search, as one off the
+    // surface, where a local minimum need not be the nearest, must.
+    uv = kept->analysis->NextValueOfUV(kept->start(point), point, Precision::Confusion(),
+                                       onGeometryTolerance(tag));
+  } else {
+    const Handle(ShapeAnalysis_Surface) analysis = new ShapeAnalysis_Surface(surface);
+    uv = analysis->ValueOfUV(point, Precision::Confusion());
+  }
   u = uv.X();
   v = uv.Y();
   if (!std::isfinite(u) || !std::isfinite(v)) return false;
@@ -181,6 +318,12 @@ bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface, const gp_Pn
   if (uPeriodic) u = ElCLib::InPeriod(u, u0, u0 + uPeriod);
   if (vPeriodic) v = ElCLib::InPeriod(v, v0, v0 + vPeriod);
   return true;
+}
+
+bool fartherFromSurface(const Handle(Geom_Surface) & surface, const gp_Pnt& point,
+                        double distance) {
+  KeptProjection* kept = keptAnalysis(surface);
+  return kept && kept->fartherThan(point, distance);
 }
 
 Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface) {

@@ -46,14 +46,19 @@ constexpr double kOnGeometry = 1.0e-6;
 [[nodiscard]] bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface,
                                     const gp_Pnt& point, double& u, double& v, double& distance);
 
+// Whether every point of the surface is known to lie farther than distance from point: told
+// from boxes kept for a B-spline's or Bezier's poles, never true for other surfaces.
+[[nodiscard]] bool fartherFromSurface(const Handle(Geom_Surface) & surface, const gp_Pnt& point,
+                                      double distance);
+
 // The surface with any rectangular trims taken off. A trim bounds only the parameters and
 // answers not periodic; what lies on the surface and how loops go round it are its basis's.
 [[nodiscard]] Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface);
 
 // The parameter curve of an edge on a face, with its range, any trims taken off (a trim keeps
 // its basis's parameters); null when the edge has none there.
-[[nodiscard]] Handle(Geom2d_Curve) untrimmedPcurve(const TopoDS_Edge& edge, const TopoDS_Face& face,
-                                                   double& first, double& last);
+[[nodiscard]] Handle(Geom2d_Curve)
+    untrimmedPcurve(const TopoDS_Edge& edge, const TopoDS_Face& face, double& first, double& last);
 
 // Calls take(curve, first, last, reversed) for each edge of shape (face, or a loop of it, as
 // its forward form holds them) with the edge's untrimmed parameter curve on face. False at

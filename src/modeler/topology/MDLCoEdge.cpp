@@ -5,6 +5,7 @@
 #include "modeler/topology/MDLCoEdge.h"
 
 #include "base/geometry/FRConstants.h"
+#include "kernel/fr_kernel_fin.h"
 #include "kernel/pk_geometry.h"
 #include "kernel/pk_topology.h"
 #include "modeler/handles/MDLEntList.h"
@@ -152,7 +153,12 @@ MILReturn<int> MILCoEdge::GetParamInfo(double t, FRPosition* p, FRUnitVector* ta
   if (evaluated.GetStatus() != MIL_STATUS_OK) return MILReturn<int>(0, evaluated.GetStatus());
   if (p) *p = position;
   if (normal) {
-    const MILReturn<FRUnitVector> n = GetFace().GetNormal(position);
+    // At the face's own (u, v) of the point where the face holds a curve of the edge: finding
+    // the point's parameters on a spline surface is a search.
+    PK_UV_t uv{};
+    const MILReturn<FRUnitVector> n = FR_KERNEL_FIN_eval_uv(*this, t, &uv) == PK_ERROR_no_errors
+                                          ? GetFace().GetNormalAt(uv.param[0], uv.param[1])
+                                          : GetFace().GetNormal(position);
     if (n.GetStatus() != MIL_STATUS_OK) return MILReturn<int>(0, n.GetStatus());
     *normal = n.GetValue();
   }
@@ -221,6 +227,12 @@ MILReturn<int> MILCoEdge::GetMaxMinPos(FRUnitVector dir, FRPosition& highest,
 
 MILReturn<int> MILCoEdge::GetSurfaceParams(const double& t, double* uv) const {
   if (static_cast<int>(*this) == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);
+  PK_UV_t found{};
+  if (FR_KERNEL_FIN_eval_uv(*this, t, &found) == PK_ERROR_no_errors) {
+    uv[0] = found.param[0];
+    uv[1] = found.param[1];
+    return MILReturn<int>(1, MIL_STATUS_OK);
+  }
   const MILReturn<FRPosition> p = GetParamPos(t);
   if (p.GetStatus() != MIL_STATUS_OK) return FailedAs<int>(p);
   const MILReturn<int> r = GetFace().GetSurface().GetParam(p.GetValue(), uv);
