@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -205,7 +206,11 @@ KeptProjection* keptAnalysis(const Handle(Geom_Surface) & surface) {
     break;
   }
   if (kept.size() == kKept) kept.erase(kept.begin());
-  kept.push_back(KeptProjection{surface, middle, new ShapeAnalysis_Surface(surface)});
+  KeptProjection made;
+  made.surface = surface;
+  made.middle = middle;
+  made.analysis = new ShapeAnalysis_Surface(surface);
+  kept.push_back(std::move(made));
   return &kept.back();
 }
 
