@@ -159,6 +159,19 @@ TEST_F(ConstructionTest, SolidHoldsTheRemovedMaterial) {
   }
 }
 
+// How many of the feature's face nodes hold a face of a solid built for it; the nodes are
+// cleared, so that the next count sees only what a later build gave them.
+int TakeSolidFaces(AFR_ATOMIC_FEATURE* f) {
+  int n = 0;
+  for (AFR_FACE_NODE* list : {f->GetSharedFaces(), f->GetCreatedFaces()}) {
+    for (AFR_FACE_NODE* node = list; node; node = node->GetNext()) {
+      n += node->GetSolidFace().isNULL() ? 0 : 1;
+      node->SetSolidFace(MOD_FACE());
+    }
+  }
+  return n;
+}
+
 // The kernel's solid of a feature the pairing of faces turned down is remembered for the part
 // as it is: asked again for the same nodes, the dispatch turns it down without building it
 // (no node gets a solid face), as it would after building it. A solid accepted is not
@@ -170,16 +183,7 @@ TEST_F(ConstructionTest, KernelSolidTurnedDownIsNotBuiltAgainForThePartAsItIs) {
   // The block's bottom: no face of the pocket's solid lies on it.
   c.nodes.push_back({{0.05, 0.05, 0.0}, SEF1, false});
   std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
-  auto solidFaces = [&f] {
-    int n = 0;
-    for (AFR_FACE_NODE* list : {f->GetSharedFaces(), f->GetCreatedFaces()}) {
-      for (AFR_FACE_NODE* node = list; node; node = node->GetNext()) {
-        n += node->GetSolidFace().isNULL() ? 0 : 1;
-        node->SetSolidFace(MOD_FACE());
-      }
-    }
-    return n;
-  };
+  auto solidFaces = [&f] { return TakeSolidFaces(f.get()); };
   fr::core::RejectionMemo memo;
   EXPECT_TRUE(fsc_build_feature_solid(f.get(), &memo).isNULL());
   EXPECT_EQ(memo.Size(), 1);
@@ -222,16 +226,7 @@ TEST_F(ConstructionTest, KernelSolidNoFaceOfWhichCanPairIsNotBuilt) {
     ASSERT_NE(c.body, 0);
     if (brokenOut) c.nodes.push_back({{0.01, 0.0, 0.01}, SSF, false});
     std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
-    auto solidFaces = [&f] {
-      int n = 0;
-      for (AFR_FACE_NODE* list : {f->GetSharedFaces(), f->GetCreatedFaces()}) {
-        for (AFR_FACE_NODE* node = list; node; node = node->GetNext()) {
-          n += node->GetSolidFace().isNULL() ? 0 : 1;
-          node->SetSolidFace(MOD_FACE());
-        }
-      }
-      return n;
-    };
+    auto solidFaces = [&f] { return TakeSolidFaces(f.get()); };
     if (!brokenOut) {
       MOD_BODY solid = fsc_build_feature_solid(f.get());
       ASSERT_FALSE(solid.isNULL());
