@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
 #include <time.h>
@@ -283,10 +282,16 @@ TEST_F(Budget, AStoppedDeletionEndsAtOnceOnAnAlikeBodyWhileKept) {
   EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
   const std::vector<int> before = allTags(alike);
   const int stops = FR_KERNEL_ask_budget_stops();
-  // Processor time: a loaded machine stretches the wall clock, not the work.
-  const std::clock_t start = std::clock();
+  // This thread's processor time: a loaded machine stretches the wall clock, and workers
+  // given up on earlier may still be running.
+  auto threadSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+  };
+  const double start = threadSeconds();
   EXPECT_EQ(grow(holeOf(alike, kR)), PK_ERROR_modeller_failure);
-  EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 0.5);
+  EXPECT_LT(threadSeconds() - start, 0.5);
   EXPECT_EQ(FR_KERNEL_ask_budget_stops(), stops + 1);
   EXPECT_EQ(allTags(alike), before);
   EXPECT_EQ(grow(holeOf(other, 0.006)), PK_ERROR_no_errors);
