@@ -18,6 +18,9 @@
 namespace fr::kernel::occt {
 namespace {
 
+// Vertex tolerances above this were grown by the surgery, not brought by the part.
+constexpr double kStale = 1e-4;
+
 // How far the vertex stands from where the edge's curves put that end, and the edge's own
 // tolerance, whichever is more. Negative when the edge cannot tell.
 double neededBy(const TopoDS_Vertex& vertex, const TopoDS_Edge& edge) {
@@ -72,11 +75,13 @@ void tightenRebuiltVertices(const std::vector<TopoDS_Vertex>& vertices,
   for (const TopoDS_Vertex& v : vertices) {
     const double needed = need[v.TShape().get()];
     // A vertex no edge holds, or one an edge could not place, keeps what it has; so does one
-    // already near what it needs.
+    // within ten times what it needs or within a tenth of a millimetre, the finest length
+    // recognition tells apart: such tolerances are the part's own or the library's, and later
+    // booleans lean on them.
     if (!(needed > 0)) continue;
     const double tightened = std::max(needed * (1.0 + 1e-3), Precision::Confusion());
     const Handle(BRep_TVertex) tvertex = Handle(BRep_TVertex)::DownCast(v.TShape());
-    if (!tvertex.IsNull() && tvertex->Tolerance() > 2.0 * tightened) {
+    if (!tvertex.IsNull() && tvertex->Tolerance() > std::max(10.0 * tightened, kStale)) {
       tvertex->Tolerance(tightened);
     }
   }
