@@ -38,9 +38,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -649,6 +651,75 @@ TopoDS_Shape closedPrism(const BodyView& v, const Notch& notch, const TopoDS_Fac
   return solid;
 }
 
+// Whether no face of the body but those skip names comes within box, shrunk by ten times
+// kNotchOnPlane (the faces that bound what the box holds touch it).
+template <typename Skip>
+bool facesClearOf(const BodyView& v, Bnd_Box box, Skip&& skip) {
+  if (box.IsVoid()) return false;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  box.SetVoid();
+  const double in = 10.0 * kNotchOnPlane;
+  box.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
+  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
+    if (skip(static_cast<int>(fi))) continue;
+    Bnd_Box b;
+    BRepBndLib::Add(v.faces[fi].shape, b, Standard_False);
+    if (!b.IsOut(box)) return false;
+  }
+  return true;
+}
+
+// Whether no face of the body but the notch's own comes near its walls and the given points.
+bool notchClear(const BodyView& v, const Notch& notch, std::initializer_list<gp_Pnt> more) {
+  Bnd_Box near;
+  for (int fi : notch.chain) BRepBndLib::Add(v.faces[fi].shape, near, Standard_False);
+  if (near.IsVoid()) return false;
+  for (const gp_Pnt& p : more) near.Add(p);
+  return facesClearOf(v, near, [&notch](int i) {
+    return std::find(notch.chain.begin(), notch.chain.end(), i) != notch.chain.end() ||
+           i == notch.caps[0] || i == notch.caps[1] || i == notch.ends[0] || i == notch.ends[1];
+  });
+}
+
+// Whether every wall's edges on the caps lie behind the opening, as height (above the
+// opening's planes) tells: clear of it but at the chain's two ends.
+template <typename Height>
+bool capEdgesBehind(const BodyView& v, const Notch& notch, Height&& height) {
+  for (int c = 0; c < 2; ++c) {
+    for (int e : notch.capEdge[c]) {
+      BRepAdaptor_Curve curve(v.edges[e].shape);
+      const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+      for (int k = 0; k <= 8; ++k) {
+        const double h = height(curve.Value(t0 + (t1 - t0) * k / 8.0));
+        if (h > kNotchOnPlane || ((k > 0 && k < 8) && h > -kNotchOnPlane)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// A face on the surface of on, bounded by the edges in turn and oriented as on; null when
+// they do not make one closed wire.
+TopoDS_Face faceOnBoundedBy(const TopoDS_Face& on, const std::vector<TopoDS_Edge>& edges) {
+  BRepBuilderAPI_MakeWire wire;
+  for (const TopoDS_Edge& e : edges) {
+    wire.Add(e);
+    if (!wire.IsDone()) return {};
+  }
+  if (!wire.Wire().Closed()) return {};
+  BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(on), wire.Wire(), Standard_True);
+  if (!face.IsDone()) return {};
+  return TopoDS::Face(face.Face().Oriented(on.Orientation()));
+}
+
+// The edges of the notch's walls on cap c, in turn.
+std::vector<TopoDS_Edge> capEdges(const BodyView& v, const Notch& notch, int c) {
+  std::vector<TopoDS_Edge> edges;
+  for (int e : notch.capEdge[c]) edges.push_back(v.edges[e].shape);
+  return edges;
+}
+
 // The solid of the notch, walls turned round; null when the geometry does not fit.
 TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>& sources) {
   // Caps: parallel planes, the walls running across them in one direction.
@@ -664,37 +735,8 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
   auto behind = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(gp_Vec(out0)); };
   if (std::abs(behind(endPlane[1].Location())) > kNotchOnPlane) return {};
   // Every wall behind the opening's plane, clear of it but at the chain's two ends: the
-  // opening closes along one straight line on each cap.
-  for (int c = 0; c < 2; ++c) {
-    for (int e : notch.capEdge[c]) {
-      BRepAdaptor_Curve curve(v.edges[e].shape);
-      const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
-      for (int k = 0; k <= 8; ++k) {
-        const double h = behind(curve.Value(t0 + (t1 - t0) * k / 8.0));
-        if (h > kNotchOnPlane || ((k > 0 && k < 8) && h > -kNotchOnPlane)) return {};
-      }
-    }
-  }
-  // No other face of the body near the notch.
-  Bnd_Box near;
-  for (int fi : notch.chain) BRepBndLib::Add(v.faces[fi].shape, near, Standard_False);
-  if (near.IsVoid()) return {};
-  {
-    double x0, y0, z0, x1, y1, z1;
-    near.Get(x0, y0, z0, x1, y1, z1);
-    near.SetVoid();
-    const double in = 10.0 * kNotchOnPlane;
-    near.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
-  }
-  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
-    const int i = static_cast<int>(fi);
-    if (std::find(notch.chain.begin(), notch.chain.end(), i) != notch.chain.end()) continue;
-    if (i == notch.caps[0] || i == notch.caps[1] || i == notch.ends[0] || i == notch.ends[1])
-      continue;
-    Bnd_Box b;
-    BRepBndLib::Add(v.faces[fi].shape, b, Standard_False);
-    if (!b.IsOut(near)) return {};
-  }
+  // opening closes along one straight line on each cap. No other face of the body near.
+  if (!capEdgesBehind(v, notch, behind) || !notchClear(v, notch, {})) return {};
 
   // The closing lines on the caps, between the chain's end vertices there.
   const TopoDS_Edge side[2] = {v.edges[notch.endEdge[0]].shape, v.edges[notch.endEdge[1]].shape};
@@ -710,28 +752,14 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
                                  TopoDS::Vertex(b.Oriented(TopAbs_FORWARD)));
     if (!line.IsDone()) return {};
     closing[c] = line.Edge();
-    BRepBuilderAPI_MakeWire wire;
-    for (int e : path) {
-      wire.Add(v.edges[e].shape);
-      if (!wire.IsDone()) return {};
-    }
-    wire.Add(closing[c]);
-    if (!wire.IsDone() || !wire.Wire().Closed()) return {};
-    const TopoDS_Face& cap = v.faces[notch.caps[c]].shape;
-    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(cap), wire.Wire(), Standard_True);
-    if (!face.IsDone()) return {};
-    capFace[c] = TopoDS::Face(face.Face().Oriented(cap.Orientation()));
+    std::vector<TopoDS_Edge> bound = capEdges(v, notch, c);
+    bound.push_back(closing[c]);
+    capFace[c] = faceOnBoundedBy(v.faces[notch.caps[c]].shape, bound);
+    if (capFace[c].IsNull()) return {};
   }
-  BRepBuilderAPI_MakeWire coverWire;
-  for (const TopoDS_Edge& e : {closing[0], side[1], closing[1], side[0]}) {
-    coverWire.Add(e);
-    if (!coverWire.IsDone()) return {};
-  }
-  if (!coverWire.Wire().Closed()) return {};
-  const TopoDS_Face& end = v.faces[notch.ends[0]].shape;
-  BRepBuilderAPI_MakeFace coverFace(BRep_Tool::Surface(end), coverWire.Wire(), Standard_True);
-  if (!coverFace.IsDone()) return {};
-  const TopoDS_Face cover = TopoDS::Face(coverFace.Face().Oriented(end.Orientation()));
+  const TopoDS_Face cover =
+      faceOnBoundedBy(v.faces[notch.ends[0]].shape, {closing[0], side[1], closing[1], side[0]});
+  if (cover.IsNull()) return {};
 
   return closedPrism(v, notch, capFace, capPlane, d, prism,
                      {{cover, std::min(notch.ends[0], notch.ends[1])}}, sources);
@@ -769,18 +797,9 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
   };
   // Every wall behind both ends' planes, clear of them but at the chain's two ends: the
   // opening closes along the two planes on each cap, round a convex corner.
-  for (int c = 0; c < 2; ++c) {
-    for (int e : notch.capEdge[c]) {
-      BRepAdaptor_Curve curve(v.edges[e].shape);
-      const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
-      for (int k = 0; k <= 8; ++k) {
-        const gp_Pnt p = curve.Value(t0 + (t1 - t0) * k / 8.0);
-        for (int side = 0; side < 2; ++side) {
-          const double h = behind(side, p);
-          if (h > kNotchOnPlane || ((k > 0 && k < 8) && h > -kNotchOnPlane)) return {};
-        }
-      }
-    }
+  if (!capEdgesBehind(v, notch,
+                      [&](const gp_Pnt& p) { return std::max(behind(0, p), behind(1, p)); })) {
+    return {};
   }
   const TopoDS_Edge side[2] = {v.edges[notch.endEdge[0]].shape, v.edges[notch.endEdge[1]].shape};
   gp_Pnt corner[2];
@@ -799,27 +818,7 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
     }
   }
   // No other face of the body near the solid, corner and all.
-  Bnd_Box near;
-  for (int fi : notch.chain) BRepBndLib::Add(v.faces[fi].shape, near, Standard_False);
-  if (near.IsVoid()) return {};
-  near.Add(corner[0]);
-  near.Add(corner[1]);
-  {
-    double x0, y0, z0, x1, y1, z1;
-    near.Get(x0, y0, z0, x1, y1, z1);
-    near.SetVoid();
-    const double in = 10.0 * kNotchOnPlane;
-    near.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
-  }
-  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
-    const int i = static_cast<int>(fi);
-    if (std::find(notch.chain.begin(), notch.chain.end(), i) != notch.chain.end()) continue;
-    if (i == notch.caps[0] || i == notch.caps[1] || i == notch.ends[0] || i == notch.ends[1])
-      continue;
-    Bnd_Box b;
-    BRepBndLib::Add(v.faces[fi].shape, b, Standard_False);
-    if (!b.IsOut(near)) return {};
-  }
+  if (!notchClear(v, notch, {corner[0], corner[1]})) return {};
 
   // On each cap, lines from the chain's ends to the corner; between the caps, the line along
   // which the ends' planes meet.
@@ -834,35 +833,20 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
       if (!line.IsDone()) return {};
       toCorner[c][k] = line.Edge();
     }
-    BRepBuilderAPI_MakeWire wire;
-    for (int e : notch.capEdge[c]) {
-      wire.Add(v.edges[e].shape);
-      if (!wire.IsDone()) return {};
-    }
-    wire.Add(toCorner[c][1]);
-    if (!wire.IsDone()) return {};
-    wire.Add(toCorner[c][0]);
-    if (!wire.IsDone() || !wire.Wire().Closed()) return {};
-    const TopoDS_Face& cap = v.faces[notch.caps[c]].shape;
-    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(cap), wire.Wire(), Standard_True);
-    if (!face.IsDone()) return {};
-    capFace[c] = TopoDS::Face(face.Face().Oriented(cap.Orientation()));
+    std::vector<TopoDS_Edge> bound = capEdges(v, notch, c);
+    bound.push_back(toCorner[c][1]);
+    bound.push_back(toCorner[c][0]);
+    capFace[c] = faceOnBoundedBy(v.faces[notch.caps[c]].shape, bound);
+    if (capFace[c].IsNull()) return {};
   }
   BRepBuilderAPI_MakeEdge alongLine(cornerVertex[0], cornerVertex[1]);
   if (!alongLine.IsDone()) return {};
   const TopoDS_Edge along = alongLine.Edge();
   TopoDS_Face cover[2];
   for (int k = 0; k < 2; ++k) {
-    BRepBuilderAPI_MakeWire wire;
-    for (const TopoDS_Edge& e : {side[k], toCorner[0][k], along, toCorner[1][k]}) {
-      wire.Add(e);
-      if (!wire.IsDone()) return {};
-    }
-    if (!wire.Wire().Closed()) return {};
-    const TopoDS_Face& end = v.faces[notch.ends[k]].shape;
-    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(end), wire.Wire(), Standard_True);
-    if (!face.IsDone()) return {};
-    cover[k] = TopoDS::Face(face.Face().Oriented(end.Orientation()));
+    cover[k] = faceOnBoundedBy(v.faces[notch.ends[k]].shape,
+                               {side[k], toCorner[0][k], along, toCorner[1][k]});
+    if (cover[k].IsNull()) return {};
   }
 
   return closedPrism(v, notch, capFace, capPlane, d, prism,
@@ -950,19 +934,11 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
   // No other face of the body near the region.
   Bnd_Box near;
   for (const gp_Pnt& p : corners) near.Add(p);
-  {
-    double x0, y0, z0, x1, y1, z1;
-    near.Get(x0, y0, z0, x1, y1, z1);
-    near.SetVoid();
-    const double in = 10.0 * kNotchOnPlane;
-    near.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
-  }
-  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
-    const int i = static_cast<int>(fi);
-    if (wall[fi] || std::find(across.begin(), across.end(), i) != across.end()) continue;
-    Bnd_Box b;
-    BRepBndLib::Add(v.faces[fi].shape, b, Standard_False);
-    if (!b.IsOut(near)) return {};
+  if (!facesClearOf(v, near, [&](int i) {
+        return wall[static_cast<size_t>(i)] ||
+               std::find(across.begin(), across.end(), i) != across.end();
+      })) {
+    return {};
   }
   // Each plane's corners in turn round it make a face; corners and edges shared.
   std::vector<TopoDS_Vertex> vertex;

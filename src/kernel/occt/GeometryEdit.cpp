@@ -684,6 +684,18 @@ bool GeometryEdit::perform() {
   modification->curves = &curves_;
   modification->points = &points_;
 
+  // Each shape the edit made anew, recorded against the one it replaces; an edge whose curves
+  // on faces were made again settles its tolerance, and the vertices given points and the
+  // edges round them are gathered for theirs.
+  auto keep = [&](const TopoDS_Shape& old, const TopoDS_Shape& image, RebuiltEnds& ends) {
+    images_.Bind(old, image);
+    history_->AddModified(old, image);
+    if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old)) {
+      settle(TopoDS::Edge(image));
+    }
+    ends.add(old, image, modification->pointOf);
+  };
+
   // An edge whose moved end runs it past the end of its bounded curve on a face gets that
   // curve projected afresh (see outgrows): it is rebuilt as a reprojected edge is, its other
   // vertex with it, so that every face holding that vertex takes the same one.
@@ -731,14 +743,7 @@ bool GeometryEdit::perform() {
       result_ = result;
       history_ = new BRepTools_History();
       RebuiltEnds ends;
-      for (const auto& [old, image] : images) {
-        images_.Bind(old, image);
-        history_->AddModified(old, image);
-        if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old)) {
-          settle(TopoDS::Edge(image));
-        }
-        ends.add(old, image, modification->pointOf);
-      }
+      for (const auto& [old, image] : images) keep(old, image, ends);
       tightenRebuiltVertices(ends.vertices, ends.edges);
       return true;
     }
@@ -770,13 +775,7 @@ bool GeometryEdit::perform() {
   RebuiltEnds ends;
   for (int i = 1; i <= old.Extent(); ++i) {
     const TopoDS_Shape image = modifier.ModifiedShape(old(i));
-    if (image.IsNull() || image.IsSame(old(i))) continue;
-    images_.Bind(old(i), image);
-    history_->AddModified(old(i), image);
-    if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old(i))) {
-      settle(TopoDS::Edge(image));
-    }
-    ends.add(old(i), image, modification->pointOf);
+    if (!image.IsNull() && !image.IsSame(old(i))) keep(old(i), image, ends);
   }
   tightenRebuiltVertices(ends.vertices, ends.edges);
   return true;
