@@ -289,8 +289,9 @@ TEST_F(Budget, AStoppedDeletionEndsAtOnceOnAnAlikeBodyWhileKept) {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
   };
+  const std::vector<int> hole = holeOf(alike, kR);
   const double start = threadSeconds();
-  EXPECT_EQ(grow(holeOf(alike, kR)), PK_ERROR_modeller_failure);
+  EXPECT_EQ(grow(hole), PK_ERROR_modeller_failure);
   EXPECT_LT(threadSeconds() - start, 0.5);
   EXPECT_EQ(FR_KERNEL_ask_budget_stops(), stops + 1);
   EXPECT_EQ(allTags(alike), before);
