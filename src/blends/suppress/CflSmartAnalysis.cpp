@@ -11,6 +11,7 @@
 #include "features/CflFeatureData.h"
 #include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRRegion.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
@@ -193,10 +194,18 @@ bool EndFaceRunsOn(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FA
 // stays where the faces beyond meet, and opens into a new edge between the support and f3
 // that runs from it to the new corner. The cross gets its seams, extend edges (none at a
 // corner: the new edge has its own curve) and corners; false when an end is none of these.
+// Only a plane end face is read so: a curved one (a cone round a chamfered rim's corner)
+// bends the new edges with it, and the faces round them need not close.
 bool EndFaceMeetsPastCorner(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FACE& f1,
                             const MOD_FACE& f2, const AFRList<int>& chainFaces,
                             CflCrossInfo& cross) {
   const MOD_FACE f3 = first.owner_face_partner();
+  PK_SURF_t surface = PK_ENTITY_null;
+  PK_CLASS_t kind = 0;
+  if (PK_FACE_ask_surf(f3.data(), &surface) != PK_ERROR_no_errors ||
+      PK_ENTITY_ask_class(surface, &kind) != PK_ERROR_no_errors || kind != PK_CLASS_plane) {
+    return false;
+  }
   const MOD_COEDGE before = first.previous();
   const MOD_COEDGE after = last.next();
   const MOD_COEDGE atEnds[2] = {first.partner().next(), last.partner().previous()};
