@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace fr::blends_test {
 namespace {
 
@@ -33,15 +35,18 @@ TEST_F(SheetCornerSurgery, BendsEndingAtTheWallsCornerGoBySurgery) {
     int faces;
   };
   for (const Case& c : {Case{"two bends", false, 4, 12}, Case{"three bends", true, 6, 16}}) {
-    SCOPED_TRACE(c.name);
-    const double t = 0.002, r = 0.003, w = 0.04, h = 0.03, f = 0.015;
-    const PK_BODY_t sharp = fixtures::makeSheetCorner(t, r, w, h, f, c.both, true);
-    ASSERT_NE(sharp, 0);
-    const double volume = fixtures::measuredVolume(sharp);
-    const PK_BODY_t body = fixtures::makeSheetCorner(t, r, w, h, f, c.both, false);
-    ASSERT_NE(body, 0);
-    ASSERT_TRUE(fixtures::isValid(body));
-    ExpectSharpBySurgery(body, c.chains, c.faces, volume);
+    for (const Placement& at : kPlacements) {
+      SCOPED_TRACE(std::string(c.name) + " " + at.id);
+      const double t = 0.002, r = 0.003, w = 0.04, h = 0.03, f = 0.015;
+      const PK_BODY_t sharp = fixtures::makeSheetCorner(t, r, w, h, f, c.both, true);
+      ASSERT_NE(sharp, 0);
+      const double volume = fixtures::measuredVolume(sharp);
+      const PK_BODY_t body = fixtures::makeSheetCorner(t, r, w, h, f, c.both, false);
+      ASSERT_NE(body, 0);
+      ASSERT_NO_FATAL_FAILURE(MoveBody(body, at.x, at.y, at.z));
+      ASSERT_TRUE(fixtures::isValid(body));
+      ExpectSharpBySurgery(body, c.chains, c.faces, volume);
+    }
   }
 }
 
