@@ -84,6 +84,14 @@ TEST_F(CornerConeSurgery, ARoundGoesBySurgeryWithItsConeWhileTheRimStays) {
     left &= ~(1 << matched);
   }
   EXPECT_FALSE(rim[0]->IsSuppressed());
+  // The rim, its corners now mitres, goes after them: the plain pocket is left.
+  smart.SetKeptChains(AFRList<CflChain*>());
+  EXPECT_EQ(smart.SmartSuppressChain(body, rim[0], controls), 1)
+      << "row " << smart.GetFailureRow(rim[0]);
+  const double plain = kDx * kDy * kDz - (kX1 - kX0) * (kY1 - kY0) * kDepth;
+  EXPECT_NEAR(fixtures::measuredVolume(body), plain, 1e-9 * plain);
+  EXPECT_EQ(FaceCount(body), 11);
+  EXPECT_TRUE(fixtures::isValid(body));
   CflDeleteChains(chains);
   CflDeleteFeatures(features);
   (void)PK_ENTITY_delete(1, &body);
