@@ -77,11 +77,11 @@ int CflSmartSuppressor::AttachCornerFaces(CflChain* chain) {
       const MOD_COEDGE m(loop[i]);
       const MOD_FACE corner = m.owner_face_partner();
       if (corner.isNULL() || chainFaces.find(corner.data()) || taken.find(corner.data()) ||
-          CornerTypeOf(m) != CflCoedgeNone || edges.IsSmooth(m.edge())) {
+          CornerTypeOf(m) != CflCoedgeNone) {
         continue;
       }
       CflFeature* owner = CornerChildOnFace(*feature, corner.data());
-      if (!owner || features.find(owner)) continue;
+      if (!owner || features.find(owner) || edges.IsSmooth(m.edge())) continue;
       // One end of the blend, between its two sides.
       const MOD_COEDGE before = m.previous();
       const MOD_COEDGE after = m.next();
