@@ -115,6 +115,15 @@ int CflSmartSuppressor::AttachCornerFaces(CflChain* chain) {
           edges.IsSmooth(c2.edge())) {
         continue;
       }
+      // Rim faces on one plane meet in no mitre, and a corner face on the plane of one is a
+      // piece of it, not a blend between them.
+      MOD_FACE a(rimA);
+      MOD_FACE b(rimB);
+      MOD_FACE self = corner;
+      if (MOD_FACE::AreFacesCoplanar(a, b) || MOD_FACE::AreFacesCoplanar(self, a) ||
+          MOD_FACE::AreFacesCoplanar(self, b)) {
+        continue;
+      }
       AFRList<int> faces;
       faces.push(corner.data());
       AFRList<int> springs1;
