@@ -52,6 +52,12 @@ int CflSmartSuppressor::AttachCornerFaces(CflChain* chain) {
   if (!chain) return 0;
   const AFRList<CflFeature*> features = chain->GetFeatures();
   const AFRList<int> chainFaces = chain->GetFeatureFaces();
+  // The parents' blends are typed for the analysis already, as themselves.
+  AFRList<CflFeature*> typed = features;
+  const AFRList<CflChain*> parents = chain->GetParentChains();
+  for (int i = 0; i < parents.num_entry(); ++i) {
+    if (parents[i]) typed.add(parents[i]->GetFeatures());
+  }
   FREdgeUtil edges;
   AFRList<int> taken;
   for (int f = 0; f < features.num_entry(); ++f) {
@@ -81,7 +87,7 @@ int CflSmartSuppressor::AttachCornerFaces(CflChain* chain) {
         continue;
       }
       CflFeature* owner = CornerChildOnFace(*feature, corner.data());
-      if (!owner || features.find(owner) || edges.IsSmooth(m.edge())) continue;
+      if (!owner || typed.find(owner) || edges.IsSmooth(m.edge())) continue;
       // One end of the blend, between its two sides.
       const MOD_COEDGE before = m.previous();
       const MOD_COEDGE after = m.next();
