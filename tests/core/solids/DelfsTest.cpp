@@ -405,7 +405,8 @@ TEST_F(DelfsTest, SlantedNotchAndStepAreFilledFromTheirWalls) {
 }
 
 // A depression whose walls and the faces round them are all planes, and convex, is filled
-// from its walls, each face round it grown over the opening, as the deletion would.
+// from its walls, each face round it grown over the opening (or cut back, where it stands
+// beside the opening), as the deletion would.
 TEST_F(DelfsTest, ConvexDepressionOfPlanesIsFilledFromItsWalls) {
   struct Pocket {
     const char* name;
@@ -432,6 +433,24 @@ TEST_F(DelfsTest, ConvexDepressionOfPlanesIsFilledFromItsWalls) {
        0.07,
        {{0.07, 0.045, 0.035}, {0.085, 0.03, 0.035}, {0.085, 0.045, 0.03}},
        {{0.01, 0.01, 0.04}, {0.1, 0.01, 0.02}, {0.01, 0.06, 0.02}}},
+      // One wall kept: it stands beside the opening, and the filling cuts it back.
+      {"pocket with a wall kept",
+       0.03,
+       0.02,
+       0.07,
+       0.04,
+       {{0.07, 0.03, 0.035}, {0.05, 0.02, 0.035}, {0.05, 0.04, 0.035}, {0.05, 0.03, 0.03}},
+       {{0.01, 0.01, 0.04}, {0.03, 0.03, 0.035}}},
+      // A step along an edge of the block's top, open at the block's end and ending at a kept
+      // wall at the other, past which the top face runs on (on both sides of the step's wall's
+      // plane): the block's top, side and end grow over it.
+      {"step ending at a wall",
+       0.03,
+       0.04,
+       0.11,
+       0.07,
+       {{0.05, 0.04, 0.035}, {0.05, 0.05, 0.03}},
+       {{0.01, 0.01, 0.04}, {0.03, 0.05, 0.035}, {0.1, 0.05, 0.02}, {0.05, 0.06, 0.02}}},
   };
   for (const Pocket& pocket : pockets) {
     SCOPED_TRACE(pocket.name);
