@@ -458,7 +458,8 @@ gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
 }
 
 // The faces of a through notch and what bounds it, by view indices; chain in order from the
-// wall meeting ends[0] to the one meeting ends[1].
+// wall meeting ends[0] to the one meeting ends[1]. The two ends may be one face, running round
+// the notch beyond the caps (the top of a tab a slot is cut across).
 struct Notch {
   std::vector<int> chain;
   int caps[2] = {-1, -1};
@@ -495,7 +496,7 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
       }
     }
   }
-  int nCaps = 0, nEnds = 0;
+  int nCaps = 0, nEnds = 0, bothEnds = -1;
   for (const auto& [face, met] : touching) {
     if (met.size() == walls.size()) {
       if (nCaps == 2) return false;
@@ -503,14 +504,23 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
     } else if (met.size() == 1) {
       if (nEnds == 2) return false;
       out.ends[nEnds++] = face;
+    } else if (met.size() == 2 && bothEnds < 0) {
+      // One face at both ends of a chain of three walls or more (with two walls it meets
+      // every wall, as a cap does).
+      bothEnds = face;
     } else {
       return false;
     }
   }
+  if (bothEnds >= 0) {
+    if (nEnds != 0) return false;
+    out.ends[0] = out.ends[1] = bothEnds;
+    nEnds = 2;
+  }
   if (nCaps != 2 || nEnds != 2) return false;
   // Walk the chain from the wall meeting the first end.
   int at = touching[out.ends[0]].front(), from = -1;
-  const int last = touching[out.ends[1]].front();
+  const int last = touching[out.ends[1]].back();
   if (at == last) return false;
   std::vector<char> seen(v.faces.size(), 0);
   while (true) {
@@ -524,7 +534,9 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
         continue;
       }
       ++nSides;
-      if (other == out.ends[0]) {
+      if (other == out.ends[0] && other == out.ends[1]) {
+        out.endEdge[at == last ? 1 : 0] = e;
+      } else if (other == out.ends[0]) {
         out.endEdge[0] = e;
       } else if (other == out.ends[1]) {
         out.endEdge[1] = e;
@@ -1056,7 +1068,9 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
     }
     builder.Add(shell, made);
     bounding.push_back(made);
-    sources.push_back(bound.face);
+    // A face beside the depression is turned round, as the walls are: the difference takes it
+    // from the part as it is, standing for no face.
+    sources.push_back(bound.beside ? -1 : bound.face);
   }
   shell.Closed(Standard_True);
   TopoDS_Solid solid;
@@ -1096,7 +1110,8 @@ PK_ERROR_code_t notchFill(int n_faces, const PK_FACE_t* faces_in, FillMaker make
     int k = 0;
     for (TopoDS_Iterator shells(made); shells.More(); shells.Next()) {
       for (TopoDS_Iterator it(shells.Value()); it.More(); it.Next(), ++k) {
-        sourceOf[copy.ModifiedShape(it.Value()).TShape().get()] = v.faces[from[k]].tag;
+        sourceOf[copy.ModifiedShape(it.Value()).TShape().get()] =
+            from[k] < 0 ? 0 : v.faces[from[k]].tag;
       }
     }
     PK_BODY_t body = 0;
