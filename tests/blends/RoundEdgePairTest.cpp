@@ -1,8 +1,8 @@
-// An edge rounded by two faces that rest on each other: each quarter round of a plate's
-// rounded end is the other's support across their shared tangent edge, so each is the
-// other's parent and child. Neither may wait for the other to go first; what keeps surgery
-// from either is its tangent side, where no sharp edge is left to restore, and the chains still
-// go together by the road for such sides.
+// An edge rounded by two faces that rest on each other: each quarter round of a plate's or a
+// tube's rounded end, or of an S-shaped step, is the other's support across their shared
+// tangent edge, so each is the other's parent and child. Neither may wait for the other to go
+// first; what keeps surgery from either is its tangent side, where no sharp edge is left to
+// restore, and the plate's quarters still go together by the road for such sides.
 
 #include "BlendsTestSupport.h"
 #include "blends/CflChain.h"
@@ -55,30 +55,48 @@ int CylinderFaces(PK_BODY_t body) {
 }
 
 TEST_F(RoundEdgePair, EachQuarterIsRefusedForItsTangentSideNotForTheOther) {
-  const PK_BODY_t body = fixtures::makeRoundEndedPlate(kLength, kWidth, kThickness);
-  ASSERT_NE(body, 0);
-  ChainedBlends blends;
-  RecogniseAndChain(body, blends);
-  ASSERT_EQ(blends.features.num_entry(), 2);
-  ASSERT_EQ(blends.chains.num_entry(), 2);
-  CflFeature* a = blends.features[0];
-  CflFeature* b = blends.features[1];
-  // The fixture's point: each rests on the other.
-  ASSERT_TRUE(a->GetParentFeatures().find(b) && a->GetChildFeatures().find(b));
-  ASSERT_TRUE(b->GetParentFeatures().find(a) && b->GetChildFeatures().find(a));
+  struct Case {
+    const char* id;
+    PK_BODY_t (*make)();
+  };
+  const Case cases[] = {
+      {"PlateEnd", [] { return fixtures::makeRoundEndedPlate(kLength, kWidth, kThickness); }},
+      // Each quarter a band between two rims, the kind of cliff blend surgery may take.
+      {"TubeEnd", [] { return fixtures::makeRoundEndedTube(kLength, kWidth, kThickness); }},
+      // A concave quarter rising from the floor into a convex one.
+      {"SStep",
+       [] {
+         return fixtures::makeRoundedStep(kThickness, kThickness, kLength, kWidth, kThickness);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    ChainedBlends blends;
+    RecogniseAndChain(body, blends);
+    ASSERT_EQ(blends.features.num_entry(), 2);
+    ASSERT_EQ(blends.chains.num_entry(), 2);
+    CflFeature* a = blends.features[0];
+    CflFeature* b = blends.features[1];
+    // The fixture's point: each rests on the other.
+    ASSERT_TRUE(a->GetParentFeatures().find(b) && a->GetChildFeatures().find(b));
+    ASSERT_TRUE(b->GetParentFeatures().find(a) && b->GetChildFeatures().find(a));
 
-  const size_t faces = FacesOfBody(body).size();
-  const double volume = fixtures::measuredVolume(body);
-  CflSmartSuppressor smart;
-  for (int i = 0; i < blends.chains.num_entry(); ++i) {
-    SCOPED_TRACE(i);
-    CflChain* chain = blends.chains[i];
-    EXPECT_EQ(smart.SmartSuppressChain(body, chain, CflSmartSuppressionControls()), 0);
-    EXPECT_EQ(smart.GetFailureRow(chain), FRCflErrorRows::CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED);
-    EXPECT_FALSE(chain->IsSuppressed());
+    const size_t faces = FacesOfBody(body).size();
+    const double volume = fixtures::measuredVolume(body);
+    CflSmartSuppressor smart;
+    for (int i = 0; i < blends.chains.num_entry(); ++i) {
+      SCOPED_TRACE(i);
+      CflChain* chain = blends.chains[i];
+      EXPECT_EQ(smart.SmartSuppressChain(body, chain, CflSmartSuppressionControls()), 0);
+      EXPECT_EQ(smart.GetFailureRow(chain),
+                FRCflErrorRows::CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED);
+      EXPECT_FALSE(chain->IsSuppressed());
+    }
+    EXPECT_EQ(FacesOfBody(body).size(), faces);
+    EXPECT_NEAR(fixtures::measuredVolume(body), volume, 1e-15);
   }
-  EXPECT_EQ(FacesOfBody(body).size(), faces);
-  EXPECT_NEAR(fixtures::measuredVolume(body), volume, 1e-15);
 }
 
 TEST_F(RoundEdgePair, BothQuartersGoTogetherToASquareEnd) {
