@@ -9,7 +9,9 @@
 #include "blends/CflMessages.h"
 #include "blends/CflSession.h"
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/CflSuppressor.h"
 #include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/RoundEdgeFixtures.h"
 #include "kernel/pk.h"
@@ -97,6 +99,32 @@ TEST_F(RoundEdgePair, EachQuarterIsRefusedForItsTangentSideNotForTheOther) {
     EXPECT_EQ(FacesOfBody(body).size(), faces);
     EXPECT_NEAR(fixtures::measuredVolume(body), volume, 1e-15);
   }
+}
+
+TEST_F(RoundEdgePair, OnlyTheQuarterItRestsOnLetsAQuarterGo) {
+  const PK_BODY_t body = fixtures::makeRoundEndedPlate(kLength, kWidth, kThickness);
+  ASSERT_NE(body, 0);
+  ChainedBlends blends;
+  RecogniseAndChain(body, blends);
+  ASSERT_EQ(blends.features.num_entry(), 2);
+  CflFeature* a = blends.features[0];
+  CflChain* chainA = a->GetChain()->GetRootChain();
+  CflChain* chainB = blends.features[1]->GetChain()->GetRootChain();
+  ASSERT_NE(chainA, chainB);
+  CflSuppressor suppressor{CflSuppressionControls()};
+  EXPECT_EQ(suppressor.ChildrenAllow(chainA), 1);
+  EXPECT_EQ(suppressor.ChildrenAllow(chainB), 1);
+  // A blend resting on one quarter only holds that one back, until it has gone.
+  AFRList<int> none;
+  auto* other = new CflFeature(CflFillet, CflEdgeBlend,
+                               new CflFeatureData(none, none, none, none, none), nullptr, nullptr);
+  blends.features.push(other);
+  other->AddParentFeature(a);
+  a->AddChildFeature(other);
+  EXPECT_EQ(suppressor.ChildrenAllow(chainA), 0);
+  EXPECT_EQ(suppressor.ChildrenAllow(chainB), 1);
+  other->SetSuppressed(1);
+  EXPECT_EQ(suppressor.ChildrenAllow(chainA), 1);
 }
 
 TEST_F(RoundEdgePair, BothQuartersGoTogetherToASquareEnd) {
