@@ -9,7 +9,6 @@
 #include "blends/CflMessages.h"
 #include "blends/CflSession.h"
 #include "blends/suppress/CflSmartSuppressor.h"
-#include "blends/suppress/CflSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "fixtures/ModifyFixtures.h"
@@ -101,7 +100,7 @@ TEST_F(RoundEdgePair, EachQuarterIsRefusedForItsTangentSideNotForTheOther) {
   }
 }
 
-TEST_F(RoundEdgePair, OnlyTheQuarterItRestsOnLetsAQuarterGo) {
+TEST_F(RoundEdgePair, OnlyTheQuarterItRestsOnLetsAQuarterOnToSurgery) {
   const PK_BODY_t body = fixtures::makeRoundEndedPlate(kLength, kWidth, kThickness);
   ASSERT_NE(body, 0);
   ChainedBlends blends;
@@ -111,9 +110,6 @@ TEST_F(RoundEdgePair, OnlyTheQuarterItRestsOnLetsAQuarterGo) {
   CflChain* chainA = a->GetChain()->GetRootChain();
   CflChain* chainB = blends.features[1]->GetChain()->GetRootChain();
   ASSERT_NE(chainA, chainB);
-  CflSuppressor suppressor{CflSuppressionControls()};
-  EXPECT_EQ(suppressor.ChildrenAllow(chainA), 1);
-  EXPECT_EQ(suppressor.ChildrenAllow(chainB), 1);
   // A blend resting on one quarter only holds that one back, until it has gone.
   AFRList<int> none;
   auto* other = new CflFeature(CflFillet, CflEdgeBlend,
@@ -121,10 +117,30 @@ TEST_F(RoundEdgePair, OnlyTheQuarterItRestsOnLetsAQuarterGo) {
   blends.features.push(other);
   other->AddParentFeature(a);
   a->AddChildFeature(other);
-  EXPECT_EQ(suppressor.ChildrenAllow(chainA), 0);
-  EXPECT_EQ(suppressor.ChildrenAllow(chainB), 1);
+  CflSmartSuppressor smart;
+  const CflSmartSuppressionControls controls;
+  EXPECT_EQ(smart.SmartSuppressChain(body, chainA, controls), 0);
+  EXPECT_EQ(smart.GetFailureRow(chainA), FRCflErrorRows::CFL_SUPPRESSION_INTERACTIONS);
+  EXPECT_EQ(smart.SmartSuppressChain(body, chainB, controls), 0);
+  EXPECT_EQ(smart.GetFailureRow(chainB), FRCflErrorRows::CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED);
   other->SetSuppressed(1);
-  EXPECT_EQ(suppressor.ChildrenAllow(chainA), 1);
+  EXPECT_EQ(smart.SmartSuppressChain(body, chainA, controls), 0);
+  EXPECT_EQ(smart.GetFailureRow(chainA), FRCflErrorRows::CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED);
+}
+
+// Face deletion of one quarter alone grows the other over it: both lie on one cylinder, so
+// the body would stay as it was with the quarter reported gone. That road keeps both waiting.
+TEST_F(RoundEdgePair, FaceDeletionGrowsNeitherQuarterOverTheOther) {
+  const PK_BODY_t body = fixtures::makeRoundEndedPlate(kLength, kWidth, kThickness);
+  ASSERT_NE(body, 0);
+  ChainedBlends blends;
+  RecogniseAndChain(body, blends);
+  ASSERT_EQ(blends.chains.num_entry(), 2);
+  const size_t faces = FacesOfBody(body).size();
+  ASSERT_TRUE(CflSuppressChamfils(body, blends.chains).ok());
+  EXPECT_FALSE(blends.chains[0]->IsSuppressed());
+  EXPECT_FALSE(blends.chains[1]->IsSuppressed());
+  EXPECT_EQ(FacesOfBody(body).size(), faces);
 }
 
 TEST_F(RoundEdgePair, BothQuartersGoTogetherToASquareEnd) {

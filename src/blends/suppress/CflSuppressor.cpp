@@ -304,18 +304,14 @@ void CflSuppressor::SetKeptChains(const AFRList<CflChain*>& chains) {
 
 int CflSuppressor::ChildrenAllow(const CflChain* chain) const {
   if (!chain) return 0;
-  if (chain->AreChildFeaturesSuppressed()) return 1;
+  if (m_keptFeatures.empty()) return chain->AreChildFeaturesSuppressed();
   const AFRList<CflFeature*> features = chain->GetFeatures();
   for (int i = 0; i < features.num_entry(); ++i) {
     if (!features[i]) continue;
     const AFRList<CflFeature*> children = features[i]->GetChildFeatures();
-    const AFRList<CflFeature*> parents = features[i]->GetParentFeatures();
     for (int j = 0; j < children.num_entry(); ++j) {
       const CflFeature* child = children[j];
       if (!child || child->IsSuppressed() || features.find(children[j])) continue;
-      // A child that carries it in turn (an edge rounded by two faces resting on each other)
-      // would wait for it as long: the one taken first grows the other over its place.
-      if (parents.find(children[j])) continue;
       if (!std::binary_search(m_keptFeatures.begin(), m_keptFeatures.end(), child)) return 0;
     }
   }

@@ -57,8 +57,7 @@ class FR_API CflSuppressor {
   // as if those children were suppressed, their faces staying and growing over it as its
   // other neighbours do. Empty (the default): a chain waits for all its children.
   void SetKeptChains(const AFRList<CflChain*>& chains);
-  // 1 when every child feature of the chain is suppressed, one of its own, of a kept chain,
-  // or a parent of the feature it rests on too.
+  // 1 when every child feature of the chain is suppressed, one of its own, or of a kept chain.
   int ChildrenAllow(const CflChain* chain) const;
 
   // How a chain this suppressor suppressed went: its blend faces given new surfaces (cliff
