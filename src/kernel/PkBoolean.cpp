@@ -95,7 +95,15 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
   for (const TopoDS_Shape& tool : tools) b += shapeVolume(tool);
   const double change = volumeBehindQuick(differingFaces(result, target));
   const double expected = function == PK_boolean_unite ? b : -b;
-  return std::fabs(change - expected) <= 1e-6 * std::fabs(b);
+  const double off = std::fabs(change - expected);
+  if (off <= 1e-6 * std::fabs(b)) return true;
+  // Curved faces are measured by quadrature, whose error on a spline face can pass the
+  // tolerance by far. A closed solid's volume does not depend on the point it is measured
+  // about: measured again about a point of its own, the tool shows that error by how far
+  // the two disagree, and a result off by less went right.
+  double again = 0.0;
+  for (const TopoDS_Shape& tool : tools) again += volumeBehindQuick(facesOf(tool));
+  return off <= 1e-6 * std::fabs(b) + 2.0 * std::fabs(again - b);
 }
 
 // facesOutwards, told first by the volume where that needs no quadrature: a solid of one
