@@ -415,6 +415,7 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
     status = 0;
     m_failureRow = FRCflErrorRows::CFL_ERROR_exception;
   }
+  if (status == 1) TakeCornerFaces(chain);
   return status == 1 ? 1 : 0;
 }
 
@@ -445,6 +446,7 @@ void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChain
 
 void CflSmartSuppressor::ResetChain(CflChain* chain) {
   if (!chain) return;
+  GiveBackCornerFaces(chain);
   chain->SetSuppressed(0);
   chain->Update();
   const AFRList<CflFeature*> features = chain->GetFeatures();
