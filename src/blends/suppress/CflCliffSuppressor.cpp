@@ -433,12 +433,13 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
   int done = 0;
   // A blend whose side 2 is curved continues that side's surface: a plane through its spring
   // leaves the curved side at once and meets side 1 elsewhere, if at all, and a body it closes
-  // has the wrong corner. Where such a spring is sharp that comes first, a spline taken as
-  // the cylinder it is within tolerance (it meets the side across the spring, so the
-  // approximation does). Where all such springs are smooth the tangent plane stays close to
-  // the side over a blend's width and comes first; the side's own surface, a spline grown
-  // round the blend, comes last, as it curves away from side 1 as often as not and costs many
-  // times a plane when it does.
+  // has the wrong corner. Where such a spring is sharp and the side analytic that comes first.
+  // Where all such springs are smooth the tangent plane stays close to the side over a blend's
+  // width and comes first; the side's own surface, a spline grown round the blend, comes last,
+  // as it curves away from side 1 as often as not and costs many times a plane when it does.
+  // (A sharp spring on a spline side keeps to the planes: neither the spline grown nor the
+  // cylinder it is within tolerance gave a valid body on the parts tried, at the cost of a
+  // few planes each.)
   // Otherwise each blend stands on its sharp side-2 spring square to the face there; when the
   // result cannot be made valid (those walls meet side 1 far off, or never, and cross other
   // loops on the way), each continues the face across its side-2 spring instead, meeting
@@ -754,20 +755,6 @@ int CflCliffSuppressor::MakeSideTwoCopy(const MOD_COEDGE& c, MOD_SURFACE& surfac
   if (!own.isSurfSpline()) {
     surface = own.copy();
     return surface.isNULL() ? 0 : 1;
-  }
-  // A spline that is a cylinder within tolerance: its circle swept along the axis, unbounded
-  // and as quick to meet as the cylinder.
-  FRPosition point;
-  FRUnitVector axis;
-  double radius = 0.0;
-  double halfAngle = 0.0;
-  if (!spline && side.analytic_type() == mil_surf_cone &&
-      side.get_analytic_cyl_params(point, radius, halfAngle, axis) &&
-      std::fabs(halfAngle) < FR_RESNOR && radius > 100.0 * FR_KERN_RESABS) {
-    const MOD_CURVE circle = MIL_MODELER::mil_modeler.CreateCircle(point, axis, radius, point);
-    if (!circle.isNULL() && MIL_MODELER::mil_modeler.CreateSweepSurface(circle, axis, surface)) {
-      return 1;
-    }
   }
   if (!spline) return 0;
   // The spline itself ends at its face's edge: it is grown over the blend face and as far

@@ -106,9 +106,9 @@ class FR_API CflCliffSuppressor {
   // 1 when the face across spring coedge c is not planar.
   static int IsCurvedSupport(const MOD_COEDGE& c);
   // The curved surface across spring coedge c, reaching past the blend: continuing it is how
-  // the side-2 face runs on to the restored edge. A copy of an analytic surface; for a spline,
-  // the circle swept along the axis of the cylinder it is within tolerance, or with spline set
-  // the spline itself grown round the blend. 0 when that face is planar or no surface is made.
+  // the side-2 face runs on to the restored edge. A copy of an analytic surface; with spline
+  // set, a spline grown round the blend. 0 when that face is planar, a spline without spline
+  // set, or no surface is made.
   static int MakeSideTwoCopy(const MOD_COEDGE& c, MOD_SURFACE& surface, int spline);
   int ReplaceFaceSurfaces(Work& work);
   // 1 when the normal at the point agrees with the surface's normal there.
