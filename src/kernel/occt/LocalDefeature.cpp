@@ -73,8 +73,11 @@ int pieceDecisions = 0;
 // is mostly on planes and cylinders):
 constexpr double kReadWorkPerEntity = 200.0;
 // A removal may do the work of this many reads of what it works on, and at least this much
-// however small that is.
-constexpr double kReadsPerRemoval = 2.0;
+// however small that is. Every removal of the corpus that came through spent under 100 units
+// per face and edge of its input, half of this; those that spent more ran on to their limit
+// and failed, each unit past a read spent for nothing (a removal of a ring of blends on a
+// part of cones and spheres took five seconds to run out at two reads).
+constexpr double kReadsPerRemoval = 1.0;
 constexpr double kLeastRemovalWork = 50000.0;
 // The least read an allowance is counted in (units).
 constexpr double kLeastReadWork = 50000.0;
@@ -409,7 +412,15 @@ bool onlyRebuilt(const TopoDS_Shape& face, const Handle(BRepTools_History) & his
   return true;
 }
 
+// Takes work done for a removal from every open allowance.
+void charge(double work) {
+  for (double& left : allowances().left) left = std::max(0.0, left - work);
+}
+
 // The cut piece of the root inside the box, as one shape of solids; null when the cut fails.
+// The cut works on the whole body, often as long as the removal on the piece: its work is
+// the removal's, taken from the open allowances (a body cut round every chain it is asked to
+// heal would otherwise spend past its allowance unseen), and it is held to what they have.
 TopoDS_Shape pieceInside(const TopoDS_Shape& root, const Bnd_Box& box) {
   double x0, y0, z0, x1, y1, z1;
   box.Get(x0, y0, z0, x1, y1, z1);
@@ -423,7 +434,16 @@ TopoDS_Shape pieceInside(const TopoDS_Shape& root, const Bnd_Box& box) {
   // The body is a valid solid facing outwards (the model holds no other), and so is a block.
   common.SetCheckInverted(Standard_False);
   common.SetToFillHistory(Standard_False);
-  if (!buildOnModel(common)) return {};
+  common.SetNonDestructive(Standard_True);
+  common.SetRunParallel(Standard_False);
+  long work = workFor(arguments) + workFor(tools);
+  const Allowances& allowed = allowances();
+  if (!allowed.left.empty()) work = std::min(work, static_cast<long>(allowed.left.back()));
+  if (work < 1) return {};
+  Budget budget(work);
+  common.Build(budget.range());
+  charge(static_cast<double>(budget.indicator()->spent()));
+  if (!common.IsDone() || common.HasErrors() || budget.exceeded()) return {};
   return common.Shape();
 }
 
@@ -476,7 +496,7 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
     }
     Budget stopped(std::min(workFor(shape), units));
     stopped.indicator()->stop();
-    for (double& left : allowed.left) left = std::max(0.0, left - limit);
+    charge(limit);
     ++allowed.stops;
     return false;
   }
@@ -528,7 +548,7 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   const bool stoppedOutside = counted->exceeded() && !counted->spentOut();
   const double used =
       stoppedOutside ? limit : std::min(static_cast<double>(counted->spent()), limit);
-  for (double& left : allowed.left) left = std::max(0.0, left - used);
+  charge(used);
   if (counted->spentOut() && static_cast<double>(counted->limit()) >= limit) ++allowed.stops;
   if (stoppedOutside) ++allowed.stops;
   if (!ran && !counted->exceeded()) {
