@@ -217,6 +217,7 @@ int CflSmartSuppressor::AnalyseChain(CflChain* chain, CflChainInfo* info) {
     CflSmartSuppressor& owner;
     CflChain* chain;
     ~Attached() {
+      owner.DetachCornerFaces();
       owner.DetachSmartEdgeAttribs(chain);
       owner.RemoveChainFeatureFaceAttribs(chain);
     }
@@ -225,6 +226,7 @@ int CflSmartSuppressor::AnalyseChain(CflChain* chain, CflChainInfo* info) {
   for (int i = 0; i < features.num_entry(); ++i) RefreshSpringCoedges(features[i]);
   AttachSmartEdgeAttribs(chain);
   AddChainFeatureFaceAttribs(chain);
+  (void)AttachCornerFaces(chain);
   (void)ComputeChainInfo(chain, info);
   if (m_options.GetFaceDeletionOption() != 0 || m_options.GetSupportFaceDeletionOption() != 0) {
     (void)ComputeFaceDeletionInfos(chain, info);
@@ -232,6 +234,7 @@ int CflSmartSuppressor::AnalyseChain(CflChain* chain, CflChainInfo* info) {
   const int result = IsChainClaimed(chain, info);
   if (result == 1) {
     info->featureFaces = chain->GetFeatureFaces();
+    GetCflFeatureFaces(GetCornerFeatures(), info->featureFaces);
     if (m_initFresh && SameTags(info->featureFaces, m_initFaces)) {
       // The same faces of the same body: the region the chain was taken up with.
       info->adjacentFaces = m_initAdjacentFaces;
@@ -251,6 +254,7 @@ int CflSmartSuppressor::ComputeChainInfo(CflChain* chain, CflChainInfo* info) {
   for (int i = 0; i < all.num_entry(); ++i) {
     if (all[i] && !all[i]->IsSuppressed()) kept.push(all[i]);
   }
+  kept.add(GetCornerFeatures());
   if (m_options.GetSupportFaceDeletionOption() != 0) {
     (void)ComputeSupportInfos(chain, info);
   } else {
@@ -563,6 +567,10 @@ int CflSmartSuppressor::IsChainClaimed(CflChain* chain, CflChainInfo*) {
   const AFRList<CflFeature*> features = chain->GetFeatures();
   for (int i = 0; i < features.num_entry(); ++i) {
     if (!IsFeatureClaimed(features[i])) return 0;
+  }
+  const AFRList<CflFeature*> corners = GetCornerFeatures();
+  for (int i = 0; i < corners.num_entry(); ++i) {
+    if (!IsFeatureClaimed(corners[i])) return 0;
   }
   return 1;
 }
