@@ -407,6 +407,7 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
        FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
       {&CflSmartSuppressor::SnapBoundaryEdgeCurves,
        FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
+      {&CflSmartSuppressor::OpenMitreCorners, FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED},
       {&CflSmartSuppressor::ModifyChainTopology,
        FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED},
       {&CflSmartSuppressor::ComputeChainGeometry,
