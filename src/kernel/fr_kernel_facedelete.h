@@ -29,13 +29,18 @@ void FR_KERNEL_keep_face_delete_endings(PK_LOGICAL_t keep);
 
 // Work for growing neighbours over deleted faces, counted as the library's reports of its
 // progress (so the same removal stops at the same point on any machine, however loaded): each
-// removal may do the work of two reads of what it works on (estimated from its faces and
-// edges), and a removal stopped is charged all it was given. Only as a guard against the
-// library working on for long between two reports, a removal is also stopped after a
-// generous share of processor time. An allowance opened round several deletions is shared by
-// them all: `reads` times the body's estimated read, an inner one never more than the outer
-// has left. PK_ERROR_bad_value for anything but a body or a negative count.
+// removal may do the work of a read of what it works on (estimated from its faces and edges,
+// and the kinds of its faces), and a removal stopped is charged all it was given; so is the
+// cut of the piece of the body a removal runs on. Only as a guard against the library working
+// on for long between two reports, a removal is also stopped after a generous share of
+// processor time. An allowance opened round several deletions is shared by them all: `reads`
+// times the body's estimated read, an inner one never more than the outer has left.
+// PK_ERROR_bad_value for anything but a body or a negative count.
 PK_ERROR_code_t FR_KERNEL_open_removal_allowance(PK_BODY_t body, double reads);
+// The work a read of the body is estimated at (before the least an allowance counts): a share
+// for each face and edge, less the more of its faces lie on neither a plane nor a cylinder,
+// as the library's removal works more slowly on those.
+PK_ERROR_code_t FR_KERNEL_ask_removal_read(PK_BODY_t body, double* work);
 // Closes the innermost allowance opened, answering what it had left in reads of its body
 // (reads_left may be null); PK_ERROR_bad_value when none is open.
 PK_ERROR_code_t FR_KERNEL_close_removal_allowance(double* reads_left);
