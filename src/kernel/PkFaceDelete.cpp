@@ -1049,7 +1049,6 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
       }
     }
   }
-  const size_t nWalls = bounds.size();
   for (int fi : across) {
     const TopoDS_Face& face = v.faces[fi].shape;
     BRepAdaptor_Surface s(face, Standard_False);
