@@ -22,6 +22,7 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -445,6 +446,10 @@ constexpr double kNotchVolumeShare = 1.0e-9;
 // Planes whose normals' cross product is shorter than this meet too far off to close a
 // corner (sine of the angle between them).
 constexpr double kCornerSine = 1.0e-3;
+// A face's side of an edge is looked for this far from the edge's middle (metres), and no
+// farther than this share of the edge's length.
+constexpr double kSideStep = 1.0e-5;
+constexpr double kSideShare = 1.0e-2;
 
 // The plane's normal facing out of the face's material.
 gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
@@ -453,7 +458,8 @@ gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
 }
 
 // The faces of a through notch and what bounds it, by view indices; chain in order from the
-// wall meeting ends[0] to the one meeting ends[1].
+// wall meeting ends[0] to the one meeting ends[1]. The two ends may be one face, running round
+// the notch beyond the caps (the top of a tab a slot is cut across).
 struct Notch {
   std::vector<int> chain;
   int caps[2] = {-1, -1};
@@ -490,7 +496,7 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
       }
     }
   }
-  int nCaps = 0, nEnds = 0;
+  int nCaps = 0, nEnds = 0, bothEnds = -1;
   for (const auto& [face, met] : touching) {
     if (met.size() == walls.size()) {
       if (nCaps == 2) return false;
@@ -498,14 +504,23 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
     } else if (met.size() == 1) {
       if (nEnds == 2) return false;
       out.ends[nEnds++] = face;
+    } else if (met.size() == 2 && bothEnds < 0) {
+      // One face at both ends of a chain of three walls or more (with two walls it meets
+      // every wall, as a cap does).
+      bothEnds = face;
     } else {
       return false;
     }
   }
+  if (bothEnds >= 0) {
+    if (nEnds != 0) return false;
+    out.ends[0] = out.ends[1] = bothEnds;
+    nEnds = 2;
+  }
   if (nCaps != 2 || nEnds != 2) return false;
   // Walk the chain from the wall meeting the first end.
   int at = touching[out.ends[0]].front(), from = -1;
-  const int last = touching[out.ends[1]].front();
+  const int last = touching[out.ends[1]].back();
   if (at == last) return false;
   std::vector<char> seen(v.faces.size(), 0);
   while (true) {
@@ -519,7 +534,9 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
         continue;
       }
       ++nSides;
-      if (other == out.ends[0]) {
+      if (other == out.ends[0] && other == out.ends[1]) {
+        out.endEdge[at == last ? 1 : 0] = e;
+      } else if (other == out.ends[0]) {
         out.endEdge[0] = e;
       } else if (other == out.ends[1]) {
         out.endEdge[1] = e;
@@ -853,12 +870,41 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
                      {{cover[0], notch.ends[0]}, {cover[1], notch.ends[1]}}, sources);
 }
 
+// Which side of a wall's plane (front: its normal towards the depression) the face across
+// their common straight edge runs to from that edge: 1 in front (the edge is concave, the
+// face stands beside the depression), -1 behind (the edge is convex), 0 when that cannot be
+// told (the face is too narrow there, or nearly on the wall's plane).
+int sideOfWall(const TopoDS_Face& across, const gp_Pln& acrossPlane, const TopoDS_Edge& edge,
+               const gp_Dir& front) {
+  BRepAdaptor_Curve curve(edge);
+  if (curve.GetType() != GeomAbs_Line) return 0;
+  const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+  const gp_Pnt mid = curve.Value(0.5 * (t0 + t1));
+  const gp_Vec along = gp_Vec(curve.Line().Direction());
+  const gp_Vec inPlane = gp_Vec(acrossPlane.Axis().Direction()).Crossed(along);
+  const double reach = std::min(kSideStep, kSideShare * std::abs(t1 - t0));
+  int found = 0;
+  for (const double sense : {1.0, -1.0}) {
+    const gp_Pnt p = mid.Translated(inPlane * (sense * reach));
+    BRepClass_FaceClassifier in(across, p, kNotchOnPlane);
+    if (in.State() != TopAbs_IN) continue;
+    if (found != 0) return 0;
+    const double rise = inPlane.Dot(gp_Vec(front)) * sense;
+    if (std::abs(rise) < kCornerSine) return 0;
+    found = rise > 0 ? 1 : -1;
+  }
+  return found;
+}
+
 // The material a depression took when its walls and every face across their edges are planes
-// and it is convex: the region in front of every wall and behind every face across, which
-// growing those faces over the opening fills. Its faces are polygons on the walls' and those
-// faces' planes; null when a wall is not wholly a face of the region (the depression is not
-// convex, or opens past the faces across), the region is not closed, or another face of the
-// body comes near it. sources: the body's face each face of the solid lies on.
+// and it is convex: the region in front of every wall and of every face across a concave edge
+// (an end or side standing beside it, which the filling cuts back), and behind every face
+// across a convex edge, which growing those faces over the opening fills. Its faces are
+// polygons on the walls' and those faces' planes; null when a wall is not wholly a face of the
+// region (the depression is not convex, or opens past the faces across), a face across stands
+// on both sides of a wall or beside one wall and behind another, the region is not closed, or
+// another face of the body comes near it. sources: the body's face each face of the solid
+// lies on.
 TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
                          std::vector<int>& sources) {
   if (walls.empty()) return {};
@@ -867,12 +913,14 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
   struct Bound {
     int face;
     gp_Pln plane;
-    gp_Dir out;       // facing out of the region
-    double area = 0;  // of the wall; 0 for a face across
+    gp_Dir out;           // facing out of the region
+    double area = 0;      // of the wall; 0 for a face across
+    bool beside = false;  // a face across a concave edge: the region lies in front of it
   };
   std::vector<Bound> bounds;
   std::vector<int> across;
-  std::map<int, std::vector<int>> touching;  // face across -> walls it meets
+  std::map<int, std::vector<int>> touching;                  // face across -> walls it meets
+  std::map<int, std::vector<std::pair<size_t, int>>> meets;  // face across -> (bound, edge)
   for (int fi : walls) {
     const FaceRec& f = v.faces[fi];
     if (f.nLoops != 1) return {};
@@ -888,22 +936,33 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
       for (int j = edge.firstFin; j < edge.firstFin + edge.nFins; ++j) {
         const int other = v.faceOfFin(v.edgeFins[j]);
         if (wall[other]) continue;
+        meets[other].emplace_back(bounds.size() - 1, v.faceEdges[k]);
         if (std::find(across.begin(), across.end(), other) == across.end()) across.push_back(other);
         std::vector<int>& met = touching[other];
         if (std::find(met.begin(), met.end(), fi) == met.end()) met.push_back(fi);
       }
     }
   }
+  const size_t nWalls = bounds.size();
   for (int fi : across) {
-    BRepAdaptor_Surface s(v.faces[fi].shape, Standard_False);
+    const TopoDS_Face& face = v.faces[fi].shape;
+    BRepAdaptor_Surface s(face, Standard_False);
     if (s.GetType() != GeomAbs_Plane) return {};
-    bounds.push_back({fi, s.Plane(), outwardNormal(v.faces[fi].shape, s.Plane()), 0.0});
+    int side = 0;
+    for (const auto& [w, e] : meets[fi]) {
+      const int here = sideOfWall(face, s.Plane(), v.edges[e].shape, bounds[w].out.Reversed());
+      if (here == 0 || (side != 0 && here != side)) return {};
+      side = here;
+    }
+    const gp_Dir out = outwardNormal(face, s.Plane());
+    bounds.push_back({fi, s.Plane(), side > 0 ? out.Reversed() : out, 0.0, side > 0});
   }
   // A depression through the body, every wall between two faces across that face away from
   // each other, is left to the notch and corner fills: its ends are read off those two faces,
   // and only a prism between them is known to come out as the deletion's.
   for (size_t a = walls.size(); a < bounds.size(); ++a) {
     for (size_t b = a + 1; b < bounds.size(); ++b) {
+      if (bounds[a].beside || bounds[b].beside) continue;
       if (bounds[a].out.Dot(bounds[b].out) > -1.0 + kNotchAngle) continue;
       if (touching[bounds[a].face].size() == walls.size() &&
           touching[bounds[b].face].size() == walls.size())
@@ -1009,7 +1068,9 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
     }
     builder.Add(shell, made);
     bounding.push_back(made);
-    sources.push_back(bound.face);
+    // A face beside the depression is turned round, as the walls are: the difference takes it
+    // from the part as it is, standing for no face.
+    sources.push_back(bound.beside ? -1 : bound.face);
   }
   shell.Closed(Standard_True);
   TopoDS_Solid solid;
@@ -1049,7 +1110,8 @@ PK_ERROR_code_t notchFill(int n_faces, const PK_FACE_t* faces_in, FillMaker make
     int k = 0;
     for (TopoDS_Iterator shells(made); shells.More(); shells.Next()) {
       for (TopoDS_Iterator it(shells.Value()); it.More(); it.Next(), ++k) {
-        sourceOf[copy.ModifiedShape(it.Value()).TShape().get()] = v.faces[from[k]].tag;
+        sourceOf[copy.ModifiedShape(it.Value()).TShape().get()] =
+            from[k] < 0 ? 0 : v.faces[from[k]].tag;
       }
     }
     PK_BODY_t body = 0;

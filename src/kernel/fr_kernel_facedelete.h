@@ -75,9 +75,12 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_corner_fill(int n_faces, const PK_FACE_t* fa
 
 // The same for a depression whose walls and every face across their edges are planes and
 // that is convex: growing those faces over the opening fills the region in front of every
-// wall and behind every face across. The solid's faces lie on the walls' planes (standing for
-// the walls) and those faces' (standing for them). PK_ERROR_bad_value, with nothing made,
-// when the faces are no such depression, or the solid is not closed and valid.
+// wall and of every face across a concave edge (standing beside the depression, cut back by
+// the filling), and behind every face across a convex edge. The solid's faces lie on the walls'
+// planes (standing for the walls) and those faces' (standing for them; a face on the plane of
+// one beside the depression is turned round as the walls are and stands for none, source 0).
+// PK_ERROR_bad_value, with nothing made, when the faces are no such depression, or the solid
+// is not closed and valid.
 PK_ERROR_code_t FR_KERNEL_FACE_make_planar_fill(int n_faces, const PK_FACE_t* faces_in,
                                                 PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                 PK_FACE_t** sources);

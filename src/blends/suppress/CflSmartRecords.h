@@ -185,6 +185,14 @@ class FR_API CflCrossInfo : public CflInfoBase {
   // beyond the supports, deleted (the pieces merging into endFace) before the run collapses.
   AFRList<int> seamEdges;
   int endFace = 0;
+  // A mitre's end where a face beyond the support (a neighbour's blend or end face at a
+  // sheet's corner) stands between the support and the end face: the vertex there stays
+  // and opens into a new edge between the two, running to the new corner.
+  struct Corner {
+    int fin1 = 0;  // ends at the vertex and keeps it
+    int fin2 = 0;  // ends at the vertex; its edge moves with the run to the new vertex
+  };
+  std::vector<Corner> corners;
   std::unique_ptr<CflCreatedVertexGeom> vertexGeom;
   std::vector<std::unique_ptr<CflCreatedEdgeGeom>> edgeGeoms;
   // 1 when a face cut took over the vertex (its geometry is the cut's).

@@ -28,8 +28,12 @@
 #include "base/messages/FROutcome.h"
 #include "blends/suppress/CflSmartRecords.h"
 #include "blends/suppress/CflSuppressor.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
 
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class CflChain;
@@ -141,6 +145,16 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int ComputeDegeneracyInfo(CflFeature* feature, std::unique_ptr<CflDegeneracyInfo>& degeneracy);
   int IsChainClaimed(CflChain* chain, CflChainInfo* info);
 
+  // Corner faces on the chain's blends that go with it (CflSmartCorners.cpp): found and typed
+  // as blends of their own, their faces added to the chain's; the number found.
+  int AttachCornerFaces(CflChain* chain);
+  void DetachCornerFaces();
+  AFRList<CflFeature*> GetCornerFeatures() const;
+  // After the chain went: the records of the rims whose corner faces went with it lose
+  // them; ResetChain gives them back.
+  void TakeCornerFaces(const CflChain* chain);
+  void GiveBackCornerFaces(const CflChain* chain);
+
   // Bites of faces outside the chain into a side of its blends (CflSmartBites.cpp).
   int ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* info);
   int GrowSupportOverBite(CflBiteInfo* bite);
@@ -167,6 +181,9 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   // Neighbour geometry (CflSmartPrepare.cpp).
   int ExtendNeighbourSurfaces(CflChainInfo* info);
   int SnapBoundaryEdgeCurves(CflChainInfo* info);
+  // Mitre ends past a corner: each vertex there opened into an edge between the support and
+  // the end face, its curve attached with the created points.
+  int OpenMitreCorners(CflChainInfo* info);
 
   // Topology (CflSmartSurgery.cpp, CflSmartCutTopology.cpp).
   int ModifyChainTopology(CflChainInfo* info);
@@ -231,6 +248,11 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
 
  private:
   std::map<const CflChain*, int> m_failures;
+  // The corner faces of the chain in hand, as blends between the rim faces, and the rim
+  // records they came from.
+  std::vector<std::unique_ptr<CflFeature>> m_corners;
+  AFRList<CflFeature*> m_cornerOwners;
+  std::map<const CflChain*, std::vector<std::pair<CflFeature*, CflFeatureData>>> m_cornersTaken;
 };
 
 // 1 when the surfaces of the four faces meet at one point near the given one: the faces of

@@ -300,6 +300,34 @@ TEST_F(DelfsTest, ThroughNotchIsFilledFromItsWalls) {
   }
 }
 
+// A slot across one bar of a frame, through the bar: the frame's top is one face, on both
+// sides of the slot (it runs round the frame's window), and closes the opening as two faces
+// would.
+TEST_F(DelfsTest, SlotAcrossABarIsFilledFromItsWalls) {
+  PK_BODY_t body =
+      Cut(fr::fixtures::makeBlock(0.1, 0.06, 0.02), 0.02, 0.02, -0.01, 0.08, 0.04, 0.03);
+  body = Cut(body, -0.01, 0.025, 0.01, 0.03, 0.035, 0.03);
+  ASSERT_NE(body, 0);
+  ASSERT_EQ(afr_initialize(body, "test"), 1);
+  const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
+  const DelfsCase c{"slot across a bar",
+                    body,
+                    VOLUME_DEPRESSION,
+                    {{0.01, 0.025, 0.015}, {0.01, 0.03, 0.01}, {0.01, 0.035, 0.015}},
+                    0.0};
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+  // The bar's two sides (the caps) and the frame's top.
+  for (const auto& p : std::vector<std::array<double, 3>>{
+           {0.0, 0.01, 0.01}, {0.02, 0.03, 0.005}, {0.05, 0.01, 0.02}}) {
+    const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
+    ASSERT_FALSE(face.isNULL());
+    (void)f->AddSharedFace(face, SSF);
+  }
+  // The walls, the two caps and the face over the opening.
+  ExpectFilledAsDeleted(f.get(), copy, 0.02 * 0.01 * 0.01, 6, false);
+  EXPECT_EQ(afr_terminate(body), 1);
+}
+
 // A step cut along an edge of a block, through it: its walls are filled straight from the
 // part's faces, the block's two faces beside it grown till they meet, as the deletion would.
 TEST_F(DelfsTest, StepAlongAnEdgeIsFilledFromItsWalls) {
@@ -405,12 +433,14 @@ TEST_F(DelfsTest, SlantedNotchAndStepAreFilledFromTheirWalls) {
 }
 
 // A depression whose walls and the faces round them are all planes, and convex, is filled
-// from its walls, each face round it grown over the opening, as the deletion would.
+// from its walls, each face round it grown over the opening (or cut back, where it stands
+// beside the opening), as the deletion would.
 TEST_F(DelfsTest, ConvexDepressionOfPlanesIsFilledFromItsWalls) {
   struct Pocket {
     const char* name;
     double x0, y0, x1, y1;  // of the box cut from the block's top down to z = 0.03
     std::vector<std::array<double, 3>> walls, shared;
+    bool sameLinks = true;
   };
   const std::vector<Pocket> pockets = {
       {"pocket",
@@ -432,6 +462,26 @@ TEST_F(DelfsTest, ConvexDepressionOfPlanesIsFilledFromItsWalls) {
        0.07,
        {{0.07, 0.045, 0.035}, {0.085, 0.03, 0.035}, {0.085, 0.045, 0.03}},
        {{0.01, 0.01, 0.04}, {0.1, 0.01, 0.02}, {0.01, 0.06, 0.02}}},
+      // One wall kept: it stands beside the opening, and the filling cuts it back.
+      {"pocket with a wall kept",
+       0.03,
+       0.02,
+       0.07,
+       0.04,
+       {{0.07, 0.03, 0.035}, {0.05, 0.02, 0.035}, {0.05, 0.04, 0.035}, {0.05, 0.03, 0.03}},
+       {{0.01, 0.01, 0.04}, {0.03, 0.03, 0.035}},
+       // The library's growing of the top there makes it a new face, which names none.
+       false},
+      // A step along an edge of the block's top, open at the block's end and ending at a kept
+      // wall at the other, past which the top face runs on (on both sides of the step's wall's
+      // plane): the block's top, side and end grow over it.
+      {"step ending at a wall",
+       0.03,
+       0.04,
+       0.11,
+       0.07,
+       {{0.05, 0.04, 0.035}, {0.05, 0.05, 0.03}},
+       {{0.01, 0.01, 0.04}, {0.03, 0.05, 0.035}, {0.1, 0.05, 0.02}, {0.05, 0.06, 0.02}}},
   };
   for (const Pocket& pocket : pockets) {
     SCOPED_TRACE(pocket.name);
@@ -450,7 +500,7 @@ TEST_F(DelfsTest, ConvexDepressionOfPlanesIsFilledFromItsWalls) {
     const double volume =
         (std::min(pocket.x1, 0.1) - pocket.x0) * (std::min(pocket.y1, 0.06) - pocket.y0) * 0.01;
     // The walls and a face over the opening on each face round it.
-    ExpectFilledAsDeleted(f.get(), copy, volume, 6, true);
+    ExpectFilledAsDeleted(f.get(), copy, volume, 6, pocket.sameLinks);
     EXPECT_EQ(afr_terminate(body), 1);
   }
 }

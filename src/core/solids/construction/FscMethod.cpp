@@ -362,7 +362,8 @@ int FSC_DELFS::BuildAnyWay() {
 // meet across it (a step along an edge of the body), is filled by the caps' and those planes'
 // surfaces: the kernel makes the solid from the part's faces without deleting them. Its faces
 // are linked as the difference would link them: the caps and the faces over the opening to
-// the part faces whose surfaces they lie on, the walls to none.
+// the part faces whose surfaces they lie on, the walls (and faces turned round as they are) to
+// none.
 int FSC_DELFS::BuildNotch() {
   m_solid = MOD_BODY();
   if (m_feature->GetVolumeType() != VOLUME_DEPRESSION) return 0;
@@ -393,7 +394,8 @@ int FSC_DELFS::BuildNotch() {
   (void)PK_MEMORY_free(faceArray);
   (void)PK_MEMORY_free(sourceArray);
   for (int i = 0; i < n; ++i) {
-    if (std::find(walls.begin(), walls.end(), sources[i]) != walls.end()) continue;
+    if (sources[i] == 0 || std::find(walls.begin(), walls.end(), sources[i]) != walls.end())
+      continue;
     const MOD_FACE link = afr_get_partlink_face(MOD_FACE(sources[i]));
     if (!link.isNULL()) afr_attach_partlink_face(MOD_FACE(faces[i]), link);
   }
