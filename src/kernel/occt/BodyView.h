@@ -230,10 +230,8 @@ struct EntityIds {
   }
   // By space and id: the record, -1 for an id no longer used.
   std::array<std::vector<int>, kSpaces> positions;
-  // By space: how many ids are used, and how many of those the view registered before this
-  // one used too (the others it used are dropped).
+  // By space: how many ids are used.
   std::array<int, kSpaces> live{};
-  std::array<int, kSpaces> keptFromBefore{};
 };
 
 class BodyView {

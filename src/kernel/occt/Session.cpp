@@ -661,9 +661,8 @@ void Session::registerView(int slot, BodyView& view, const BodyView* previous) {
     // The previous view's ids keep their meaning; new ones come after them.
     ids.positions[s].assign(previous ? previous->ids.positions[s].size() : 0, -1);
     ids.live[s] = 0;
-    ids.keptFromBefore[s] = 0;
   }
-  forEachEntity(view, [this, slot, &ids, previous](int& tag, Kind kind, size_t index) {
+  forEachEntity(view, [this, slot, &ids](int& tag, Kind kind, size_t index) {
     const int s = EntityIds::space(kind);
     std::vector<int>& positions = ids.positions[s];
     // An entity without a tag gets a fresh one here, in the walk's order.
@@ -676,8 +675,6 @@ void Session::registerView(int slot, BodyView& view, const BodyView* previous) {
       id = static_cast<int>(positions.size());
       positions.push_back(-1);
       state_.entities.set(tag, EntityRef{kind, slot, id});
-    } else if (previous && previous->ids.positions[s][id] >= 0) {
-      ++ids.keptFromBefore[s];
     }
     positions[id] = static_cast<int>(index);
     ++ids.live[s];
@@ -842,9 +839,7 @@ std::vector<int> Session::killDropped(int slot, const BodyView& nv, const BodyVi
     const std::vector<int>& was = old.ids.positions[s];
     const std::vector<int>& now = nv.ids.positions[s];
     records.clear();
-    // The scan stops once it has met every id the new view left: a fill drops a hole's few.
-    const size_t dropped = static_cast<size_t>(old.ids.live[s] - nv.ids.keptFromBefore[s]);
-    for (size_t id = 0; id < was.size() && records.size() < dropped; ++id) {
+    for (size_t id = 0; id < was.size(); ++id) {
       if (was[id] >= 0 && (id >= now.size() || now[id] < 0)) records.push_back(was[id]);
     }
     std::sort(records.begin(), records.end());
