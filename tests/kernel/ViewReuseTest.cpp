@@ -155,6 +155,27 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
          EXPECT_EQ(viewDifference(copy), "");
          EXPECT_EQ(countsOf(body).faces, 6 + 8 + 4);
        }},
+      // Each fill takes the top's and bottom's loops over from the face before, less the
+      // filled one, until the outline alone is left: that face is outer without classing.
+      {"every hole of a face of many loops filled in turn",
+       [] {
+         PK_BODY_t body = fixtures::makeBox(0, 0, 0, 6, 3, 1);
+         for (double x : {1.0, 2.0, 3.0, 4.0, 5.0}) {
+           for (double y : {1.0, 2.0}) body = subtracted(body, fixtures::makeBar(x, y, 0.2, -1, 2));
+         }
+         EXPECT_EQ(PK_TOPOL_delete_redundant(body), 0);
+         return body;
+       },
+       [](PK_BODY_t body) {
+         // Middle, ends, then the rest: the kept wires are not always the first ones.
+         for (double x : {3.0, 1.0, 5.0, 2.0, 4.0}) {
+           for (double y : {2.0, 1.0}) {
+             fillGlued(body, fixtures::makeBar(x, y, 0.2, 0, 1), PK_boolean_unite, true);
+             ASSERT_EQ(viewDifference(body), "") << x << " " << y;
+           }
+         }
+         EXPECT_EQ(countsOf(body).faces, 6);
+       }},
       // Pieces split again hold the curve an unchanged piece holds: its record must be found
       // again whichever of them the view meets first.
       {"pieces on one curve split again", [] { return makeBlock(0.1, 0.06, 0.03); },

@@ -261,6 +261,7 @@ class BodyViewBuilder {
     UseRun uses;         // into the face's uses
     int apexVertex = 0;  // vertex map index for a loop without fins
     PK_TOKEN_t type = PK_LOOP_type_outer;
+    bool ownType = false;  // the type came from the loop's own walk alone
   };
 
   // The steps of run, in order.
@@ -303,6 +304,7 @@ class BodyViewBuilder {
   // One face: its loops and fins (fins still naming edges by map index), then its surface.
   void buildFace(int fi);
   [[nodiscard]] int reuseFace(int fi);
+  [[nodiscard]] bool reuseSiblingLoops(int fi);
   [[nodiscard]] int newEdgeOf(int oldEdge);
   [[nodiscard]] int newVertexAt(int oldMap);
   [[nodiscard]] bool reuseEdge(EdgeRec& edge);
@@ -327,6 +329,8 @@ class BodyViewBuilder {
   // order; else null.
   [[nodiscard]] const WireUses* keptLoop(const PendingLoop& loop,
                                          const std::vector<Use>& uses) const;
+  // Whether the loop is one wire's uses, whole and in order.
+  [[nodiscard]] bool wholeWire(const PendingLoop& loop, const std::vector<Use>& uses) const;
   const LoopWalk& walkLoop(const TopoDS_Face& face, const Handle(Geom_Surface) & held,
                            const TopLoc_Location& location, const Handle(Geom_Surface) & plane,
                            double uPeriod, double vPeriod, const std::vector<Use>& uses,
@@ -372,9 +376,14 @@ class BodyViewBuilder {
   // By the previous view's edge and vertex map indices: the map indices here, 0 not known.
   std::vector<int> edgeFromOld_;
   std::vector<int> vertexFromOld_;
-  std::vector<int> reusedEdges_;  // scratch of reuseFace
+  std::vector<int> reusedEdges_;                // scratch of reuseFace
+  std::vector<std::pair<int, int>> keptLoops_;  // scratch of reuseSiblingLoops
   // By face: its walk when this build made it (and may keep its wires' uses), else null.
   std::vector<FaceWalk*> ownWalks_;
+  // By face: the previous view's face whose wires its walk took every one of, else -1; and
+  // for such a face, by child of that face's walk, the child here it became (-1 when lost).
+  std::vector<int> siblingFaces_;
+  std::vector<std::vector<int>> siblingChildren_;
   std::vector<int> oldNumbers_;  // scratch of mapFace: the previous view's numbers of steps
   std::vector<std::unique_ptr<Sibling>> siblings_;
   std::vector<std::pair<TopoDS_Edge, bool>> seams_;  // scratch of collectUses
@@ -666,6 +675,7 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
       }
     }
     if (state == LoopWalk::incomplete) continue;
+    loop.ownType = true;
     if (state == LoopWalk::winding) {
       loop.type = PK_LOOP_type_winding;
       anyOuter = true;
@@ -683,19 +693,27 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
     if (loops[li].uses.empty()) continue;
     if (best < 0 || std::abs(areas[li]) > std::abs(areas[best])) best = static_cast<int>(li);
   }
-  if (best >= 0) loops[best].type = PK_LOOP_type_outer;
+  if (best >= 0) {
+    loops[best].type = PK_LOOP_type_outer;
+    loops[best].ownType = false;
+  }
 }
 
 const WireUses* BodyViewBuilder::keptLoop(const PendingLoop& loop,
                                           const std::vector<Use>& uses) const {
+  return wholeWire(loop, uses) ? wireRuns_[uses[loop.uses.front()].wire].kept : nullptr;
+}
+
+bool BodyViewBuilder::wholeWire(const PendingLoop& loop, const std::vector<Use>& uses) const {
+  if (loop.uses.empty()) return false;
   const int wire = uses[loop.uses.front()].wire;
-  if (wire < 0 || static_cast<size_t>(wire) >= wireRuns_.size()) return nullptr;
+  if (wire < 0 || static_cast<size_t>(wire) >= wireRuns_.size()) return false;
   const WireRun& run = wireRuns_[wire];
-  if (!run.kept || run.n != loop.uses.n) return nullptr;
+  if (run.n != loop.uses.n) return false;
   for (int k = 0; k < run.n; ++k) {
-    if (loop.uses[k] != run.first + k) return nullptr;
+    if (loop.uses[k] != run.first + k) return false;
   }
-  return run.kept;
+  return true;
 }
 
 // The walk of a loop's curves in the face's parameters, in the fin direction, unwrapping
@@ -1120,13 +1138,18 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
     made->children.reserve(children);
     made->childAt.reserve(children + 1);
     made->wires.reserve(children);
+    std::vector<int> childOfOld;
+    bool allFound = sibling != nullptr;
     if (sibling) {
       oldNumbers_.clear();
       oldNumbers_.reserve(sibling->walk->size() + 16);
+      childOfOld.assign(sibling->walk->children.size(), -1);
     }
     for (TopoDS_Iterator it(face); it.More(); it.Next()) {
       const Sibling::Wire* from = sibling ? sibling->find(it.Value()) : nullptr;
+      if (from) childOfOld[from->child] = static_cast<int>(made->children.size());
       if (!from) {
+        allFound = false;
         auto steps = std::make_shared<FaceWalk::Steps>();
         record(record, *steps, it.Value(), false);
         made->add(std::move(steps));
@@ -1143,6 +1166,12 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
       made->wires.push_back(sibling->walk->wires[from->child]);
     }
     if (sibling) oldSteps = oldNumbers_.data();
+    if (allFound) {
+      siblingFaces_.resize(ownWalks_.size() + 1, -1);
+      siblingChildren_.resize(ownWalks_.size() + 1);
+      siblingFaces_.back() = sibling->face;
+      siblingChildren_.back() = std::move(childOfOld);
+    }
     own = made.get();
     walk = std::move(made);
   }
@@ -1225,7 +1254,7 @@ void BodyViewBuilder::buildFace(int fi) {
   face.forward = face.shape.Orientation() != TopAbs_REVERSED;
   const int oldFace = reuseFace(fi);
   if (lineage_) lineage_->faceCopied[fi] = oldFace >= 0 ? 1 : 0;
-  if (oldFace < 0) {
+  if (oldFace < 0 && !reuseSiblingLoops(fi)) {
     std::vector<Use>& uses = uses_;
     std::vector<int>& degenerate = degenerate_;
     std::vector<PendingLoop>& loops = pending_;
@@ -1288,6 +1317,8 @@ int BodyViewBuilder::reuseFace(int fi) {
     loop.firstFin = static_cast<int>(v_.fins.size());
     loop.nFins = oldLoop.nFins;
     const int loopIndex = static_cast<int>(v_.loops.size());
+    // The same walk: the same children.
+    v_.loopWires_.push_back(p.loopWires_.size() == p.loops.size() ? p.loopWires_[li] : -1);
     for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
       const FinRec& oldFin = p.fins[k];
       const int edge = reusedEdges_[k - finsBegin];
@@ -1302,6 +1333,82 @@ int BodyViewBuilder::reuseFace(int fi) {
     v_.loops.push_back(loop);
   }
   return old;
+}
+
+// A plane face made anew round some of the wires of a face of the previous view, and no
+// others (a plate that lost a hole), has that face's loops less those it lost, in their order, when
+// each of the loops is one whole wire whose own walk gave it its type: chaining, classing
+// and ranking the uses again come to that, at the cost of every loop of the face. Answers
+// false, nothing written, otherwise.
+bool BodyViewBuilder::reuseSiblingLoops(int fi) {
+  if (static_cast<size_t>(fi) >= siblingFaces_.size() || siblingFaces_[fi] < 0) return false;
+  const BodyView& p = *previous_;
+  if (p.loopWires_.size() != p.loops.size()) return false;
+  const FaceRec& of = p.faces[siblingFaces_[fi]];
+  const std::vector<int>& childOfOld = siblingChildren_[fi];
+  // On a plane no wire has a seam or a degenerated edge, which could make a pole loop of a
+  // vertex that a lost wire reached.
+  const Handle(Geom_Surface)& surface =
+      static_cast<const BRep_TFace*>(v_.faces[fi].shape.TShape().get())->Surface();
+  if (surface.IsNull() || !surface->IsKind(STANDARD_TYPE(Geom_Plane))) return false;
+  const FaceWalk& walk = *v_.faceWalks_[fi];
+  // The loops kept, with their children here; in each rank the children must come in order,
+  // as chaining and a stable ranking of this face's uses would put them.
+  std::vector<std::pair<int, int>>& kept = keptLoops_;
+  kept.clear();
+  int lastChild[4] = {-1, -1, -1, -1};
+  bool anyOuter = false;
+  for (int li = of.firstLoop; li < of.firstLoop + of.nLoops; ++li) {
+    const int oldChild = p.loopWires_[li];
+    if (oldChild < 0 || static_cast<size_t>(oldChild) >= childOfOld.size()) return false;
+    const int child = childOfOld[oldChild];
+    if (child < 0) continue;
+    // The same surface, place and sense (a sibling's), so the same walk and type.
+    const PK_TOKEN_t type = p.loops[li].type;
+    anyOuter = anyOuter || type != PK_LOOP_type_inner;
+    const int rank = loopRank(type);
+    if (child < lastChild[rank]) return false;
+    lastChild[rank] = child;
+    kept.emplace_back(li, child);
+  }
+  // A face of one loop is outer without classing; one without an outer loop takes the largest.
+  if (kept.size() < 2 || kept.size() != walk.children.size() || !anyOuter) return false;
+  reusedEdges_.clear();
+  for (const auto& [li, child] : kept) {
+    const LoopRec& oldLoop = p.loops[li];
+    for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
+      const int edge = newEdgeOf(p.fins[k].edge);
+      if (edge == 0) return false;
+      reusedEdges_.push_back(edge);
+    }
+  }
+  FaceRec& face = v_.faces[fi];
+  face.firstLoop = static_cast<int>(v_.loops.size());
+  face.nLoops = static_cast<int>(kept.size());
+  size_t at = 0;
+  for (const auto& [li, child] : kept) {
+    const LoopRec& oldLoop = p.loops[li];
+    LoopRec loop;
+    loop.face = fi;
+    loop.type = oldLoop.type;
+    loop.vertex = 0;
+    loop.firstFin = static_cast<int>(v_.fins.size());
+    loop.nFins = oldLoop.nFins;
+    const int loopIndex = static_cast<int>(v_.loops.size());
+    for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
+      const FinRec& oldFin = p.fins[k];
+      const int edge = reusedEdges_[at++];
+      FinRec& fin = v_.fins.emplace_back();
+      fin.loop = loopIndex;
+      fin.use = oldFin.use;
+      fin.positive = oldFin.positive;
+      finEdgeMap_.push_back(edge);
+      edgeVisible_[edge] = 1;
+    }
+    v_.loops.push_back(loop);
+    v_.loopWires_.push_back(child);
+  }
+  return true;
 }
 
 // The vertex map index in this view of the previous view's vertex of map index oldMap (0
@@ -1341,6 +1448,8 @@ void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
     loop.firstFin = static_cast<int>(v_.fins.size());
     loop.nFins = static_cast<int>(pending.uses.size());
     const int loopIndex = static_cast<int>(v_.loops.size());
+    const bool reusable = pending.ownType && wholeWire(pending, uses);
+    v_.loopWires_.push_back(reusable ? uses[pending.uses.front()].wire : -1);
     for (int ui : pending.uses) {
       FinRec fin;
       fin.loop = loopIndex;
@@ -1460,6 +1569,17 @@ void BodyViewBuilder::buildVertices() {
   }
   v_.vertexView_.assign(nVertices_, -1);
   v_.vertexMaps_.reserve(nVertices_);
+  // By map index here: the previous view's map index of the same vertex, as the mapping and
+  // the edges' ends found it (0 where they did not).
+  std::vector<int> fromOld;
+  if (lineage_) {
+    fromOld.assign(nVertices_ + 1, 0);
+    for (size_t om = 1; om < vertexFromOld_.size(); ++om) {
+      if (vertexFromOld_[om] > 0) fromOld[vertexFromOld_[om]] = static_cast<int>(om);
+    }
+    lineage_->vertexFrom.clear();
+    lineage_->vertexFrom.reserve(nVertices_);
+  }
   for (int vi = 1; vi <= nVertices_; ++vi) {
     const bool shown = visibleUses[vi] == 1 && hinted(&BuildHints::shown, v_.vertexMap_(vi));
     if (!vertexVisible(vi, visibleUses, openEnd, onAnyEdge_, shown)) continue;
@@ -1469,6 +1589,11 @@ void BodyViewBuilder::buildVertices() {
     vertex.shape = TopoDS::Vertex(v_.vertexMap_(vi));
     vertex.hasPoint = !hinted(&BuildHints::noGeometry, vertex.shape);
     vertex.shown = shown;
+    if (lineage_) {
+      // A vertex the previous view numbered is found by its number, the others by shape.
+      lineage_->vertexFrom.push_back(fromOld[vi] > 0 ? previous_->vertexView_[fromOld[vi] - 1]
+                                                     : previous_->vertexIndex(vertex.shape));
+    }
     v_.vertices.push_back(std::move(vertex));
   }
 }

@@ -200,6 +200,8 @@ struct ViewLineage {
   // -1 when there was none.
   std::vector<int> faceFrom;
   std::vector<int> edgeFrom;
+  // By vertex: the previous view's record of the same shape, -1 when there was none.
+  std::vector<int> vertexFrom;
   // By surface and curve: the previous view's record of the same key and place, -1 when
   // there was none.
   std::vector<int> surfaceFrom;
@@ -306,6 +308,9 @@ class BodyView {
   std::vector<std::shared_ptr<const FaceWalk>> faceWalks_;
   // The faces whose walks keep their wires' uses (faces of many wires), in order.
   std::vector<int> manyWireFaces_;
+  // By loop: the child of its face's walk whose kept uses the loop is, whole and in order;
+  // -1 for any other loop. Empty when not known (a copy's view).
+  std::vector<int> loopWires_;
   // The edge or vertex map index of each step of those walks the mapping got to (else 0),
   // face after face; face i's start at stepsAt_[i]. The next view finds them by number.
   std::vector<int> stepIndices_;

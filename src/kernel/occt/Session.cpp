@@ -283,7 +283,7 @@ CarriedTopology carryTopology(const BodyView& old, BodyView& nv,
       carry(old.shells, nv.shells, &BodyView::shellIndex, nv, Handle(BRepTools_History)()),
       carry(old.faces, nv.faces, &BodyView::faceIndex, nv, history, &lineage.faceFrom),
       carry(old.edges, nv.edges, &BodyView::edgeIndex, nv, history, &lineage.edgeFrom),
-      carry(old.vertices, nv.vertices, &BodyView::vertexIndex, nv, history)};
+      carry(old.vertices, nv.vertices, &BodyView::vertexIndex, nv, history, &lineage.vertexFrom)};
   notePieces(old, nv, notes, carried);
   for (size_t i = 0; i < nv.shells.size(); ++i) nv.shells[i].tag = carried.shells.newTag[i];
   for (size_t i = 0; i < nv.faces.size(); ++i) nv.faces[i].tag = carried.faces.newTag[i];
@@ -499,8 +499,15 @@ void carryGeometryTags(const BodyView& old, const OldByTag& oldByTag, BodyView& 
     const int j = curvesKnown ? lineage.curveFrom[i] : old.curveIndex(g.key, g.keyLocation);
     if (j >= 0 && g.tag != old.curves[j].tag) nv.curves.edit(i).tag = old.curves[j].tag;
   }
-  for (VertexRec& vertex : nv.vertices) {
-    const int ov = oldByTag.vertex(vertex.tag);
+  // The build says which old vertex each came from; one that took its tag from elsewhere
+  // (along the history) is found by the tag.
+  const bool verticesKnown = lineage.vertexFrom.size() == nv.vertices.size();
+  for (size_t i = 0; i < nv.vertices.size(); ++i) {
+    VertexRec& vertex = nv.vertices[i];
+    const int from = verticesKnown ? lineage.vertexFrom[i] : -1;
+    const int ov = from >= 0 && vertex.tag != 0 && old.vertices[from].tag == vertex.tag
+                       ? from
+                       : oldByTag.vertex(vertex.tag);
     if (ov < 0) continue;
     const VertexRec& oldVertex = old.vertices[ov];
     // The same vertex shape is at the same place.
