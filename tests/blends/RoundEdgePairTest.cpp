@@ -11,12 +11,14 @@
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
+#include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/RoundEdgeFixtures.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -158,9 +160,38 @@ TEST_F(RoundEdgePair, BothQuartersGoTogetherToASquareEnd) {
     EXPECT_TRUE(blends.chains[i]->IsSuppressed()) << i;
   }
   EXPECT_EQ(CylinderFaces(body), 0);
-  // The end squared off where the rounds reached: the plate runs on to x = length + r.
-  EXPECT_NEAR(fixtures::measuredVolume(body), (kLength + r) * kThickness * kWidth, 1e-12);
+  // The end squared off where the rounds reached, one face as on the plate built square: the
+  // plate runs on to x = length + r.
+  const PK_BODY_t plain = fixtures::makeBox(0, 0, 0, kLength + r, kWidth, kThickness);
+  ASSERT_NE(plain, 0);
+  EXPECT_EQ(FacesOfBody(body).size(), FacesOfBody(plain).size());
+  EXPECT_NEAR(fixtures::measuredVolume(body), fixtures::measuredVolume(plain), 1e-12);
   EXPECT_TRUE(fixtures::isValid(body));
+
+  // Both quarters now name the one end face, and each still reports its edge against its
+  // own side as restored, a live edge of that face.
+  const std::vector<int> faces = FacesOfBody(body);
+  const auto inBody = [&](int face) {
+    return std::find(faces.begin(), faces.end(), face) != faces.end();
+  };
+  const int end = blends.features[0]->GetFeatureData()->GetFace();
+  EXPECT_TRUE(inBody(end));
+  EXPECT_EQ(blends.features[1]->GetFeatureData()->GetFace(), end);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const AFRList<CflEdgeFeature*> records = blends.features[i]->GetTreeData()->GetEdgeFeatures();
+    int live = 0;
+    for (int j = 0; j < records.num_entry(); ++j) {
+      if (!records[j] || records[j]->GetEdge() == 0) continue;
+      ++live;
+      PK_BODY_t owner = 0;
+      EXPECT_EQ(PK_EDGE_ask_body(records[j]->GetEdge(), &owner), PK_ERROR_no_errors);
+      EXPECT_EQ(owner, body);
+      EXPECT_TRUE(inBody(records[j]->GetFace1()) && inBody(records[j]->GetFace2()));
+      EXPECT_TRUE(records[j]->GetFace1() == end || records[j]->GetFace2() == end);
+    }
+    EXPECT_EQ(live, 1);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
 #include "geomutil/FREdgeUtil.h"
+#include "kernel/ki.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILTypes.h"
@@ -478,6 +479,7 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
     work.features[i]->SetSuppressed(1);
   }
   for (int i = 0; i < gone.num_entry(); ++i) gone[i]->SetSuppressed(1);
+  if (work.faces.num_entry() > 0) MergeReplacedFaces(body, chain, work);
   const AFRList<CflFeature*> features = chain->GetFeatures();
   int all = 1;
   for (int i = 0; i < features.num_entry(); ++i) {
@@ -811,6 +813,132 @@ int CflCliffSuppressor::ReplaceFaceSurfaces(Work& work) {
   std::vector<int> senses(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) senses[i] = work.senses[i];
   return MIL_MODELER::mil_modeler.ReplaceSurfaces(faces, surfaces, senses.data());
+}
+
+void CflCliffSuppressor::MergeReplacedFaces(int body, CflChain* chain, const Work& work) {
+  // The chain's blends and those resting on them or they on: the only features whose faces or
+  // records the merge can touch, as it only removes edges of the replaced faces.
+  AFRList<CflFeature*> near;
+  const AFRList<CflFeature*> own = chain->GetFeatures();
+  for (int i = 0; i < own.num_entry(); ++i) {
+    if (!own[i]) continue;
+    near.add(own[i]);
+    const AFRList<CflFeature*> parents = own[i]->GetParentFeatures();
+    const AFRList<CflFeature*> children = own[i]->GetChildFeatures();
+    for (int j = 0; j < parents.num_entry(); ++j) near.add(parents[j]);
+    for (int j = 0; j < children.num_entry(); ++j) near.add(children[j]);
+  }
+  MODENT_LIST bodyFaces;
+  MOD_BODY(body).all_faces(bodyFaces);
+  // Only faces of suppressed blends merge: a support face keeps its tag and its extent.
+  AFRList<int> blendFaces;
+  for (int i = 0; i < near.num_entry(); ++i) {
+    CflFeature* f = near[i];
+    if (!f || !f->IsSuppressed() || !f->GetFeatureData()) continue;
+    const int face = f->GetFeatureData()->GetFace();
+    if (face && bodyFaces.find(face)) blendFaces.add(face);
+  }
+  struct Seam {
+    int edge, face, other, start, end;
+  };
+  std::vector<Seam> seams;
+  FREdgeUtil edgeUtil;
+  for (int i = 0; i < work.faces.num_entry(); ++i) {
+    const int face = work.faces[i];
+    if (!bodyFaces.find(face)) continue;
+    MODENT_LIST edges;
+    MOD_FACE(face).all_edges(edges);
+    for (int j = 0; j < edges.num_ents(); ++j) {
+      const MOD_EDGE edge(edges.get(j));
+      const MOD_COEDGE c = edge.coedge();
+      if (c.isNULL() || c.partner().isNULL()) continue;
+      const int a = c.owner_face().data();
+      const int b = c.owner_face_partner().data();
+      const int other = a == face ? b : a;
+      // Faces meeting at an angle cannot lie on one surface; a merge tried costs a pass
+      // over the body.
+      if (other == face || !blendFaces.find(other) || !edgeUtil.IsSmooth(edge)) continue;
+      bool known = false;
+      for (const Seam& s : seams) known = known || s.edge == edge.data();
+      if (!known) {
+        seams.push_back(
+            {edge.data(), face, other, edge.start_vertex().data(), edge.end_vertex().data()});
+      }
+    }
+  }
+  if (seams.empty()) return;
+  struct Kept {
+    CflFeature* feature;
+    CflEdgeFeature* record;
+  };
+  std::vector<Kept> records;
+  for (int i = 0; i < near.num_entry(); ++i) {
+    if (!near[i] || !near[i]->GetTreeData()) continue;
+    const AFRList<CflEdgeFeature*> list = near[i]->GetTreeData()->GetEdgeFeatures();
+    for (int j = 0; j < list.num_entry(); ++j) {
+      if (list[j] && list[j]->GetEdge()) records.push_back({near[i], list[j]});
+    }
+  }
+  std::map<int, int> mergedInto;
+  for (const Seam& s : seams) {
+    int ifail = 0;
+    MERGEN(s.edge, &ifail);
+    MODENT_LIST faces;
+    MOD_BODY(body).all_faces(faces);
+    const int faceLives = faces.find(s.face) ? 1 : 0;
+    const int otherLives = faces.find(s.other) ? 1 : 0;
+    if (faceLives == otherLives) continue;
+    const int survivor = faceLives ? s.face : s.other;
+    mergedInto[faceLives ? s.other : s.face] = survivor;
+    for (auto& m : mergedInto) {
+      if (!faces.find(m.second) && mergedInto.count(m.second)) m.second = mergedInto[m.second];
+    }
+    // The seam's ends now join two edges on one curve, where the faces beside meet.
+    for (const int vertex : {s.start, s.end}) {
+      if (vertex) MERGEN(vertex, &ifail);
+    }
+  }
+  if (mergedInto.empty()) return;
+  MODENT_LIST faces;
+  MODENT_LIST edges;
+  MOD_BODY(body).all_faces(faces);
+  MOD_BODY(body).all_edges(edges);
+  const auto now = [&](int face) {
+    const auto it = mergedInto.find(face);
+    return it == mergedInto.end() ? face : it->second;
+  };
+  for (int i = 0; i < near.num_entry(); ++i) {
+    CflFeatureData* data = near[i] ? near[i]->GetFeatureData() : nullptr;
+    if (!data || faces.find(data->GetFace()) || !mergedInto.count(data->GetFace())) continue;
+    data->AddFace(now(data->GetFace()));
+    data->Update();
+  }
+  for (const Kept& k : records) {
+    CflEdgeFeature* old = k.record;
+    if (edges.find(old->GetEdge()) && !mergedInto.count(old->GetFace1()) &&
+        !mergedInto.count(old->GetFace2())) {
+      continue;
+    }
+    double p[3];
+    old->GetPoint(p);
+    const FRPosition point(p[0], p[1], p[2]);
+    MOD_EDGE through;
+    for (int i = 0; i < edges.num_ents() && through.isNULL(); ++i) {
+      const MOD_EDGE candidate(edges.get(i));
+      if (candidate.is_on_edge(point)) through = candidate;
+    }
+    const int support = now(old->GetFace1());
+    const int primary = old->GetPrimarySupport();
+    old->Nullify();
+    if (through.isNULL()) continue;
+    auto* record = new CflEdgeFeature(through.data(), 1);
+    if (record->GetFace1() != support) {
+      delete record;
+      record = new CflEdgeFeature(through.data(), 0);
+    }
+    record->SetPrimarySupport(primary);
+    k.feature->GetTreeData()->AddEdgeFeature(record);
+  }
 }
 
 int CflCliffSuppressor::RecordRestoredEdge(CflFeature* feature, int face, int support, int body,

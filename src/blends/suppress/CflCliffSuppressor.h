@@ -111,6 +111,12 @@ class FR_API CflCliffSuppressor {
   // set, or no surface is made.
   static int MakeSideTwoCopy(const MOD_COEDGE& c, MOD_SURFACE& surface, int spline);
   int ReplaceFaceSurfaces(Work& work);
+  // The replaced faces merged with blend faces of suppressed features next to them that now
+  // lie on the same surface (the two quarters of a rounded end, squared off), with the
+  // vertices left between collinear edges. A feature whose face merged away takes the merged
+  // face; a record whose edge or face went is made again on the edge now through its point,
+  // else nullified.
+  static void MergeReplacedFaces(int body, CflChain* chain, const Work& work);
   // 1 when the normal at the point agrees with the surface's normal there.
   int GetSurfaceSense(const MOD_SURFACE& surface, const FRPosition& point, const FRVector& normal);
   // cliffMode: the record takes the feature data's primary support; otherwise the side of
