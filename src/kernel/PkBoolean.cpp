@@ -111,7 +111,11 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
 // library's test sends a ray to infinity through every face, ten times the cost of measuring
 // a large part even by quadrature. A volume that needs quadrature is trusted only when
 // measured about two points (the faces taken in either order) it comes out positive both
-// times and nearly the same.
+// times and nearly the same. The rays cost about the square of the faces, the quadrature
+// their number times a torus's or spline's dear measure: below some hundred faces the
+// rays are the cheaper (a 41-face turned part of tori measured three times the cost).
+constexpr int kFewestFacesForQuadrature = 128;
+
 bool outwards(const TopoDS_Shape& shape) {
   if (knownOutward(shape)) return true;
   int shells = 0;
@@ -124,11 +128,13 @@ bool outwards(const TopoDS_Shape& shape) {
     double volume = 0.0;
     if (volumeBehindWithoutQuadrature(faces, volume)) {
       positive = volume > 0.0;
-    } else {
+    } else if (faces.size() >= static_cast<size_t>(kFewestFacesForQuadrature)) {
       const double one = volumeBehindQuick(faces);
-      std::reverse(faces.begin(), faces.end());
-      const double other = volumeBehindQuick(faces);
-      positive = one > 0.0 && other > 0.0 && std::fabs(one - other) <= 0.1 * std::min(one, other);
+      if (one > 0.0) {
+        std::reverse(faces.begin(), faces.end());
+        const double other = volumeBehindQuick(faces);
+        positive = other > 0.0 && std::fabs(one - other) <= 0.1 * std::min(one, other);
+      }
     }
   }
   if (positive) {

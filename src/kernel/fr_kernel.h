@@ -28,6 +28,13 @@ PK_API PK_ERROR_code_t FR_KERNEL_make_sample_part(PK_BODY_t* body);
 // of the body has none.
 PK_API PK_ERROR_code_t FR_KERNEL_ask_face_name(PK_FACE_t face, char** name);
 
+// A point the partition can be put back to exactly, with rollback on or off (no mark is made,
+// and it costs what a mark does), for a change that must leave the model as it was when it
+// fails. Closing it goes back to it when undo is true, and lets it go either way, with every
+// point opened after it. PK_ERROR_bad_value for a point not open.
+PK_API PK_ERROR_code_t FR_KERNEL_open_change_point(int* point);
+PK_API PK_ERROR_code_t FR_KERNEL_close_change_point(int point, PK_LOGICAL_t undo);
+
 // Goes back to the mark as PK_PMARK_goto does, except that the given bodies come through
 // it: each is made again as it is now, as a new body with new tags (the body itself goes
 // back like everything else). kept receives the new bodies in order. Bodies with faces,

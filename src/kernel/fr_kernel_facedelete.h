@@ -29,13 +29,18 @@ void FR_KERNEL_keep_face_delete_endings(PK_LOGICAL_t keep);
 
 // Work for growing neighbours over deleted faces, counted as the library's reports of its
 // progress (so the same removal stops at the same point on any machine, however loaded): each
-// removal may do the work of two reads of what it works on (estimated from its faces and
-// edges), and a removal stopped is charged all it was given. Only as a guard against the
-// library working on for long between two reports, a removal is also stopped after a
-// generous share of processor time. An allowance opened round several deletions is shared by
-// them all: `reads` times the body's estimated read, an inner one never more than the outer
-// has left. PK_ERROR_bad_value for anything but a body or a negative count.
+// removal may do the work of a read of what it works on (estimated from its faces and edges,
+// and the kinds of its faces), and a removal stopped is charged all it was given; so is the
+// cut of the piece of the body a removal runs on. Only as a guard against the library working
+// on for long between two reports, a removal is also stopped after a generous share of
+// processor time. An allowance opened round several deletions is shared by them all: `reads`
+// times the body's estimated read, an inner one never more than the outer has left.
+// PK_ERROR_bad_value for anything but a body or a negative count.
 PK_ERROR_code_t FR_KERNEL_open_removal_allowance(PK_BODY_t body, double reads);
+// The work a read of the body is estimated at (before the least an allowance counts): a share
+// for each face and edge, less the more of its faces lie on neither a plane nor a cylinder,
+// as the library's removal works more slowly on those.
+PK_ERROR_code_t FR_KERNEL_ask_removal_read(PK_BODY_t body, double* work);
 // Closes the innermost allowance opened, answering what it had left in reads of its body
 // (reads_left may be null); PK_ERROR_bad_value when none is open.
 PK_ERROR_code_t FR_KERNEL_close_removal_allowance(double* reads_left);
@@ -72,6 +77,15 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* fac
 PK_ERROR_code_t FR_KERNEL_FACE_make_corner_fill(int n_faces, const PK_FACE_t* faces_in,
                                                 PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                 PK_FACE_t** sources);
+
+// When the faces are the walls of a through notch (as for the notch fill) whose walls are planes
+// running across the caps, one end on a cylinder along them and the other on a plane: left_out
+// gets the other end's face if growing the cylinder round its circle over the opening meets a
+// wall before it reaches that plane. Deleting the walls then closes the opening without that
+// face, so no face of the solid the deletion adds lies on its plane. 0 otherwise (also for
+// faces that are no such notch).
+PK_ERROR_code_t FR_KERNEL_FACE_ask_notch_end_left_out(int n_faces, const PK_FACE_t* faces_in,
+                                                      PK_FACE_t* left_out);
 
 // The same for a depression whose walls and every face across their edges are planes and
 // that is convex: growing those faces over the opening fills the region in front of every

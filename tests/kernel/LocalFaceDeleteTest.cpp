@@ -3,7 +3,9 @@
 
 #include "KernelTestSupport.h"
 #include "fixtures/LocalDeleteFixtures.h"
+#include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk_measure.h"
 #include "kernel/pk_modify.h"
@@ -199,6 +201,38 @@ TEST(LocalFaceDelete, TheSameRemovalTakesTheSameShareOfItsAllowance) {
   ASSERT_GT(first, 0.0);
   ASSERT_LT(first, 100.0);
   EXPECT_EQ(leftAfterRemoval(), first);
+}
+
+// A read of a body is worth less work to removals the more of its faces lie on neither a
+// plane nor a cylinder: the library's removal works far more slowly on those, and an
+// allowance of a few reads must not let it run many reads' time. A spline twin of a part (the
+// same faces and edges) is worth well under half its analytic original.
+TEST(LocalFaceDelete, AReadIsWorthLessWorkOnFacesOtherThanPlanesAndCylinders) {
+  PK_SESSION_reset();
+  const auto readOf = [](PK_BODY_t body) {
+    double work = -1.0;
+    EXPECT_EQ(FR_KERNEL_ask_removal_read(body, &work), PK_ERROR_no_errors);
+    return work;
+  };
+  const struct {
+    const char* what;
+    PK_BODY_t analytic, spline;
+  } twins[] = {
+      {"block", makeBlock(0.02, 0.03, 0.01), makeSplineBlock(0.02, 0.03, 0.01)},
+      {"cylinder", makeCylinder(0.01, 0.02), makeSplineCylinder(0.01, 0.02)},
+  };
+  for (const auto& twin : twins) {
+    SCOPED_TRACE(twin.what);
+    ASSERT_NE(twin.analytic, 0);
+    ASSERT_NE(twin.spline, 0);
+    ASSERT_EQ(faces(twin.spline).size(), faces(twin.analytic).size());
+    ASSERT_EQ(edges(twin.spline).size(), edges(twin.analytic).size());
+    EXPECT_GT(readOf(twin.spline), 0.0);
+    EXPECT_LT(readOf(twin.spline), 0.5 * readOf(twin.analytic));
+  }
+  double work = 0.0;
+  EXPECT_EQ(FR_KERNEL_ask_removal_read(twins[0].analytic, nullptr), PK_ERROR_null_arg);
+  EXPECT_EQ(FR_KERNEL_ask_removal_read(faces(twins[0].analytic)[0], &work), PK_ERROR_bad_value);
 }
 
 // Containment keeps what it sets up for a body only while the body stays as it is: the middle

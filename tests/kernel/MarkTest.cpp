@@ -341,5 +341,28 @@ TEST_F(Marks, WithRollbackOffNoMarkIsMade) {
   EXPECT_EQ(snapshot(block), changed);
 }
 
+// A change point goes back with rollback off as a mark does with it on; closing an outer
+// point lets the inner ones go, and a point let go cannot be closed again.
+TEST_F(Marks, AChangePointGoesBackWithRollbackOff) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  ASSERT_EQ(PK_SESSION_set_rollback_on(PK_LOGICAL_false), 0);
+  const Snapshot before = snapshot(block);
+  int outer = 0, inner = 0;
+  ASSERT_EQ(FR_KERNEL_open_change_point(&outer), 0);
+  ASSERT_EQ(fixtures::cutBox(block, 0.02, -0.001, 0.02, 0.03, 0.061, 0.031), 0);
+  const Snapshot cut = snapshot(block);
+  ASSERT_EQ(FR_KERNEL_open_change_point(&inner), 0);
+  ASSERT_EQ(fixtures::cutBox(block, 0.06, -0.001, 0.02, 0.07, 0.061, 0.031), 0);
+  EXPECT_EQ(FR_KERNEL_close_change_point(inner, PK_LOGICAL_true), 0);
+  EXPECT_EQ(snapshot(block), cut);
+  EXPECT_EQ(FR_KERNEL_close_change_point(inner, PK_LOGICAL_true), PK_ERROR_bad_value);
+  ASSERT_EQ(FR_KERNEL_open_change_point(&inner), 0);
+  EXPECT_EQ(FR_KERNEL_close_change_point(outer, PK_LOGICAL_true), 0);
+  EXPECT_EQ(snapshot(block), before);
+  EXPECT_EQ(FR_KERNEL_close_change_point(inner, PK_LOGICAL_false), PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_open_change_point(nullptr), PK_ERROR_null_arg);
+  ASSERT_EQ(PK_SESSION_set_rollback_on(PK_LOGICAL_true), 0);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

@@ -6,6 +6,7 @@
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk.h"
 #include "modeler/attributes/DELFAS_ATTRIBUTE.h"
 #include "modeler/operations/MilEulerOperators.h"
@@ -90,28 +91,48 @@ TEST_F(FaceDeletion, SampleHoleHealedUnderAMarkThenAFailedChangeRolledBack) {
   EXPECT_EQ(fixtures::facesWithin(part.data(), SamplePart::holeX, SamplePart::holeY, 0.0095), hole);
 }
 
-TEST_F(FaceDeletion, WithRollbackOffTheChangeIsTriedOnACopyFirst) {
+// With rollback off the change runs once, on the body itself, under a point the kernel goes
+// back to when it fails: it spends what it spends with rollback on (a trial on a copy first
+// spent it twice), and a failure leaves every face under its tag.
+TEST_F(FaceDeletion, WithRollbackOffAChangeRunsOnceAndAFailureLeavesTheBody) {
+  const auto healHole = [](bool rollback) {
+    EXPECT_EQ(PK_SESSION_reset(), 0);
+    EXPECT_EQ(PK_SESSION_set_rollback_on(rollback ? PK_LOGICAL_true : PK_LOGICAL_false), 0);
+    const MOD_BODY part(fixtures::makeSamplePart());
+    MODENT_LIST holeFaces =
+        listOf(fixtures::facesWithin(part.data(), SamplePart::holeX, SamplePart::holeY, 0.0095));
+    double left = -1.0;
+    if (FR_KERNEL_open_removal_allowance(part.data(), 100.0) != PK_ERROR_no_errors) return left;
+    EXPECT_EQ(part.delete_faces_heal_loop_independent(holeFaces), 1);
+    EXPECT_EQ(part.num_faces(), 8);
+    EXPECT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
+    return 100.0 - left;
+  };
+  const double withRollback = healHole(true);
+  EXPECT_GT(withRollback, 0.0);
+  EXPECT_DOUBLE_EQ(healHole(false), withRollback);
+
+  ASSERT_EQ(PK_SESSION_reset(), 0);
   ASSERT_EQ(PK_SESSION_set_rollback_on(PK_LOGICAL_false), 0);
   const MOD_BODY part(fixtures::makeSamplePart());
   int before = 0;
   ASSERT_EQ(PK_SESSION_ask_parts(&before, nullptr), 0);
-  const PK_FACE_t top = fixtures::faceAt(part.data(), 0.02, 0.02, SamplePart::dz);
+  MODENT_LIST all;
+  (void)part.all_faces(all);
+  const std::vector<int> tags = tagsOf(all);
+  const double volume = measuredVolume(part.data());
   MODENT_LIST topFace;
-  topFace.push(top);
+  topFace.push(fixtures::faceAt(part.data(), 0.02, 0.02, SamplePart::dz));
   EXPECT_EQ(part.delete_faces_heal(topFace), 0);
-  EXPECT_EQ(part.num_faces(), 11) << "the trial failed, the body was not touched";
-  MODENT_LIST holeFaces =
-      listOf(fixtures::facesWithin(part.data(), SamplePart::holeX, SamplePart::holeY, 0.0095));
-  EXPECT_EQ(part.delete_faces_heal_loop_independent(holeFaces), 1);
-  EXPECT_EQ(part.num_faces(), 8);
-  int after = 0;
-  ASSERT_EQ(PK_SESSION_ask_parts(&after, nullptr), 0);
-  EXPECT_EQ(after, before) << "no trial copy is left";
-  // The trial finds the faces through markers that it takes off again.
-  for (int i = 0; i < part.num_faces(); ++i) {
-    MODENT_LIST faces;
-    (void)part.all_faces(faces);
-    EXPECT_EQ(mdl_query_delfas_attrib(MDLFace(faces.get(i))), 0);
+  MODENT_LIST after;
+  (void)part.all_faces(after);
+  EXPECT_EQ(tagsOf(after), tags);
+  EXPECT_NEAR(measuredVolume(part.data()), volume, 1e-15);
+  int now = 0;
+  ASSERT_EQ(PK_SESSION_ask_parts(&now, nullptr), 0);
+  EXPECT_EQ(now, before);
+  for (int i = 0; i < after.num_ents(); ++i) {
+    EXPECT_EQ(mdl_query_delfas_attrib(MDLFace(after.get(i))), 0);
   }
 }
 

@@ -19,6 +19,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
@@ -72,9 +73,18 @@ int pieceDecisions = 0;
 // per face and edge of their input, and about two hundred take a read's time where the work
 // is mostly on planes and cylinders):
 constexpr double kReadWorkPerEntity = 200.0;
+// Other faces make each unit dearer: the library extends and intersects them by iterative
+// search where planes and cylinders meet in closed form. On the corpus a unit took 5 to 9
+// microseconds on bodies of planes and cylinders, 10 to 16 on one whose faces were 30 %
+// cones, spheres and splines, and 36 on one of 67 %. A read of a body is worth fewer units
+// by 1 + this weight times that share (2.2 times fewer at 30 %, 5 times on all such faces).
+constexpr double kOtherFacesWeight = 4.0;
 // A removal may do the work of this many reads of what it works on, and at least this much
-// however small that is.
-constexpr double kReadsPerRemoval = 2.0;
+// however small that is. Every removal of the corpus that came through spent under 100 units
+// per face and edge of its input, half of this; those that spent more ran on to their limit
+// and failed, each unit past a read spent for nothing (a removal of a ring of blends on a
+// part of cones and spheres took five seconds to run out at two reads).
+constexpr double kReadsPerRemoval = 1.0;
 constexpr double kLeastRemovalWork = 50000.0;
 // The least read an allowance is counted in (units).
 constexpr double kLeastReadWork = 50000.0;
@@ -114,9 +124,25 @@ Allowances& allowances() {
   return a;
 }
 
+// The share of the shape's faces that lie on neither a plane nor a cylinder (0 for none).
+double otherFacesShare(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  if (faces.IsEmpty()) return 0.0;
+  int other = 0;
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(faces(i)));
+    if (surface.IsNull()) continue;
+    const GeomAbs_SurfaceType type = GeomAdaptor_Surface(surface).GetType();
+    if (type != GeomAbs_Plane && type != GeomAbs_Cylinder) ++other;
+  }
+  return static_cast<double>(other) / static_cast<double>(faces.Extent());
+}
+
 // The work a read of the shape's faces and edges is worth.
 double readWork(const TopoDS_Shape& shape) {
-  return kReadWorkPerEntity * static_cast<double>(facesAndEdges(shape));
+  return kReadWorkPerEntity * static_cast<double>(facesAndEdges(shape)) /
+         (1.0 + kOtherFacesWeight * otherFacesShare(shape));
 }
 
 // The library's removal, with its inner tool in reach.
@@ -409,7 +435,15 @@ bool onlyRebuilt(const TopoDS_Shape& face, const Handle(BRepTools_History) & his
   return true;
 }
 
+// Takes work done for a removal from every open allowance.
+void charge(double work) {
+  for (double& left : allowances().left) left = std::max(0.0, left - work);
+}
+
 // The cut piece of the root inside the box, as one shape of solids; null when the cut fails.
+// The cut works on the whole body, often as long as the removal on the piece: its work is
+// the removal's, taken from the open allowances (a body cut round every chain it is asked to
+// heal would otherwise spend past its allowance unseen), and it is held to what they have.
 TopoDS_Shape pieceInside(const TopoDS_Shape& root, const Bnd_Box& box) {
   double x0, y0, z0, x1, y1, z1;
   box.Get(x0, y0, z0, x1, y1, z1);
@@ -423,7 +457,16 @@ TopoDS_Shape pieceInside(const TopoDS_Shape& root, const Bnd_Box& box) {
   // The body is a valid solid facing outwards (the model holds no other), and so is a block.
   common.SetCheckInverted(Standard_False);
   common.SetToFillHistory(Standard_False);
-  if (!buildOnModel(common)) return {};
+  common.SetNonDestructive(Standard_True);
+  common.SetRunParallel(Standard_False);
+  long work = workFor(arguments) + workFor(tools);
+  const Allowances& allowed = allowances();
+  if (!allowed.left.empty()) work = std::min(work, static_cast<long>(allowed.left.back()));
+  if (work < 1) return {};
+  Budget budget(work);
+  common.Build(budget.range());
+  charge(static_cast<double>(budget.indicator()->spent()));
+  if (!common.IsDone() || common.HasErrors() || budget.exceeded()) return {};
   return common.Shape();
 }
 
@@ -476,7 +519,7 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
     }
     Budget stopped(std::min(workFor(shape), units));
     stopped.indicator()->stop();
-    for (double& left : allowed.left) left = std::max(0.0, left - limit);
+    charge(limit);
     ++allowed.stops;
     return false;
   }
@@ -528,7 +571,7 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   const bool stoppedOutside = counted->exceeded() && !counted->spentOut();
   const double used =
       stoppedOutside ? limit : std::min(static_cast<double>(counted->spent()), limit);
-  for (double& left : allowed.left) left = std::max(0.0, left - used);
+  charge(used);
   if (counted->spentOut() && static_cast<double>(counted->limit()) >= limit) ++allowed.stops;
   if (stoppedOutside) ++allowed.stops;
   if (!ran && !counted->exceeded()) {
@@ -803,6 +846,20 @@ PK_ERROR_code_t FR_KERNEL_open_removal_allowance(PK_BODY_t body, double reads) {
     const double seconds = reads * read;
     a.left.push_back(a.left.empty() ? seconds : std::min(seconds, a.left.back()));
     a.read.push_back(read);
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_ask_removal_read(PK_BODY_t body, double* work) {
+  using namespace fr::kernel;
+  using namespace fr::kernel::occt;
+  if (!work) return PK_ERROR_null_arg;
+  return guarded([&] {
+    TopolShape t;
+    const PK_ERROR_code_t err = topolShapeOf(body, t);
+    if (err != PK_ERROR_no_errors) return err;
+    if (t.kind != Kind::body) return PK_ERROR_bad_value;
+    *work = readWork(t.shape);
     return PK_ERROR_no_errors;
   });
 }

@@ -1,5 +1,6 @@
 #include "modeler/operations/detail/GuardedChange.h"
 
+#include "kernel/fr_kernel.h"
 #include "kernel/pk_measure.h"
 #include "kernel/pk_session.h"
 #include "kernel/pk_topology.h"
@@ -61,6 +62,19 @@ bool ChangeGuard::Undo() {
   const bool back = m_rollback.Rollback(MOD_BODY()) == 1;
   (void)m_rollback.DeleteMark(MOD_BODY());
   return back;
+}
+
+ChangePoint::ChangePoint() {
+  if (FR_KERNEL_open_change_point(&m_point) != PK_ERROR_no_errors) m_point = 0;
+}
+
+ChangePoint::~ChangePoint() {
+  if (m_point != 0) (void)FR_KERNEL_close_change_point(m_point, PK_LOGICAL_true);
+}
+
+void ChangePoint::Keep() {
+  if (m_point != 0) (void)FR_KERNEL_close_change_point(m_point, PK_LOGICAL_false);
+  m_point = 0;
 }
 
 namespace {

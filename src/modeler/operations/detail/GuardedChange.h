@@ -66,12 +66,30 @@ std::vector<int> PartsNow();
 [[nodiscard]] bool HadPart(const std::vector<int>& before, int part);
 void DeletePartsMadeSince(const std::vector<int>& before);
 
+// A point the kernel goes back to, with rollback on or off, unless Keep was called; either
+// way it is let go.
+class ChangePoint {
+ public:
+  ChangePoint();
+  ChangePoint(const ChangePoint&) = delete;
+  ChangePoint& operator=(const ChangePoint&) = delete;
+  ~ChangePoint();
+
+  bool Open() const { return m_point != 0; }
+  void Keep();
+
+ private:
+  int m_point = 0;
+};
+
 // Runs change(trial, body, faces), which answers true on success, as a guarded change of the
 // body: with rollback on, under a mark that is gone back to when it fails; with rollback
-// off, first on a copy of the body made by makeCopy(body, faces, copy) (trial true, the copy
-// and its faces; whatever the trial makes is deleted afterwards) and for real only when the
-// trial succeeded. A trial must not attach the caller's free geometry to the copy (it would
-// die with it).
+// off, under a point of the kernel's that is gone back to likewise, so the change runs once
+// (a trial on a copy first doubled a face deletion and left the real run only the work the
+// trial had not spent). Only when no such point can be opened, first on a copy of the body
+// made by makeCopy(body, faces, copy) (trial true, the copy and its faces; whatever the trial
+// makes is deleted afterwards) and for real only when the trial succeeded. A trial must not
+// attach the caller's free geometry to the copy (it would die with it).
 template <class Change, class MakeCopy>
 bool GuardedChangeOnFaces(int body, const std::vector<int>& faces, Change change,
                           MakeCopy makeCopy) {
@@ -80,6 +98,14 @@ bool GuardedChangeOnFaces(int body, const std::vector<int>& faces, Change change
     if (!change(false, body, faces)) return false;
     guard.Commit();
     return true;
+  }
+  {
+    ChangePoint point;
+    if (point.Open()) {
+      if (!change(false, body, faces)) return false;
+      point.Keep();
+      return true;
+    }
   }
   const std::vector<int> before = PartsNow();
   MatchedCopy copy;
