@@ -11,6 +11,7 @@
 #include "fixtures/PartFixtures.h"
 #include "fixtures/SolidsFixtures.h"
 #include "kernel/fr_kernel_facedelete.h"
+#include "kernel/pk_boolean.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,21 @@ struct DelfsCase {
 
 PK_BODY_t Cut(PK_BODY_t body, double x0, double y0, double z0, double x1, double y1, double z1) {
   return body && fr::fixtures::cutBox(body, x0, y0, z0, x1, y1, z1) == 0 ? body : 0;
+}
+
+// The body with a line imprinted over [0, length] from (x, y, z) along (dx, dy, dz), splitting
+// the faces it crosses; 0 when that fails.
+PK_BODY_t Split(PK_BODY_t body, double x, double y, double z, double dx, double dy, double dz,
+                double length) {
+  PK_LINE_sf_t sf{{{{x, y, z}}, {{dx, dy, dz}}}};
+  PK_LINE_t line = 0;
+  if (!body || PK_LINE_create(&sf, &line) != PK_ERROR_no_errors) return 0;
+  int n = 0;
+  PK_EDGE_t* edges = nullptr;
+  const PK_ERROR_code_t err =
+      PK_BODY_imprint_curve(body, line, PK_INTERVAL_t{0.0, length}, &n, &edges, nullptr, nullptr);
+  PK_MEMORY_free(edges);
+  return err == PK_ERROR_no_errors && n > 0 ? body : 0;
 }
 
 std::vector<DelfsCase> DelfsCases() {
@@ -140,6 +156,42 @@ TEST_F(DelfsTest, PieceRoundTheFacesGivesTheSolidOfTheWholeCopies) {
     (void)b.delete_body();
     EXPECT_EQ(afr_terminate(c.body), 1);
   }
+}
+
+// A pocket wall in two faces on one plane, as a STEP file may give it: the piece cut round the
+// feature keeps both faces (joining them would lose the first one's link and with it the
+// piece), and gives the solid of the whole copies.
+TEST_F(DelfsTest, PieceKeepsFacesThatShareAPlane) {
+  const PK_BODY_t body =
+      Split(Cut(fr::fixtures::makeBlock(0.1, 0.06, 0.04), 0.03, 0.02, 0.03, 0.07, 0.04, 0.05), 0.05,
+            0.02, 0.03, 0.0, 0.0, 1.0, 0.01);
+  ASSERT_NE(body, 0);
+  const DelfsCase c{"split wall",
+                    body,
+                    VOLUME_DEPRESSION,
+                    {{0.04, 0.02, 0.035},
+                     {0.06, 0.02, 0.035},
+                     {0.03, 0.03, 0.035},
+                     {0.07, 0.03, 0.035},
+                     {0.05, 0.04, 0.035},
+                     {0.05, 0.03, 0.03}},
+                    0.04 * 0.02 * 0.01};
+  ASSERT_EQ(afr_initialize(body, "test"), 1);
+  const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
+  ASSERT_EQ(copy.num_faces(), 12);
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+  FSC_DELFS local(f.get());
+  ASSERT_EQ(local.BuildLocal(), 1);
+  MOD_BODY a = local.GetSolid();
+  FSC_DELFS whole(f.get());
+  ASSERT_EQ(whole.BuildWhole(), 1);
+  MOD_BODY b = whole.GetSolid();
+  EXPECT_NEAR(Volume(a), c.volume, 1e-9);
+  EXPECT_NEAR(Volume(b), c.volume, 1e-9);
+  EXPECT_EQ(copy.num_faces(), 12);
+  (void)a.delete_body();
+  (void)b.delete_body();
+  EXPECT_EQ(afr_terminate(body), 1);
 }
 
 // A wedge's blunt tip taken off: its sides grow back to a sharp tip far beyond the tip face

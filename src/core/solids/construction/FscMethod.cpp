@@ -9,6 +9,7 @@
 #include "kernel/fr_face_tell.h"
 #include "kernel/fr_kernel_budget.h"
 #include "kernel/fr_kernel_facedelete.h"
+#include "kernel/pk_boolean.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_session.h"
 #include "modeler/handles/MILControls.h"
@@ -296,11 +297,19 @@ MOD_BODY PieceInside(const AFR_ATOMIC_FEATURE* feature, const MOD_BODY& body, co
     DeleteAll({&piece, &block});
     return MOD_BODY();
   }
-  MODENT_LIST pieces;
-  if (piece.intersect(block, pieces) != 1) {
+  // The plain intersection, not the merging one: merging would join the body's coplanar
+  // neighbours into one face, losing the links of the feature's faces among them.
+  PK_BODY_boolean_o_t options;
+  options.function = PK_boolean_intersect;
+  const PK_BODY_t tools[1] = {block.data()};
+  PK_boolean_r_t result;
+  if (PK_BODY_boolean_2(piece.data(), 1, tools, &options, nullptr, &result) != PK_ERROR_no_errors) {
     DeleteAll({&piece, &block});
     return MOD_BODY();
   }
+  MODENT_LIST pieces;
+  for (int i = 0; i < result.n_bodies; ++i) pieces.add(result.bodies[i]);
+  (void)PK_boolean_r_f(&result);
   const MOD_FACE link = afr_get_partlink_face(feature->GetCreatedFaces()->GetPartFace());
   MOD_BODY kept;
   for (int i = 0; i < pieces.num_ents(); ++i) {
