@@ -95,21 +95,43 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
   for (const TopoDS_Shape& tool : tools) b += shapeVolume(tool);
   const double change = volumeBehindQuick(differingFaces(result, target));
   const double expected = function == PK_boolean_unite ? b : -b;
-  return std::fabs(change - expected) <= 1e-6 * std::fabs(b);
+  const double off = std::fabs(change - expected);
+  if (off <= 1e-6 * std::fabs(b)) return true;
+  // Curved faces are measured by quadrature, whose error on a spline face can pass the
+  // tolerance by far. A closed solid's volume does not depend on the point it is measured
+  // about: measured again about a point of its own, the tool shows that error by how far
+  // the two disagree, and a result off by less went right.
+  double again = 0.0;
+  for (const TopoDS_Shape& tool : tools) again += volumeBehindQuick(facesOf(tool));
+  return off <= 1e-6 * std::fabs(b) + 2.0 * std::fabs(again - b);
 }
 
-// facesOutwards, told first by the volume where that needs no quadrature: a solid of one
-// shell whose every edge its faces use once each way bounds a positive volume exactly when
-// its faces look outwards. The library's test sends a ray to infinity through every face.
+// facesOutwards, told first by the volume: a solid of one shell whose every edge its faces
+// use once each way bounds a positive volume exactly when its faces look outwards. The
+// library's test sends a ray to infinity through every face, ten times the cost of measuring
+// a large part even by quadrature. A volume that needs quadrature is trusted only when
+// measured about two points (the faces taken in either order) it comes out positive both
+// times and nearly the same.
 bool outwards(const TopoDS_Shape& shape) {
   if (knownOutward(shape)) return true;
   int shells = 0;
   if (shape.ShapeType() == TopAbs_SOLID) {
     for (TopoDS_Iterator it(shape); it.More() && shells < 2; it.Next()) ++shells;
   }
-  double volume = 0.0;
-  if (shells == 1 && edgesBalanced(shape) &&
-      volumeBehindWithoutQuadrature(facesOf(shape), volume) && volume > 0.0) {
+  bool positive = false;
+  if (shells == 1 && edgesBalanced(shape)) {
+    std::vector<TopoDS_Shape> faces = facesOf(shape);
+    double volume = 0.0;
+    if (volumeBehindWithoutQuadrature(faces, volume)) {
+      positive = volume > 0.0;
+    } else {
+      const double one = volumeBehindQuick(faces);
+      std::reverse(faces.begin(), faces.end());
+      const double other = volumeBehindQuick(faces);
+      positive = one > 0.0 && other > 0.0 && std::fabs(one - other) <= 0.1 * std::min(one, other);
+    }
+  }
+  if (positive) {
     rememberOutward(shape);
     return true;
   }

@@ -24,6 +24,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepGProp.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
@@ -870,6 +871,111 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
                      {{cover[0], notch.ends[0]}, {cover[1], notch.ends[1]}}, sources);
 }
 
+constexpr double kTwoPi = 6.283185307179586;
+
+// The angle from a to b about the section's normal n, in (-pi, pi].
+double angleAbout(const gp_Vec& a, const gp_Vec& b, const gp_Dir& n) {
+  return std::atan2(a.Crossed(b).Dot(gp_Vec(n)), a.Dot(b));
+}
+
+// How far, as an angle turned about the circle's centre from `from` in sense (+1 about n,
+// -1 against), the circle first meets the line through p along dir within [lo, hi] of its
+// length from p (no bounds for an endless line); past 2 pi when it does not. A line touching
+// the circle meets it too. Meetings within a tenth of the on-plane distance of `from` are
+// where the turning starts, not where it is stopped.
+double firstMeeting(const gp_Pnt& centre, double radius, const gp_Dir& n, const gp_Pnt& from,
+                    double sense, const gp_Pnt& p, const gp_Dir& dir, double lo, double hi) {
+  const gp_Vec toP(centre, p);
+  const gp_Vec along(dir);
+  // Points p + t along at distance radius from the centre, in the section's plane.
+  const double b = toP.Dot(along), c = toP.SquareMagnitude() - radius * radius;
+  double disc = b * b - c;
+  if (disc < -2.0 * radius * kNotchOnPlane) return 10.0;
+  disc = std::max(disc, 0.0);
+  const gp_Vec start(centre, from);
+  double first = 10.0;
+  for (const double t : {-b - std::sqrt(disc), -b + std::sqrt(disc)}) {
+    if (t < lo - kNotchOnPlane || t > hi + kNotchOnPlane) continue;
+    const gp_Pnt q = p.Translated(along * t);
+    if (q.Distance(from) <= kNotchOnPlane) continue;
+    double turned = sense * angleAbout(start, gp_Vec(centre, q), n);
+    if (turned <= 0.0) turned += kTwoPi;
+    first = std::min(first, turned);
+  }
+  return first;
+}
+
+// The end of the notch that growing its other end leaves out of the opening's closing, or -1:
+// an end on a cylinder along the walls, grown round its circle from the chain's end over the
+// opening, meets a wall before it reaches the other end's plane, so the opening closes between
+// the walls and the cylinder alone. Only walls that are planes along the caps' normal and an
+// other end that is such a plane are read; anything else gives -1.
+int endLeftOut(const BodyView& v, const Notch& notch) {
+  if (notch.ends[0] == notch.ends[1]) return -1;
+  BRepAdaptor_Surface capSurface(v.faces[notch.caps[0]].shape, Standard_False);
+  if (capSurface.GetType() != GeomAbs_Plane) return -1;
+  const gp_Pln cap = capSurface.Plane();
+  const gp_Dir d = cap.Axis().Direction();
+  auto onCap = [&](const gp_Pnt& p) {
+    return p.Translated(gp_Vec(d) * -gp_Vec(cap.Location(), p).Dot(gp_Vec(d)));
+  };
+  // The walls on the cap: straight edges between two vertices.
+  struct Segment {
+    gp_Pnt a;
+    gp_Dir dir;
+    double length;
+  };
+  std::vector<Segment> walls;
+  for (size_t i = 0; i < notch.chain.size(); ++i) {
+    BRepAdaptor_Surface s(v.faces[notch.chain[i]].shape, Standard_False);
+    if (s.GetType() != GeomAbs_Plane || std::abs(s.Plane().Axis().Direction().Dot(d)) > kNotchAngle)
+      return -1;
+    TopoDS_Vertex a, b;
+    TopExp::Vertices(TopoDS::Edge(v.edges[notch.capEdge[0][i]].shape), a, b);
+    if (a.IsNull() || b.IsNull()) return -1;
+    const gp_Pnt pa = onCap(BRep_Tool::Pnt(a)), pb = onCap(BRep_Tool::Pnt(b));
+    if (pa.Distance(pb) <= kNotchOnPlane) return -1;
+    walls.push_back({pa, gp_Dir(gp_Vec(pa, pb)), pa.Distance(pb)});
+  }
+  for (int k = 0; k < 2; ++k) {
+    const TopoDS_Face& end = v.faces[notch.ends[k]].shape;
+    BRepAdaptor_Surface cylinder(end, Standard_False);
+    BRepAdaptor_Surface other(v.faces[notch.ends[1 - k]].shape, Standard_False);
+    if (cylinder.GetType() != GeomAbs_Cylinder || other.GetType() != GeomAbs_Plane) continue;
+    const gp_Cylinder cyl = cylinder.Cylinder();
+    if (gp_Vec(cyl.Axis().Direction()).Crossed(gp_Vec(d)).Magnitude() > kNotchAngle) continue;
+    const gp_Pln plane = other.Plane();
+    if (std::abs(plane.Axis().Direction().Dot(d)) > kNotchAngle) continue;
+    // The chain's vertex on this end, on the cap.
+    const size_t at = k == 0 ? 0 : notch.chain.size() - 1;
+    TopoDS_Vertex start;
+    if (!TopExp::CommonVertex(TopoDS::Edge(v.edges[notch.endEdge[k]].shape),
+                              TopoDS::Edge(v.edges[notch.capEdge[0][at]].shape), start))
+      continue;
+    const gp_Pnt centre = onCap(cyl.Location()), from = onCap(BRep_Tool::Pnt(start));
+    const double radius = cyl.Radius();
+    if (std::abs(centre.Distance(from) - radius) > kNotchOnPlane) continue;
+    // The cylinder's face lies to one side of the chain's end; it grows the other way.
+    double u0, u1, w0, w1;
+    BRepTools::UVBounds(end, u0, u1, w0, w1);
+    const gp_Pnt inner = onCap(cylinder.Value(0.5 * (u0 + u1), 0.5 * (w0 + w1)));
+    const double side = angleAbout(gp_Vec(centre, from), gp_Vec(centre, inner), d);
+    if (std::abs(side) * radius <= kNotchOnPlane) continue;
+    const double sense = side > 0.0 ? -1.0 : 1.0;
+    double wall = 10.0;
+    for (const Segment& w : walls) {
+      wall =
+          std::min(wall, firstMeeting(centre, radius, d, from, sense, w.a, w.dir, 0.0, w.length));
+    }
+    // The plane's line on the cap: square to its normal and the caps'.
+    const gp_Dir line(gp_Vec(plane.Axis().Direction()).Crossed(gp_Vec(d)));
+    const double meetsPlane = firstMeeting(centre, radius, d, from, sense, onCap(plane.Location()),
+                                           line, -1.0e30, 1.0e30);
+    if (wall < kTwoPi && (meetsPlane - wall) * radius > kNotchOnPlane) return notch.ends[1 - k];
+  }
+  return -1;
+}
+
 // Which side of a wall's plane (front: its normal towards the depression) the face across
 // their common straight edge runs to from that edge: 1 in front (the edge is concave, the
 // face stands beside the depression), -1 behind (the edge is convex), 0 when that cannot be
@@ -1161,6 +1267,24 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_planar_fill(int n_faces, const PK_FACE_t* fa
                                                 PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                 PK_FACE_t** sources) {
   return notchFill(n_faces, faces_in, planarSolid, solid, n, faces, sources);
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_ask_notch_end_left_out(int n_faces, const PK_FACE_t* faces_in,
+                                                      PK_FACE_t* left_out) {
+  return guarded([&] {
+    if (!left_out) return PK_ERROR_null_arg;
+    *left_out = 0;
+    BodyEntities selected;
+    const PK_ERROR_code_t err = resolveInOneBody(n_faces, faces_in, Kind::face, selected);
+    if (err != PK_ERROR_no_errors) return err;
+    const BodyView& v = *selected.view;
+    if (v.bodyType != PK_BODY_type_solid || lacksGeometry(v)) return PK_ERROR_no_errors;
+    Notch notch;
+    if (!notchShape(v, selected.indices, notch)) return PK_ERROR_no_errors;
+    const int end = endLeftOut(v, notch);
+    if (end >= 0) *left_out = v.faces[end].tag;
+    return PK_ERROR_no_errors;
+  });
 }
 
 PK_LOGICAL_t FR_KERNEL_ask_face_delete_refused() {

@@ -73,6 +73,15 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_corner_fill(int n_faces, const PK_FACE_t* fa
                                                 PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                 PK_FACE_t** sources);
 
+// When the faces are the walls of a through notch (as for the notch fill) whose walls are planes
+// running across the caps, one end on a cylinder along them and the other on a plane: left_out
+// gets the other end's face if growing the cylinder round its circle over the opening meets a
+// wall before it reaches that plane. Deleting the walls then closes the opening without that
+// face, so no face of the solid the deletion adds lies on its plane. 0 otherwise (also for
+// faces that are no such notch).
+PK_ERROR_code_t FR_KERNEL_FACE_ask_notch_end_left_out(int n_faces, const PK_FACE_t* faces_in,
+                                                      PK_FACE_t* left_out);
+
 // The same for a depression whose walls and every face across their edges are planes and
 // that is convex: growing those faces over the opening fills the region in front of every
 // wall and of every face across a concave edge (standing beside the depression, cut back by

@@ -331,16 +331,20 @@ int CMfgMillingFeatureParameterizer::CreateProfileSheetFromEndFace(AFRList<int> 
   std::vector<CMfgCoverBox> boxes;
   boxes.reserve(static_cast<size_t>(walls.num_entry()));
   for (int w = 0; w < walls.num_entry(); ++w) boxes.emplace_back(walls[w]);
-  auto outOfReach = [&](int w, const FRPosition& p) {
+  // Nor is a wall whose box lies no nearer than the nearest wall found so far: the first
+  // wall found nearest stays the one given.
+  auto outOfReach = [&](int w, const FRPosition& p, int nearest, double distance) {
     const CMfgCoverBox& box = boxes[static_cast<size_t>(w)];
-    return box.Found() && box.DistanceTo(p) >= reach;
+    if (!box.Found()) return false;
+    const double off = box.DistanceTo(p);
+    return off >= reach || (nearest != 0 && off >= distance);
   };
   for (int e = 0; e < edges.num_ents(); ++e) {
     const FRPosition m = MOD_EDGE(edges.get(e)).mid_pos();
     int nearest = 0;
     double distance = 0.0;
     for (int w = 0; w < walls.num_entry(); ++w) {
-      if (outOfReach(w, m)) continue;
+      if (outOfReach(w, m, nearest, distance)) continue;
       const MOD_FACE wall(walls[w]);
       const double d = (wall.get_closest_point(m) - m).len();
       if (nearest == 0 || d < distance) {

@@ -9,6 +9,7 @@
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/Numbers.h"
+#include "fixtures/SplineChamferFixtures.h"
 #include "kernel/fr_boolean.h"
 #include "kernel/pk.h"
 
@@ -437,6 +438,46 @@ TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
     // A later change of the part's shape.
     ASSERT_EQ(PK_BODY_reverse_orientation(part), PK_ERROR_no_errors);
     EXPECT_EQ(FR_KERNEL_BODY_boolean_change(part, &change), PK_ERROR_bad_value);
+  }
+}
+
+// A fill whose faces are splines is measured by quadrature, which errs on them by more than
+// the glued result's tolerance: the region's answer holds all the same, and a fill that
+// really crosses the part (sunk into it) still goes to the whole body.
+TEST(RegionBooleanTest, ASplineFillIsToldByItsVolumeDespiteQuadrature) {
+  struct Case {
+    const char* what;
+    double lift;  // the fill moved up out of its pocket
+    int region;
+  } cases[] = {
+      {"fill in its pocket", 0.0, 1},
+      {"fill sunk into the part", -0.001, 0},
+  };
+  // A plate with the spline block sunk into its top, its far holes making most faces far.
+  const auto part = [] {
+    PK_BODY_t plate = makeBox(-0.02, -0.03, -0.01, 0.3, 0.06, 0.02);
+    for (int i = 0; i < 4; ++i)
+      plate = subtracted(plate, makeBar(0.12 + 0.04 * i, 0.0, 0.005, -1, 1));
+    return subtracted(plate, fixtures::makeSplineChamferBlock(0).body);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto fill = [&] {
+      const PK_BODY_t block = fixtures::makeSplineChamferBlock(0).body;
+      if (c.lift != 0.0) {
+        PK_TRANSF_t move = 0;
+        EXPECT_EQ(PK_TRANSF_create_translation(vec(0, 0, c.lift), &move), PK_ERROR_no_errors);
+        EXPECT_EQ(PK_BODY_transform(block, move, 0.0), PK_ERROR_no_errors);
+      }
+      return block;
+    };
+    const RegionBooleanOutcome region =
+        regionBooleanRun(part, fill, PK_boolean_unite, PK_boolean_glue_coincident);
+    ASSERT_EQ(region.err, PK_ERROR_no_errors);
+    EXPECT_EQ(region.ways.region, c.region);
+    EXPECT_EQ(region.ways.whole, 1 - c.region);
+    EXPECT_EQ(region.bodies, 1);
+    EXPECT_TRUE(region.valid);
   }
 }
 

@@ -375,8 +375,8 @@ void CflCliffSuppressor::OppositeSpring(const CflFeature& feature, AFRList<int>&
   springs.push(across.data());
 }
 
-int CflCliffSuppressor::CollectCliffWork(CflChain* chain, int alongFace, Work& work,
-                                         AFRList<CflFeature*>& gone, int& sharp) {
+int CflCliffSuppressor::CollectCliffWork(CflChain* chain, int alongFace, int ownCurved, Work& work,
+                                         AFRList<CflFeature*>& gone, int& sharp, int& curved) {
   const AFRList<CflFeature*> features = chain->GetFeatures();
   FREdgeUtil edgeUtil;
   for (int i = 0; i < features.num_entry(); ++i) {
@@ -403,6 +403,16 @@ int CflCliffSuppressor::CollectCliffWork(CflChain* chain, int alongFace, Work& w
     if (!edgeUtil.IsSmooth(c2.edge())) sharp = 1;
     const MOD_FACE support = c1.owner_face_partner();
     MOD_SURFACE surface;
+    if (IsCurvedSupport(c2)) curved = std::max(curved, edgeUtil.IsSmooth(c2.edge()) ? 1 : 2);
+    if (ownCurved && MakeSideTwoCopy(c2, surface, ownCurved == 2)) {
+      work.faces.push(face.data());
+      work.surfaces.push(surface.data());
+      work.senses.push(GetSurfaceSense(surface, c2.partner().mid_pos(), c2.partner().mid_norm()));
+      work.supports1.push(support.data());
+      work.features.push(feature);
+      ++work.copies;
+      continue;
+    }
     if (!MakeSpringPlane(c2, surface, alongFace) && !MakeSpringSweep(c2, surface)) {
       return 0;
     }
@@ -419,16 +429,35 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
   Work work;
   AFRList<CflFeature*> gone;
   int sharp = 0;
+  int curved = 0;
   int done = 0;
-  // First each blend stands on its sharp side-2 spring square to the face there; when the
+  // A blend whose side 2 is curved continues that side's surface: a plane through its spring
+  // leaves the curved side at once and meets side 1 elsewhere, if at all, and a body it closes
+  // has the wrong corner. Where such a spring is sharp and the side analytic that comes first.
+  // Where all such springs are smooth the tangent plane stays close to the side over a blend's
+  // width and comes first; the side's own surface, a spline grown round the blend, comes last,
+  // as it curves away from side 1 as often as not and costs many times a plane when it does.
+  // (A sharp spring on a spline side keeps to the planes: neither the spline grown nor the
+  // cylinder it is within tolerance gave a valid body on the parts tried, at the cost of a
+  // few planes each.)
+  // Otherwise each blend stands on its sharp side-2 spring square to the face there; when the
   // result cannot be made valid (those walls meet side 1 far off, or never, and cross other
   // loops on the way), each continues the face across its side-2 spring instead, meeting
   // side 1 where the two neighbours meet, as face deletion would have them.
-  for (int alongFace = 0; alongFace < 2 && !done; ++alongFace) {
-    if (alongFace && !sharp) break;
+  for (int way = 0; way < 4 && !done; ++way) {
+    const int ownCurved = way == 0 ? 1 : way == 3 ? 2 : 0;
+    const int alongFace = way == 2 ? 1 : 0;
+    if ((way == 2 && !sharp) || (way == 3 && curved != 1)) continue;
     Work tried;
     gone.clear();
-    const int collected = CollectCliffWork(chain, alongFace, tried, gone, sharp);
+    const int collected = CollectCliffWork(chain, alongFace, ownCurved, tried, gone, sharp, curved);
+    // The first way is for sharp curved springs, the last for smooth ones; a way that gives no
+    // blend its side's surface would repeat the planes.
+    if (collected &&
+        ((way == 0 && (curved != 2 || tried.copies == 0)) || (way == 3 && tried.copies == 0))) {
+      DeleteSurfaces(tried.surfaces);
+      continue;
+    }
     const int nothingLeft = collected && tried.faces.num_entry() == 0 && gone.num_entry() != 0;
     done = collected && (nothingLeft || ReplaceFaceSurfaces(tried));
     if (!done) {
@@ -710,6 +739,32 @@ int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surfac
   FRUnitVector normal;
   if (!SpringPlane(c, alongFace, point, normal)) return 0;
   return MIL_MODELER::mil_modeler.CreatePlaneSurface(point, normal, surface);
+}
+
+int CflCliffSuppressor::IsCurvedSupport(const MOD_COEDGE& c) {
+  const MOD_FACE other = c.owner_face_partner();
+  if (other.isNULL()) return 0;
+  return other.analytic_type() != mil_surf_plane ? 1 : 0;
+}
+
+int CflCliffSuppressor::MakeSideTwoCopy(const MOD_COEDGE& c, MOD_SURFACE& surface, int spline) {
+  if (!IsCurvedSupport(c)) return 0;
+  const MOD_FACE side = c.owner_face_partner();
+  const MOD_SURFACE own = side.geometry();
+  if (own.isNULL()) return 0;
+  if (!own.isSurfSpline()) {
+    surface = own.copy();
+    return surface.isNULL() ? 0 : 1;
+  }
+  if (!spline) return 0;
+  // The spline itself ends at its face's edge: it is grown over the blend face and as far
+  // again round it, where the restored edge lies. Working on it costs many times a plane's.
+  FRBox box = c.owner_face().get_box();
+  box.expand((box.high() - box.low()).len());
+  return MIL_MODELER::mil_modeler.CreateExtendedSurface(side.body(), own, box, surface) &&
+                 !surface.isNULL()
+             ? 1
+             : 0;
 }
 
 int CflCliffSuppressor::MakeSpringSweep(const MOD_COEDGE& c, MOD_SURFACE& surface) {

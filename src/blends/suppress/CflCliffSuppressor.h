@@ -2,12 +2,12 @@
 
 // Suppresses the chains that face deletion does not take by giving each blend face a new
 // surface and keeping the face:
-// - a cliff chain: each edge blend takes a surface continuing its side-2 support (the plane
-//   through the side-2 spring, else the spring curve swept along a direction); its corner
-//   blends are deleted first. The edge against side 1 becomes the restored sharp edge. Where
-//   a sharp side-2 spring's square plane gives no valid body, the blends continue the faces
-//   across their side-2 springs instead. Where neither gives a valid body (the corner lies
-//   across other cut-outs, or the blend's end folds back along its side 2) and corner prisms
+// - a cliff chain: each edge blend takes a surface continuing its side-2 support (a curved
+//   side's own surface, the plane through the side-2 spring, else the spring curve swept along
+//   a direction); its corner blends are deleted first. The edge against side 1 becomes the restored
+//   sharp edge. Where a sharp side-2 spring's square plane gives no valid body, the blends continue
+//   the faces across their side-2 springs instead. Where neither gives a valid body (the corner
+//   lies across other cut-outs, or the blend's end folds back along its side 2) and corner prisms
 //   are on, a blend across a plate's thickness is taken by its corner prism instead: the region
 //   between the blend face, its side-1 face run on and the plane through its side-2 spring, swept
 //   between the two cliff faces, added to the body or cut from it. A blend whose face has left the
@@ -65,6 +65,8 @@ class FR_API CflCliffSuppressor {
     AFRList<int> supports2;
     AFRList<CflFeature*> features;
     std::vector<FRPosition> crests;
+    // Blends given a copy of their curved side 2's surface.
+    int copies = 0;
   };
 
   // One attempt at the chain; SuppressCliffChain skips an attempt that was refused before
@@ -86,11 +88,13 @@ class FR_API CflCliffSuppressor {
   // 0 when the blend is no such band or the corner cannot be found.
   int MakeCornerPrism(const CflFeature& feature, int alongFace, MOD_BODY* prism, int& fill,
                       FRPosition& corner, double& reach);
-  // The chain's blend faces with their new surfaces (alongFace: see MakeSpringPlane); gone
-  // takes the blends whose faces have left the body, sharp is set when a side-2 spring is
-  // not smooth. 0 when a blend has no springs or no surface can be made.
-  int CollectCliffWork(CflChain* chain, int alongFace, Work& work, AFRList<CflFeature*>& gone,
-                       int& sharp);
+  // The chain's blend faces with their new surfaces (alongFace: see MakeSpringPlane; ownCurved
+  // set: a blend with a curved side 2 takes that side's surface, see MakeSideTwoCopy, whose
+  // spline is ownCurved == 2); gone takes the blends whose faces have left the body, sharp is
+  // set when a side-2 spring is not smooth, curved to 1 when a side 2 is curved and 2 when such
+  // a side's spring is sharp. 0 when a blend has no springs or no surface can be made.
+  int CollectCliffWork(CflChain* chain, int alongFace, int ownCurved, Work& work,
+                       AFRList<CflFeature*>& gone, int& sharp, int& curved);
   int ReplaceTriTangentFaces(int body, CflChain* chain);
   // The plane through the side-2 spring coedge c (on the blend face): tangent to the face
   // across where the spring is smooth or alongFace is set, else square to it. 0 when the
@@ -99,6 +103,13 @@ class FR_API CflCliffSuppressor {
   // The point and unit normal of MakeSpringPlane's plane.
   int SpringPlane(const MOD_COEDGE& c, int alongFace, FRPosition& point, FRUnitVector& normal);
   int MakeSpringSweep(const MOD_COEDGE& c, MOD_SURFACE& surface);
+  // 1 when the face across spring coedge c is not planar.
+  static int IsCurvedSupport(const MOD_COEDGE& c);
+  // The curved surface across spring coedge c, reaching past the blend: continuing it is how
+  // the side-2 face runs on to the restored edge. A copy of an analytic surface; with spline
+  // set, a spline grown round the blend. 0 when that face is planar, a spline without spline
+  // set, or no surface is made.
+  static int MakeSideTwoCopy(const MOD_COEDGE& c, MOD_SURFACE& surface, int spline);
   int ReplaceFaceSurfaces(Work& work);
   // 1 when the normal at the point agrees with the surface's normal there.
   int GetSurfaceSense(const MOD_SURFACE& surface, const FRPosition& point, const FRVector& normal);

@@ -1,19 +1,23 @@
 // The analysis of one chain before any surgery: every coedge of the chain's faces typed,
 // then claimed by the record of the surgery that will remove it.
 
+#include "base/geometry/FRConstants.h"
 #include "blends/CflChain.h"
 #include "blends/CflFaceAttrib.h"
 #include "blends/CflModelAttribs.h"
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRRegion.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 
 namespace {
@@ -58,17 +62,42 @@ int TypeOf(const CflSmartCoedgeData* data) { return data ? data->coedgeType : -1
 // supports at its two ends, also closes when one of those is f3 and the other meets f3 at
 // the run's own corner (an end face sloping away through the edge beyond one support): the
 // collapsed corner then joins four faces, and the check of created vertices decides whether
-// their surfaces meet there.
+// their surfaces meet there. They may only where the corner already stands on the other
+// support's surface, or where the other face's edge with f3 there runs on in the support's
+// surface, as the support's edge with f3 would; any other corner stays where it is (read
+// past the corner below).
 bool MeetsEndFaceAtOneCorner(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FACE& f1,
                              const MOD_FACE& f2) {
   const int f3 = first.owner_face_partner().data();
+  MOD_VERTEX corner;
+  MOD_EDGE edge;
+  MOD_FACE support;
+  MOD_FACE across;
   if (f2.data() == f3 && f1.data() != f3) {
-    return first.partner().next().owner_face_partner().data() == f1.data();
+    const MOD_COEDGE atEnd = first.partner().next();
+    if (atEnd.owner_face_partner().data() != f1.data()) return false;
+    corner = fr::blends::detail::CoedgeStartVertex(first);
+    edge = atEnd.edge();
+    support = first.previous().owner_face_partner();
+    across = last.next().owner_face_partner();
+  } else if (f1.data() == f3 && f2.data() != f3) {
+    const MOD_COEDGE atEnd = last.partner().previous();
+    if (atEnd.owner_face_partner().data() != f2.data()) return false;
+    corner = fr::blends::detail::CoedgeEndVertex(last);
+    edge = atEnd.edge();
+    support = last.next().owner_face_partner();
+    across = first.previous().owner_face_partner();
+  } else {
+    return false;
   }
-  if (f1.data() == f3 && f2.data() != f3) {
-    return last.partner().previous().owner_face_partner().data() == f2.data();
-  }
-  return false;
+  const auto on = [](const MOD_FACE& face, const FRPosition& at) {
+    const MOD_SURFACE surface = face.geometry();
+    FRPosition closest;
+    return !surface.isNULL() && surface.GetClosestPoint(at, closest) &&
+           closest.distance(at) < FR_RESABS;
+  };
+  return !corner.isNULL() && !edge.isNULL() &&
+         (on(across, corner.get_point()) || on(support, edge.mid_pos()));
 }
 
 // A neighbour's surgery or face deletion may have rebuilt the edges a blend shares with its
@@ -123,35 +152,93 @@ void RefreshSpringCoedges(CflFeature* feature) {
   }
 }
 
-// A mitre run whose end face f3 is one piece of a plane face split into pieces (a sheet's
-// edge face split at the bend lines): f1 and f2, the faces beyond the supports at the run's
-// two ends, are f3 or pieces on its plane each meeting it along one edge, which runs from the
-// run's end. Those edges go to seams; the pieces then merge into f3, and the run closes as
-// against one face.
+// A face beyond a mitre run's support that is one piece of the end face f3 split into
+// pieces on its plane (a sheet's edge face split at the bend lines): it meets f3 along one
+// edge, the one at the run's end.
+bool IsEndFacePiece(const MOD_FACE& f3, const MOD_COEDGE& atEnd, const MOD_FACE& piece) {
+  if (atEnd.isNULL() || atEnd.owner_face_partner().data() != piece.data()) return false;
+  MODENT_LIST coedges;
+  f3.all_coedges(&coedges, nullptr);
+  int shared = 0;
+  for (int i = 0; i < coedges.num_ents(); ++i) {
+    if (MOD_COEDGE(coedges.get(i)).owner_face_partner().data() == piece.data()) ++shared;
+  }
+  MOD_FACE a = f3;
+  MOD_FACE b = piece;
+  return shared == 1 && MOD_FACE::AreFacesCoplanar(a, b);
+}
+
+// A mitre run from first to last whose end face is f3, with f1 and f2 the faces beyond the
+// supports at its two ends, closes as against one face when each of those is f3 or a piece
+// of it: the edges between f3 and the pieces go to seams, the pieces then merging into f3.
 bool EndFaceRunsOn(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FACE& f1,
                    const MOD_FACE& f2, AFRList<int>& seams) {
-  MOD_FACE f3 = first.owner_face_partner();
+  const MOD_FACE f3 = first.owner_face_partner();
   // The edge of f3 at the run's start and the one at its end.
   const MOD_COEDGE atEnds[2] = {first.partner().next(), last.partner().previous()};
   const MOD_FACE beyond[2] = {f1, f2};
   AFRList<int> found;
   for (int k = 0; k < 2; ++k) {
-    MOD_FACE piece = beyond[k];
-    if (piece.data() == f3.data()) continue;
-    if (atEnds[k].isNULL() || atEnds[k].owner_face_partner().data() != piece.data()) {
-      return false;
-    }
-    MODENT_LIST coedges;
-    f3.all_coedges(&coedges, nullptr);
-    int shared = 0;
-    for (int i = 0; i < coedges.num_ents(); ++i) {
-      if (MOD_COEDGE(coedges.get(i)).owner_face_partner().data() == piece.data()) ++shared;
-    }
-    if (shared != 1 || !MOD_FACE::AreFacesCoplanar(f3, piece)) return false;
+    if (beyond[k].data() == f3.data()) continue;
+    if (!IsEndFacePiece(f3, atEnds[k], beyond[k])) return false;
     found.add(atEnds[k].edge().data());
   }
   if (found.num_entry() == 0) return false;
   seams = found;
+  return true;
+}
+
+// The same run where, at one end or both, a face that is neither f3 nor a piece of it stands
+// between the support and f3 at the run's end vertex (at a sheet's corner, the next bend or
+// the next flange's edge face). The sharp edge restored there still ends on f3: the vertex
+// stays where the faces beyond meet, and opens into a new edge between the support and f3
+// that runs from it to the new corner. The cross gets its seams, extend edges (none at a
+// corner: the new edge has its own curve) and corners; false when an end is none of these.
+// Only a plane end face is read so: a curved one (a cone round a chamfered rim's corner)
+// bends the new edges with it, and the faces round them need not close.
+bool EndFaceMeetsPastCorner(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FACE& f1,
+                            const MOD_FACE& f2, const AFRList<int>& chainFaces,
+                            CflCrossInfo& cross) {
+  const MOD_FACE f3 = first.owner_face_partner();
+  PK_SURF_t surface = PK_ENTITY_null;
+  PK_CLASS_t kind = 0;
+  if (PK_FACE_ask_surf(f3.data(), &surface) != PK_ERROR_no_errors ||
+      PK_ENTITY_ask_class(surface, &kind) != PK_ERROR_no_errors || kind != PK_CLASS_plane) {
+    return false;
+  }
+  const MOD_COEDGE before = first.previous();
+  const MOD_COEDGE after = last.next();
+  const MOD_COEDGE atEnds[2] = {first.partner().next(), last.partner().previous()};
+  const MOD_FACE beyond[2] = {f1, f2};
+  // The support's edge with the face beyond, at each end.
+  const MOD_COEDGE supportEdges[2] = {before.partner().previous(), after.partner().next()};
+  AFRList<int> seams;
+  AFRList<int> extend;
+  std::vector<CflCrossInfo::Corner> corners;
+  for (int k = 0; k < 2; ++k) {
+    const MOD_FACE support = k == 0 ? before.owner_face_partner() : after.owner_face_partner();
+    if (beyond[k].data() == f3.data()) {
+      extend.add(atEnds[k].edge().data());
+    } else if (IsEndFacePiece(f3, atEnds[k], beyond[k])) {
+      seams.add(atEnds[k].edge().data());
+      extend.add(supportEdges[k].edge().data());
+    } else if (!chainFaces.find(beyond[k].data()) && support.data() != f3.data() &&
+               atEnds[k].owner_face_partner().data() != support.data()) {
+      // At the start the support's fin keeps the vertex and f3's (the run's partner) moves
+      // with the run; at the end f3's fin before the run keeps it and the support's moves.
+      CflCrossInfo::Corner corner;
+      corner.fin1 = k == 0 ? supportEdges[0].data() : atEnds[1].data();
+      corner.fin2 = k == 0 ? first.partner().data() : after.partner().data();
+      corners.push_back(corner);
+    } else {
+      return false;
+    }
+  }
+  if (corners.empty()) return false;
+  cross.seamEdges = seams;
+  if (seams.num_entry() != 0) cross.endFace = f3.data();
+  cross.extendEdges = extend;
+  cross.corners = corners;
   return true;
 }
 
@@ -452,6 +539,7 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
       const MOD_FACE f1 = before.partner().previous().owner_face_partner();
       if (f1.isNULL() || f2.isNULL()) continue;
       AFRList<int> seams;
+      bool pastCorner = false;
       if (f1.data() != f2.data()) {
         if (MeetsEndFaceAtOneCorner(m, last, f1, f2)) {
           // The face beyond the other support meets the chain only at that corner, yet its
@@ -459,10 +547,13 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
           const MOD_FACE f3 = m.owner_face_partner();
           m_adjacentFaces.add(f1.data() == f3.data() ? f2.data() : f1.data());
         } else if (!EndFaceRunsOn(m, last, f1, f2, seams)) {
-          continue;
+          if (!EndFaceMeetsPastCorner(m, last, f1, f2, m_featureFaces, *cross)) continue;
+          pastCorner = true;
         }
       }
-      if (seams.num_entry() != 0) {
+      if (pastCorner) {
+        // The seams and extend edges were read with the corners.
+      } else if (seams.num_entry() != 0) {
         // The supports' edges with the pieces, which become edges with the end face.
         cross->seamEdges = seams;
         cross->endFace = m.owner_face_partner().data();

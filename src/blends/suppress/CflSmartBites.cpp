@@ -1,8 +1,9 @@
-// Bites into a side of a chain's blends: a face outside the chain (most often a hole drilled
-// through a support near the blend) that cuts into the blend along a run of its coedges.
-// Restoring the sharp edge gives the support back its corner, so the support grows round
-// the bite: the run becomes the support's edge with the face across, and the blend keeps
-// one side along a new edge that collapses with it as any spring does.
+// Bites into a side of a chain's blends: faces outside the chain (most often a hole drilled
+// through a support near the blend, or a slot cut through it whose walls and roof follow
+// each other) that cut into the blend along a run of its coedges. Restoring the sharp edge
+// gives the support back its corner, so the support grows round the bite: the run becomes
+// the support's edges with the faces across, and the blend keeps one side along a new edge
+// that collapses with it as any spring does.
 
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "blends/suppress/detail/SuppressSupport.h"
@@ -39,19 +40,25 @@ bool IsSpringOn(const MOD_COEDGE& coedge, int support) {
          coedge.owner_face_partner().data() == support;
 }
 
-// A free coedge of no support type against the face.
-bool IsBiteOn(const MOD_COEDGE& coedge, int across) {
+// A free coedge of no support type against a face outside the chain other than the
+// support: the faces of a bite (a hole's wall, or a slot's floor, wall and roof in turn).
+bool IsBiteOn(const MOD_COEDGE& coedge, int support, const AFRList<int>& featureFaces) {
   const CflSmartCoedgeData* data = DataOf(coedge);
-  return data && !data->handled &&
-         (data->coedgeType == CflCoedgeNone || data->coedgeType == CflCoedgeMitre) &&
-         coedge.owner_face_partner().data() == across;
+  if (!data || data->handled ||
+      (data->coedgeType != CflCoedgeNone && data->coedgeType != CflCoedgeMitre)) {
+    return false;
+  }
+  const int across = coedge.owner_face_partner().data();
+  return across != 0 && across != support && !featureFaces.find(across);
 }
 
-// The coedges from start on while they run against the face, in loop order.
-MOD_COEDGE CollectBiteRun(const MOD_COEDGE& start, int across, AFRList<int>& run) {
+// The coedges from start on while they bite, in loop order.
+MOD_COEDGE CollectBiteRun(const MOD_COEDGE& start, int support, const AFRList<int>& featureFaces,
+                          AFRList<int>& run) {
   MOD_COEDGE last;
   MOD_COEDGE c = start;
-  for (int guard = 0; guard < kBiteLoopBound && IsBiteOn(c, across) && !run.find(c.data());
+  for (int guard = 0;
+       guard < kBiteLoopBound && IsBiteOn(c, support, featureFaces) && !run.find(c.data());
        ++guard) {
     run.push(c.data());
     last = c;
@@ -141,6 +148,46 @@ bool IsPlanar(const MOD_FACE& face) {
          PK_ENTITY_ask_class(surface, &kind) == PK_ERROR_no_errors && kind == PK_CLASS_plane;
 }
 
+// The face of the vertex's second edge that its first edge lacks, 0 when the two share both
+// faces, -1 when they share none.
+int FaceBeyond(const CflCreatedVertexGeom& vertex) {
+  const MOD_EDGE first(vertex.edgeGeom->edge);
+  MOD_FACE a;
+  MOD_FACE b;
+  MOD_FACE c;
+  MOD_FACE d;
+  first.adjacent_faces(a, b);
+  MODENT_LIST edges;
+  MOD_VERTEX(vertex.vertex).all_edges(edges);
+  for (int i = 0; i < edges.num_ents(); ++i) {
+    const MOD_EDGE second(edges.get(i));
+    if (second.data() == first.data()) continue;
+    second.adjacent_faces(c, d);
+    const bool hasA = c.data() == a.data() || d.data() == a.data();
+    const bool hasB = c.data() == b.data() || d.data() == b.data();
+    if (hasA && hasB) return 0;
+    if (hasA) return c.data() == a.data() ? d.data() : c.data();
+    if (hasB) return c.data() == b.data() ? d.data() : c.data();
+  }
+  return -1;
+}
+
+// The vertex's new point: where the edge's new curve meets the face, nearest its old point.
+bool MeetFace(const CflCreatedEdgeGeom& edge, const MOD_FACE& face, CflCreatedVertexGeom& vertex) {
+  int count = 0;
+  FRPosition* points = nullptr;
+  const int found = MilIntersectors().IntersectSurfaceWithCurve(
+      face.geometry(), MOD_CURVE(edge.curve), count, points);
+  const std::unique_ptr<FRPosition[]> owner(points);
+  if (!found || count == 0 || !points) return false;
+  int best = 0;
+  for (int i = 1; i < count; ++i) {
+    if (points[i].distance(vertex.position) < points[best].distance(vertex.position)) best = i;
+  }
+  vertex.newPosition = points[best];
+  return true;
+}
+
 }  // namespace
 
 int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* info) {
@@ -160,14 +207,10 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
     for (int i = 0; i < springs.num_entry(); ++i) {
       const MOD_COEDGE c(springs[i]);
       const MOD_COEDGE b = c.next();
-      const MOD_FACE across = b.owner_face_partner();
       const int support = c.owner_face_partner().data();
-      if (across.isNULL() || across.data() == support || m_featureFaces.find(across.data()) ||
-          !IsBiteOn(b, across.data())) {
-        continue;
-      }
+      if (!IsBiteOn(b, support, m_featureFaces)) continue;
       auto bite = std::make_unique<CflBiteInfo>();
-      const MOD_COEDGE last = CollectBiteRun(b, across.data(), bite->coedges);
+      const MOD_COEDGE last = CollectBiteRun(b, support, m_featureFaces, bite->coedges);
       MOD_COEDGE n = last.next();
       CflSpringInfo* other = nullptr;
       const CflSmartCoedgeData* nData = DataOf(n);
@@ -184,7 +227,7 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
         }
         const MOD_COEDGE last2 =
             other && (planar() || IsPlanar(MOD_FACE(beyond)))
-                ? CollectBiteRun(n.partner().next(), across.data(), bite->coedges)
+                ? CollectBiteRun(n.partner().next(), support, m_featureFaces, bite->coedges)
                 : MOD_COEDGE();
         if (last2.isNULL()) continue;
         bite->crossEdge = n.edge().data();
@@ -195,12 +238,15 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
       if (!IsSpringOn(n, support)) continue;
       CollectSpringRun(c, support, false, bite->before);
       CollectSpringRun(n, support, true, bite->after);
-      // The face across must go on along the support at both ends of the bite, so that its
-      // edges there and the bite's close round it once the support has grown.
+      // The faces across at the bite's two ends must go on along the support there, so that
+      // their edges there and the bite's close round them once the support has grown.
       const MOD_COEDGE first = MOD_COEDGE(bite->before[bite->before.num_entry() - 1]);
       const MOD_COEDGE then = MOD_COEDGE(bite->after[0]);
-      if (first.partner().previous().owner_face_partner().data() != across.data() ||
-          then.partner().next().owner_face_partner().data() != across.data()) {
+      const int acrossFirst = b.owner_face_partner().data();
+      const int acrossLast =
+          MOD_COEDGE(bite->coedges[bite->coedges.num_entry() - 1]).owner_face_partner().data();
+      if (first.partner().previous().owner_face_partner().data() != acrossFirst ||
+          then.partner().next().owner_face_partner().data() != acrossLast) {
         continue;
       }
       // Two bites between the same springs would each merge and cut them; so would one
@@ -398,7 +444,15 @@ int CflSmartSuppressor::ComputeBiteGeometry(CflBiteInfo* bite, CflChainInfo* inf
     info->createdEdgeGeoms.push_back(geom);
   }
   for (const auto& vertex : bite->vertexGeoms) {
-    if (!vertex || !ComputeVertexPoint(vertex.get())) return 0;
+    if (!vertex || !vertex->edgeGeom) return 0;
+    const int beyond = FaceBeyond(*vertex);
+    if (beyond < 0) return 0;
+    // Between two edges on one face across the vertex stays on their curve; between two
+    // faces (a slot's floor and wall) it is where the first edge's curve meets the second.
+    if (beyond == 0 ? !ComputeVertexPoint(vertex.get())
+                    : !MeetFace(*vertex->edgeGeom, MOD_FACE(beyond), *vertex)) {
+      return 0;
+    }
     info->createdVertexGeoms.push_back(vertex.get());
   }
   if (bite->cornerGeom) {

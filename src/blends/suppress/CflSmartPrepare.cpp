@@ -3,9 +3,12 @@
 
 #include "base/geometry/FRConstants.h"
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
+#include "modeler/operations/MilEulerOperators.h"
+#include "modeler/operations/MilIntersectors.h"
 #include "modeler/operations/MilSetGeometry.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -13,6 +16,9 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
+#include "modeler/topology/MDLVertex.h"
+
+#include <memory>
 
 namespace {
 
@@ -25,7 +31,72 @@ bool IsUnbounded(const MOD_SURFACE& surface) {
          cls == PK_CLASS_sphere || cls == PK_CLASS_torus;
 }
 
+// A copy of the branch where the two faces' surfaces meet nearest to the point, null when
+// they do not meet.
+MOD_CURVE CornerCurveNear(const MOD_FACE& a, const MOD_FACE& b, const FRPosition& near) {
+  MODENT_LIST curves;
+  MOD_CURVE copy;
+  if (!MilIntersectors().IntersectSurfaceWithSurface(a.geometry(), b.geometry(), curves)) {
+    return copy;
+  }
+  int chosen = 0;
+  double best = 0.0;
+  for (int i = 0; i < curves.num_ents(); ++i) {
+    FRPosition closest;
+    double t = 0.0;
+    if (!MOD_CURVE(curves.get(i)).GetClosestPoint(near, closest, t)) continue;
+    const double d = closest.distance(near);
+    if (chosen == 0 || d < best) {
+      best = d;
+      chosen = curves.get(i);
+    }
+  }
+  if (chosen != 0) copy = MOD_CURVE(chosen).copy();
+  for (int i = 0; i < curves.num_ents(); ++i) (void)MOD_CURVE(curves.get(i)).delete_curve();
+  return copy;
+}
+
 }  // namespace
+
+int CflSmartSuppressor::OpenMitreCorners(CflChainInfo* info) {
+  if (!info) return 0;
+  MilEulerOperators euler;
+  for (const auto& cross : info->crossInfos) {
+    if (!cross) continue;
+    for (const CflCrossInfo::Corner& corner : cross->corners) {
+      const MOD_COEDGE fin1(corner.fin1);
+      const MOD_COEDGE fin2(corner.fin2);
+      const MOD_VERTEX vertex = fr::blends::detail::CoedgeEndVertex(fin1);
+      if (vertex.isNULL()) return 0;
+      const FRPosition at = vertex.get_point();
+      // The new edge lies where the support and the end face meet, through the vertex kept.
+      MOD_CURVE curve = CornerCurveNear(fin1.owner_face(), fin2.owner_face(), at);
+      if (curve.isNULL()) return 0;
+      auto geom = std::make_unique<CflCreatedEdgeGeom>();
+      geom->curve = curve.data();
+      geom->position = at;
+      double t = 0.0;
+      FRPosition closest;
+      FRUnitVector tangent;
+      MOD_EDGE made;
+      MOD_VERTEX moved;
+      if (!curve.GetClosestPoint(at, closest, t) || closest.distance(at) > FR_RESABS ||
+          !curve.GetTangent(t, tangent) ||
+          !euler.OpenVertexIntoEdge(vertex, fin1, fin2, made, moved)) {
+        return 0;
+      }
+      // Its curve is attached with the points, once the new vertex has left the one kept: it
+      // runs from the vertex kept towards the run, round whose middle the new corner comes.
+      const bool along = tangent % (cross->midPoint - at) > 0.0;
+      const bool fromKept = made.start_vertex().data() == vertex.data();
+      geom->edge = made.data();
+      geom->sense = along == fromKept ? 1 : 0;
+      info->createdEdgeGeoms.push_back(geom.get());
+      info->ownEdgeGeoms.push_back(std::move(geom));
+    }
+  }
+  return 1;
+}
 
 int CflSmartSuppressor::ExtendNeighbourSurfaces(CflChainInfo* info) {
   if (!info) return 0;

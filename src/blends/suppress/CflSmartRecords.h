@@ -185,6 +185,14 @@ class FR_API CflCrossInfo : public CflInfoBase {
   // beyond the supports, deleted (the pieces merging into endFace) before the run collapses.
   AFRList<int> seamEdges;
   int endFace = 0;
+  // A mitre's end where a face beyond the support (a neighbour's blend or end face at a
+  // sheet's corner) stands between the support and the end face: the vertex there stays
+  // and opens into a new edge between the two, running to the new corner.
+  struct Corner {
+    int fin1 = 0;  // ends at the vertex and keeps it
+    int fin2 = 0;  // ends at the vertex; its edge moves with the run to the new vertex
+  };
+  std::vector<Corner> corners;
   std::unique_ptr<CflCreatedVertexGeom> vertexGeom;
   std::vector<std::unique_ptr<CflCreatedEdgeGeom>> edgeGeoms;
   // 1 when a face cut took over the vertex (its geometry is the cut's).
@@ -274,8 +282,8 @@ class FR_API CflDelFaceInfo : public CflInfoBase {
   AFRList<int> faces;
 };
 
-// A run of coedges against one face outside the chain (a hole through a support) that bites
-// into one side of a plane blend face: between two runs of springs on that side, or from
+// A run of coedges against faces outside the chain (a hole through a support, or a slot's
+// walls and roof in turn) that bites into one side of a plane blend face: between two runs of springs on that side, or from
 // such a run across the cross edge into the next blend of the chain, on whose face it ends
 // against a run of springs on the same support. The support grows round the bite, the run
 // becoming its edges with the face across, their curves computed anew; the blend keeps
@@ -300,9 +308,9 @@ class FR_API CflBiteInfo : public CflInfoBase {
   int side = 0;
   int side2 = 0;
   int otherSupport = 0;
-  // The bite's edges, now between the support and the face across, each with its direction
+  // The bite's edges, now between the support and the faces across, each with its direction
   // at its point before surgery (which chooses the new curve's sense), and the vertices
-  // between them, which go onto those curves.
+  // between them, which go onto those curves (where two faces across meet the support).
   std::vector<std::unique_ptr<CflCreatedEdgeGeom>> edgeGeoms;
   std::vector<FRVector> directions;
   std::vector<std::unique_ptr<CflCreatedVertexGeom>> vertexGeoms;

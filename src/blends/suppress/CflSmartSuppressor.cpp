@@ -78,6 +78,26 @@ int IsRingChain(CflChain* chain) {
   return 1;
 }
 
+// 1 when every child blend that still holds the chain back also carries it: the two rest on
+// each other across their shared edge (an edge rounded by two faces, tangent along it), and
+// waiting for each other neither would ever be looked at. Surgery only: it refuses such a
+// tangent side itself, with its own reason, where face deletion would grow one over the other
+// (on one cylinder, the body unchanged with the blend reported gone).
+int OnlyMutualChildrenLeft(const CflChain* chain) {
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (!features[i]) continue;
+    const AFRList<CflFeature*> children = features[i]->GetChildFeatures();
+    const AFRList<CflFeature*> parents = features[i]->GetParentFeatures();
+    for (int j = 0; j < children.num_entry(); ++j) {
+      CflFeature* child = children[j];
+      if (!child || child->IsSuppressed() || features.find(child)) continue;
+      if (!parents.find(child)) return 0;
+    }
+  }
+  return 1;
+}
+
 }  // namespace
 
 FROutcome CflSmartSuppressChains(int body, AFRList<CflChain*>& chains,
@@ -243,7 +263,7 @@ void CflSmartSuppressor::SmartSuppressClusters(int body, AFRList<CflCluster*>& c
 
 int CflSmartSuppressor::IsChainSuppressible(CflChain* chain) {
   if (!chain || chain->IsSuppressed()) return 0;
-  if (!ChildrenAllow(chain) || !chain->IsSuppressable()) {
+  if (!(ChildrenAllow(chain) || OnlyMutualChildrenLeft(chain)) || !chain->IsSuppressable()) {
     m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_INTERACTIONS;
     return 0;
   }
@@ -387,6 +407,7 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
        FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
       {&CflSmartSuppressor::SnapBoundaryEdgeCurves,
        FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
+      {&CflSmartSuppressor::OpenMitreCorners, FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED},
       {&CflSmartSuppressor::ModifyChainTopology,
        FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED},
       {&CflSmartSuppressor::ComputeChainGeometry,

@@ -187,6 +187,9 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   // Neighbour geometry (CflSmartPrepare.cpp).
   int ExtendNeighbourSurfaces(CflChainInfo* info);
   int SnapBoundaryEdgeCurves(CflChainInfo* info);
+  // Mitre ends past a corner: each vertex there opened into an edge between the support and
+  // the end face, its curve attached with the created points.
+  int OpenMitreCorners(CflChainInfo* info);
 
   // Topology (CflSmartSurgery.cpp, CflSmartCutTopology.cpp).
   int ModifyChainTopology(CflChainInfo* info);

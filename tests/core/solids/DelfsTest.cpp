@@ -612,4 +612,83 @@ TEST_F(DelfsTest, DeletionRefusedOnThePieceIsNotTriedOnTheWholeCopies) {
   EXPECT_EQ(afr_terminate(block), 1);
 }
 
+// A step along an edge of a plate whose floor ends on a round of the plate's lower edge: the
+// deletion grows the round and the plate's top over the step. Where the round's circle meets
+// the step's wall below the top, the opening closes without the top, so the deletion's solid
+// has no face for it and the pairing turns it down: the dispatch ends so without deleting. Where
+// the circle reaches the top first, the deletion runs as for any step.
+TEST_F(DelfsTest, StepEndingOnARoundThatClosesItAloneIsTurnedDownUnbuilt) {
+  using fr::fixtures::ProfileCorner;
+  const double dz = 0.02, r = 0.01, m = r * std::sqrt(0.5);
+  auto at = [](double x, double y, bool arc = false, double mx = 0.0, double my = 0.0) {
+    ProfileCorner c;
+    c.x = x, c.y = y, c.arc = arc, c.mx = mx, c.my = my;
+    return c;
+  };
+  struct Step {
+    const char* name;
+    double wallX;  // the round's circle, centre (0.09, 0.01), touches the top at x = 0.09
+    bool leftOut;
+  };
+  for (const Step& step : {Step{"wall short of the round's top", 0.092, true},
+                           Step{"wall past the round's top", 0.088, false}}) {
+    SCOPED_TRACE(step.name);
+    // The plate [0, 0.1] x [0, 0.02] less x > wallX, y > 0.01; its lower right edge rounded up
+    // to the step's floor.
+    const PK_BODY_t body = fr::fixtures::makeProfilePrism(
+        {at(0, 0), at(0.09, 0, true, 0.09 + m, 0.01 - m), at(0.1, 0.01), at(step.wallX, 0.01),
+         at(step.wallX, 0.02), at(0, 0.02)},
+        0.0, dz);
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(afr_initialize(body, "test"), 1);
+    const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
+    const DelfsCase c{step.name,
+                      body,
+                      VOLUME_DEPRESSION,
+                      {{0.5 * (step.wallX + 0.1), 0.01, 0.01}, {step.wallX, 0.015, 0.01}},
+                      0.0};
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+    f->SetFeaType(FEA_CORNER_SLOT);
+    f->SetFeaSubType(FEA_THROUGH);
+    const MOD_FACE top = FaceAt(copy, 0.04, 0.02, 0.01);
+    const struct {
+      std::array<double, 3> p;
+      AFR_FACE_TYPE kind;
+    } shared[] = {{{0.05, 0.01, 0.0}, SEF1},
+                  {{0.05, 0.01, dz}, SEF2},
+                  {{0.09 + m, 0.01 - m, 0.01}, SSF},
+                  {{0.04, 0.02, 0.01}, SSF}};
+    for (const auto& s : shared) {
+      const MOD_FACE face = FaceAt(copy, s.p[0], s.p[1], s.p[2]);
+      ASSERT_FALSE(face.isNULL());
+      (void)f->AddSharedFace(face, s.kind);
+    }
+    const PK_FACE_t walls[2] = {f->GetCreatedFaces()->GetPartFace().data(),
+                                f->GetCreatedFaces()->GetNext()->GetPartFace().data()};
+    PK_FACE_t leftOut = -1;
+    ASSERT_EQ(FR_KERNEL_FACE_ask_notch_end_left_out(2, walls, &leftOut), PK_ERROR_no_errors);
+    EXPECT_EQ(leftOut, step.leftOut ? top.data() : 0);
+
+    // The dispatch deletes the walls only where the top can close the opening.
+    ASSERT_EQ(FR_KERNEL_open_removal_allowance(body, 100.0), PK_ERROR_no_errors);
+    MOD_BODY dispatched = fsc_build_feature_solid(f.get(), nullptr);
+    double left = -1.0;
+    ASSERT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
+    if (step.leftOut) {
+      EXPECT_TRUE(dispatched.isNULL());
+      EXPECT_EQ(left, 100.0);
+      // Made all the same, the deletion's solid is turned down by the pairing.
+      FSC_DELFS deletion(f.get());
+      ASSERT_EQ(deletion.BuildLocal(), 1);
+      MOD_BODY solid = deletion.GetSolid();
+      EXPECT_EQ(deletion.Check(), 0);
+      (void)solid.delete_body();
+    } else {
+      EXPECT_LT(left, 100.0);
+      if (!dispatched.isNULL()) (void)dispatched.delete_body();
+    }
+    EXPECT_EQ(afr_terminate(body), 1);
+  }
+}
+
 }  // namespace

@@ -717,6 +717,31 @@ bool KernelSolidUnpaired(const AFR_ATOMIC_FEATURE* feature) {
   return false;
 }
 
+// Whether the face-deletion solid is sure to fail its pairing, which must find a face for
+// every node: the created faces are the walls of a through notch one of whose ends, grown
+// over the opening, closes it against the walls before it reaches the other end, and that
+// other end is a node's part face. No face of the solid then lies on it (the kernel's solid
+// of the same faces closes the opening with faces of its own, not on that end either).
+bool DeletionSolidUnpaired(const AFR_ATOMIC_FEATURE* feature) {
+  std::vector<PK_FACE_t> walls;
+  int walked = 0;
+  for (const AFR_FACE_NODE* n = feature->GetCreatedFaces();
+       n && walked < feature->GetCreatedCount(); n = n->GetNext(), ++walked) {
+    if (n->GetPartFace().isNULL()) return false;
+    const PK_FACE_t f = n->GetPartFace().data();
+    if (std::find(walls.begin(), walls.end(), f) == walls.end()) walls.push_back(f);
+  }
+  if (walls.size() < 2) return false;
+  PK_FACE_t leftOut = 0;
+  if (FR_KERNEL_FACE_ask_notch_end_left_out(static_cast<int>(walls.size()), walls.data(),
+                                            &leftOut) != PK_ERROR_no_errors ||
+      leftOut == 0)
+    return false;
+  const std::vector<AFR_FACE_NODE*> nodes = NodesOf(feature);
+  return std::any_of(nodes.begin(), nodes.end(),
+                     [&](const AFR_FACE_NODE* n) { return n->GetPartFace().data() == leftOut; });
+}
+
 // Marks a memo key as the kernel method's, apart from the face deletions' keys (which start
 // with the feature's volume sense).
 constexpr std::int64_t kKernelSolidKey = -2;
@@ -794,6 +819,13 @@ MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature, fr::core::Rejectio
     // the pairing turns one down, also where the kernel would have failed to close the faces
     // and the other methods been tried.
     if (id == FSC_ID_KERNEL && strict && KernelSolidUnpaired(feature)) {
+      recalled = true;
+      return MOD_BODY();
+    }
+    // Likewise a deletion solid sure to be turned down (growing the faces round an opening is
+    // dear), where the kernel's solid, should the deletion be refused, would fail the same
+    // pairing.
+    if (id == FSC_ID_DELETE_FACES && strict && DeletionSolidUnpaired(feature)) {
       recalled = true;
       return MOD_BODY();
     }
