@@ -518,16 +518,19 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
       }
       if (extend.num_entry() == 2) {
         // Four different supports round the cross (else its ends are not what is read here)
-        // that meet at one point: surgery cannot make the edge between two of them that
-        // would join the blends' restored edges otherwise.
+        // that meet at one point, or near it: then the vertex opens into a short edge.
         bool distinct = true;
         for (int a = 0; a < 4; ++a) {
           distinct = distinct && supports[a] != 0;
           for (int b = a + 1; b < 4; ++b) distinct = distinct && supports[a] != supports[b];
         }
         FRPosition point;
-        if (!distinct || !SupportsMeetAtPoint(supports, m.mid_pos(), point)) continue;
-        cross->doubleChange = 1;
+        if (!distinct) continue;
+        if (SupportsMeetAtPoint(supports, m.mid_pos(), point)) {
+          cross->doubleChange = 1;
+        } else if (!PlanOpenCorner(supports, m.previous(), m.mid_pos(), cross.get())) {
+          continue;
+        }
       }
       cross->extendEdges = extend;
       cross->Mark();

@@ -9,6 +9,7 @@
 
 #include "blends/CflChain.h"
 #include "blends/CflModelAttribs.h"
+#include "blends/suppress/CflSmartRecords.h"
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
@@ -16,9 +17,14 @@
 #include "geomutil/FREdgeUtil.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLVertex.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -194,4 +200,136 @@ void CflSmartSuppressor::GiveBackCornerFaces(const CflChain* chain) {
     owner->SetSuppressed(0);
   }
   m_cornersTaken.erase(found);
+}
+
+// Two blends crossing where each one's supports change (a rim chamfer whose far support turns
+// from a plane into a round tangent to it, a corner round going with its cone beside such a
+// rim): the own restored edge meets the two across supports at two points a little apart, so
+// no one vertex can end the four edges there. The vertex opens into a short edge between an
+// own and an across support, each of its ends on three faces; the surgery picks the two
+// faces on the body as it is then.
+int CflSmartSuppressor::PlanOpenCorner(const int supports[4], const MOD_COEDGE& ownSpring,
+                                       const FRPosition& near, CflCrossInfo* cross) {
+  if (!cross || ownSpring.isNULL()) return 0;
+  FRPosition points[2];
+  if (!OwnEdgeMeetsAcross(supports, near, points)) return 0;
+  const FRPosition inside = ownSpring.mid_pos();
+  const double gap = points[0].distance(points[1]);
+  // Apart, but nearer each other than the blend reaches: a near miss, not another corner.
+  if (gap < FR_KERN_RESABS || gap >= near.distance(inside)) return 0;
+  cross->openCorner = 1;
+  return 1;
+}
+
+int CflSmartSuppressor::ComputeOpenCornerGeometry(CflCrossInfo* cross, CflChainInfo* info) {
+  if (!cross || !info || !cross->vertexGeom || cross->openEdge == 0 || cross->openVertex == 0) {
+    return 0;
+  }
+  // Each of the two vertices ends one restored edge: on its curve, where the face across
+  // the vertex cuts it.
+  const auto restoredAt = [info](int vertex) -> CflCreatedEdgeGeom* {
+    for (const auto& spring : info->springInfos) {
+      if (!spring || spring->applied != 1 || !spring->edgeGeom) continue;
+      const MOD_EDGE edge(spring->edgeGeom->edge);
+      if (edge.start_vertex().data() == vertex || edge.end_vertex().data() == vertex) {
+        return spring->edgeGeom.get();
+      }
+    }
+    return nullptr;
+  };
+  CflCreatedVertexGeom* kept = cross->vertexGeom.get();
+  auto made = std::make_unique<CflCreatedVertexGeom>();
+  made->vertex = cross->openVertex;
+  made->position = kept->position;
+  kept->kind = 1;
+  kept->edgeGeom = restoredAt(kept->vertex);
+  made->edgeGeom = restoredAt(made->vertex);
+  // A restored edge tangent to the face across (a plane running into a round) meets it only
+  // roughly: a supports' edge at the vertex may cut its face across cleanly. Of the curves at
+  // the vertex the one giving a point on all the others is taken, else the first giving one.
+  const auto place = [this, cross](CflCreatedVertexGeom* geom) {
+    CflCreatedEdgeGeom* restored = geom->edgeGeom;
+    std::vector<int> extends;
+    for (int i = 0; i < cross->extendEdges.num_entry(); ++i) {
+      const MOD_EDGE edge(cross->extendEdges[i]);
+      if (edge.start_vertex().data() == geom->vertex || edge.end_vertex().data() == geom->vertex) {
+        extends.push_back(edge.data());
+      }
+    }
+    const auto onAll = [&](const FRPosition& point) {
+      if (restored && restored->curve != 0 &&
+          !MILCurve(restored->curve).TestPointOnCurve(point).GetValue()) {
+        return false;
+      }
+      for (const int edge : extends) {
+        const MOD_CURVE curve = MOD_EDGE(edge).geometry();
+        if (!curve.isNULL() && !MILCurve(curve.data()).TestPointOnCurve(point).GetValue()) {
+          return false;
+        }
+      }
+      return true;
+    };
+    bool found = false;
+    FRPosition best;
+    for (int k = -1; k < static_cast<int>(extends.size()); ++k) {
+      geom->edgeGeom = k < 0 ? restored : nullptr;
+      geom->edge = k < 0 ? 0 : extends[k];
+      if ((k < 0 && !restored) || !ComputeVertexPoint(geom)) continue;
+      if (onAll(geom->newPosition)) return true;
+      if (!found) best = geom->newPosition;
+      found = true;
+    }
+    geom->edgeGeom = restored;
+    geom->edge = 0;
+    geom->newPosition = best;
+    return found;
+  };
+  if (!kept->edgeGeom || !made->edgeGeom || kept->edgeGeom == made->edgeGeom || !place(kept) ||
+      !place(made.get())) {
+    return 0;
+  }
+  info->createdVertexGeoms.push_back(kept);
+  info->createdVertexGeoms.push_back(made.get());
+  // The short edge, along the two faces' intersection from its start to its end.
+  const MOD_EDGE open(cross->openEdge);
+  const FRPosition from =
+      open.start_vertex().data() == kept->vertex ? kept->newPosition : made->newPosition;
+  const FRPosition to =
+      open.start_vertex().data() == kept->vertex ? made->newPosition : kept->newPosition;
+  cross->openVertexGeom = std::move(made);
+  auto geom = std::make_unique<CflCreatedEdgeGeom>();
+  geom->edge = open.data();
+  geom->position =
+      FRPosition(0.5 * (from.x() + to.x()), 0.5 * (from.y() + to.y()), 0.5 * (from.z() + to.z()));
+  CflCreatedEdgeGeom* edge = geom.get();
+  cross->edgeGeoms.push_back(std::move(geom));
+  if (!IntersectEdgeCurve(edge)) return 0;
+  info->createdEdgeGeoms.push_back(edge);
+  double t = 0.0;
+  FRPosition closest;
+  FRUnitVector tangent;
+  const MOD_CURVE curve(edge->curve);
+  if (!curve.GetClosestPoint(edge->position, closest, t) || !curve.GetTangent(t, tangent)) {
+    return 0;
+  }
+  edge->sense = tangent % (to - from) > 0.0 ? 1 : 0;
+  // The supports' edges run on to the new points: on their curves where these reach them
+  // (a smooth edge's faces meet tangentially, no intersection finds it again), else on new
+  // ones.
+  for (int i = 0; i < cross->extendEdges.num_entry(); ++i) {
+    const MOD_EDGE edge(cross->extendEdges[i]);
+    const MOD_CURVE present = edge.geometry();
+    const bool atKept =
+        edge.start_vertex().data() == kept->vertex || edge.end_vertex().data() == kept->vertex;
+    const FRPosition& end = atKept ? kept->newPosition : cross->openVertexGeom->newPosition;
+    const bool onCurve =
+        !present.isNULL() && MILCurve(present.data()).TestPointOnCurve(end).GetValue() != 0;
+    auto extend = std::make_unique<CflCreatedEdgeGeom>();
+    extend->edge = edge.data();
+    CflCreatedEdgeGeom* run = extend.get();
+    cross->edgeGeoms.push_back(std::move(extend));
+    if (!(onCurve ? KeepEdgeCurve(run) : ReintersectEdgeCurve(run))) return 0;
+    info->createdEdgeGeoms.push_back(run);
+  }
+  return 1;
 }

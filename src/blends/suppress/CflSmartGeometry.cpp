@@ -250,6 +250,7 @@ int CflSmartSuppressor::ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* 
     return result;
   }
   if (cross->doubleChange != 0) return ComputeDoubleChangeGeometry(cross, info);
+  if (cross->openCorner != 0) return ComputeOpenCornerGeometry(cross, info);
   if (vertex->kind != 0) {
     auto geom = std::make_unique<CflCreatedEdgeGeom>();
     geom->edge = cross->extendEdges.num_entry() > 0 ? cross->extendEdges[0] : 0;
@@ -304,6 +305,19 @@ int CflSmartSuppressor::ComputeDoubleChangeGeometry(CflCrossInfo* cross, CflChai
   if (!SupportsMeetAtPoint(supports, near, vertex->newPosition)) return 0;
   info->createdVertexGeoms.push_back(vertex);
   return 1;
+}
+
+int OwnEdgeMeetsAcross(const int supports[4], const FRPosition& near, FRPosition points[2]) {
+  MOD_CURVE edge;
+  if (!IntersectTwoFacesNear(MOD_FACE(supports[0]), MOD_FACE(supports[2]), near, edge)) return 0;
+  int met = 1;
+  for (int k = 0; k < 2 && met; ++k) {
+    const MOD_FACE across(supports[2 * k + 1]);
+    met = CurveMeetsFaceNear(edge, across, near, points[k]) ||
+          TouchPoint(across.geometry(), edge, near, points[k]);
+  }
+  (void)edge.delete_curve();
+  return met;
 }
 
 int SupportsMeetAtPoint(const int supports[4], const FRPosition& near, FRPosition& point) {

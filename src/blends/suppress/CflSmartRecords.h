@@ -201,6 +201,13 @@ class FR_API CflCrossInfo : public CflInfoBase {
   // first of extendEdges from its start): the cross goes only where all four meet at one
   // point.
   int doubleChange = 0;
+  // Supports changing at both ends that meet at no one point, though near it: the vertex
+  // opens into a short edge between an own and an across support, whose new vertex and edge
+  // the surgery records.
+  int openCorner = 0;
+  int openEdge = 0;
+  int openVertex = 0;
+  std::unique_ptr<CflCreatedVertexGeom> openVertexGeom;
 };
 
 // A corner blend face collapsed into one vertex.

@@ -148,6 +148,12 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   // Corner faces on the chain's blends that go with it (CflSmartCorners.cpp): found and typed
   // as blends of their own, their faces added to the chain's; the number found.
   int AttachCornerFaces(CflChain* chain);
+  // For a cross whose four supports meet at no one point, plans the short edge its vertex
+  // opens into (see CflCrossInfo::openCorner); 0 when the supports do not allow one.
+  int PlanOpenCorner(const int supports[4], const MOD_COEDGE& ownSpring, const FRPosition& near,
+                     CflCrossInfo* cross);
+  int OpenCornerVertex(CflCrossInfo* cross);
+  int ComputeOpenCornerGeometry(CflCrossInfo* cross, CflChainInfo* info);
   void DetachCornerFaces();
   AFRList<CflFeature*> GetCornerFeatures() const;
   // After the chain went: the records of the rims whose corner faces went with it lose
@@ -259,6 +265,10 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
 // two blends' supports round the cross between them, in turn own start, across start, own
 // end, across end (the own supports meet along the edge the own blend restores).
 FR_API int SupportsMeetAtPoint(const int supports[4], const FRPosition& near, FRPosition& point);
+
+// The points near the given one where the own supports' edge meets each across support
+// (supports as for SupportsMeetAtPoint): points[0] on the start one, points[1] on the end one.
+FR_API int OwnEdgeMeetsAcross(const int supports[4], const FRPosition& near, FRPosition points[2]);
 
 // 1 when the position lies on the curve of every edge at the vertex.
 FR_API int VertexLiesOnEdges(const MOD_VERTEX& vertex, const FRPosition& position);

@@ -190,6 +190,13 @@ int CflSmartSuppressor::ModifyChainTopology(CflChainInfo* info) {
       return 0;
     }
   }
+  // Corners whose supports meet at no one point open once the blends are edges.
+  for (const auto& cross : info->crossInfos) {
+    if (cross && cross->openCorner != 0 && cross->applied == 1 && !OpenCornerVertex(cross.get())) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_CROSS_DELETE_FAILED;
+      return 0;
+    }
+  }
   return 1;
 }
 
@@ -305,5 +312,73 @@ int CflSmartSuppressor::SplitDegenerateVertex(CflDegeneracyInfo* degeneracy) {
   }
   degeneracy->newEdge = edge.data();
   degeneracy->newVertex = vertex.data();
+  return 1;
+}
+
+int CflSmartSuppressor::OpenCornerVertex(CflCrossInfo* cross) {
+  CflSpringInfo* own =
+      cross && cross->springInfos.num_entry() > 0 ? cross->springInfos[0] : nullptr;
+  if (!cross || !cross->vertexGeom || !own || !own->edgeGeom) return 0;
+  // The vertex is the end of the own restored edge with four edges round it (unslitting the
+  // blends may have merged the one the cross left into it). Faces are read off it now: the
+  // surgery before may have made them anew.
+  const MOD_EDGE restored(own->edgeGeom->edge);
+  MOD_VERTEX vertex;
+  MOD_VERTEX other;
+  for (const MOD_VERTEX& v : {restored.start_vertex(), restored.end_vertex()}) {
+    MODENT_LIST edges;
+    if (v.isNULL() || v.all_edges(edges) != 4) continue;
+    if (!vertex.isNULL() && v.data() != vertex.data()) return 0;
+    vertex = v;
+  }
+  if (vertex.isNULL()) return 0;
+  other = restored.start_vertex().data() == vertex.data() ? restored.end_vertex()
+                                                          : restored.start_vertex();
+  if (other.isNULL()) return 0;
+  // In a face, the coedges ending at and leaving the vertex.
+  const auto atVertex = [&vertex](const MOD_FACE& face, MOD_COEDGE& in, MOD_COEDGE& out) {
+    MODENT_LIST coedges;
+    face.GetAllCoedges(&coedges);
+    int found = 0;
+    for (int i = 0; i < coedges.num_ents(); ++i) {
+      const MOD_COEDGE c(coedges.get(i));
+      if (CoedgeEndVertex(c).data() != vertex.data()) continue;
+      in = c;
+      out = c.next();
+      ++found;
+    }
+    return found == 1;
+  };
+  // Own supports X1, X2 along the restored edge; across supports Y1, Y2 beside them.
+  const MOD_COEDGE along = restored.coedge();
+  const MOD_FACE x[2] = {along.owner_face(), along.partner().owner_face()};
+  MOD_COEDGE in[2];
+  MOD_COEDGE out[2];
+  int supports[4] = {0, 0, 0, 0};
+  for (int k = 0; k < 2; ++k) {
+    if (x[k].isNULL() || !atVertex(x[k], in[k], out[k])) return 0;
+    const MOD_COEDGE beside = in[k].edge().data() == restored.data() ? out[k] : in[k];
+    supports[2 * k] = x[k].data();
+    supports[2 * k + 1] = beside.owner_face_partner().data();
+  }
+  FRPosition points[2];
+  if (!OwnEdgeMeetsAcross(supports, vertex.get_point(), points)) return 0;
+  // The short edge lies on the across support met further from the restored edge's other
+  // end, and on the own support across the vertex from it: the restored edge runs on to the
+  // nearer one, which keeps it on its faces at a pocket's corner and at a plane running into
+  // a round alike.
+  const FRPosition inside = other.get_point();
+  const int further = points[0].distance(inside) <= points[1].distance(inside) ? 1 : 0;
+  const MOD_FACE ownFace = x[1 - further];
+  const MOD_FACE acrossFace(supports[2 * further + 1]);
+  MOD_COEDGE ending[2];
+  MOD_COEDGE unused;
+  if (!atVertex(ownFace, ending[0], unused) || !atVertex(acrossFace, ending[1], unused)) return 0;
+  MOD_EDGE edge;
+  MOD_VERTEX made;
+  if (!MilEulerOperators().OpenVertexIntoEdge(vertex, ending[0], ending[1], edge, made)) return 0;
+  cross->vertexGeom->vertex = vertex.data();
+  cross->openEdge = edge.data();
+  cross->openVertex = made.data();
   return 1;
 }
