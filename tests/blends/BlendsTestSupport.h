@@ -29,6 +29,10 @@ CflFeature* FeatureOfFace(const AFRList<CflFeature*>& features, int face);
 // The faces of the features, in order.
 std::vector<int> FacesOf(const AFRList<CflFeature*>& features);
 std::vector<int> ToVector(const AFRList<int>& list);
+// The body's volume by the kernel's mass properties, and whether the kernel's check finds no
+// fault; both fail the test when the kernel refuses.
+double VolumeOf(int body);
+bool Valid(int body);
 // Moves the body by (x, y, z); nothing when all are 0. Fails the test when the kernel refuses.
 void MoveBody(int body, double x, double y, double z);
 // Where a part is made to sit: at the origin and far from it, for results that must not

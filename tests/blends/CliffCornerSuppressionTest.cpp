@@ -20,23 +20,6 @@ namespace {
 
 constexpr double kDx = 0.06, kDy = 0.04, kT = 0.0016;
 
-double VolumeOf(int body) {
-  double amount = 0.0, mass = 0.0;
-  EXPECT_EQ(
-      PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &amount, &mass, nullptr, nullptr, nullptr),
-      PK_ERROR_no_errors);
-  return amount;
-}
-
-bool Valid(int body) {
-  PK_BODY_check_o_t options;
-  int faults = -1;
-  PK_check_fault_t* found = nullptr;
-  EXPECT_EQ(PK_BODY_check(body, &options, &faults, &found), PK_ERROR_no_errors);
-  PK_MEMORY_free(found);
-  return faults == 0;
-}
-
 class CliffCorner : public BlendsTest {
  protected:
   void SetUp() override {
