@@ -305,6 +305,7 @@ class BodyViewBuilder {
   void buildFace(int fi);
   [[nodiscard]] int reuseFace(int fi);
   [[nodiscard]] bool reuseSiblingLoops(int fi);
+  void appendReusedFins(const LoopRec& oldLoop, int loopIndex, size_t& at);
   [[nodiscard]] int newEdgeOf(int oldEdge);
   [[nodiscard]] int newVertexAt(int oldMap);
   [[nodiscard]] bool reuseEdge(EdgeRec& edge);
@@ -1304,6 +1305,7 @@ int BodyViewBuilder::reuseFace(int fi) {
   FaceRec& face = v_.faces[fi];
   face.firstLoop = static_cast<int>(v_.loops.size());
   face.nLoops = of.nLoops;
+  size_t at = 0;  // the face's fins are one run from finsBegin, loop after loop
   for (int li = of.firstLoop; li < of.firstLoop + of.nLoops; ++li) {
     const LoopRec& oldLoop = p.loops[li];
     LoopRec loop;
@@ -1319,17 +1321,7 @@ int BodyViewBuilder::reuseFace(int fi) {
     const int loopIndex = static_cast<int>(v_.loops.size());
     // The same walk: the same children.
     v_.loopWires_.push_back(p.loopWires_.size() == p.loops.size() ? p.loopWires_[li] : -1);
-    for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
-      const FinRec& oldFin = p.fins[k];
-      const int edge = reusedEdges_[k - finsBegin];
-      // Made in place: a record moved in leaves a shape to destroy, fin after fin.
-      FinRec& fin = v_.fins.emplace_back();
-      fin.loop = loopIndex;
-      fin.use = oldFin.use;
-      fin.positive = oldFin.positive;
-      finEdgeMap_.push_back(edge);
-      edgeVisible_[edge] = 1;
-    }
+    appendReusedFins(oldLoop, loopIndex, at);
     v_.loops.push_back(loop);
   }
   return old;
@@ -1395,20 +1387,28 @@ bool BodyViewBuilder::reuseSiblingLoops(int fi) {
     loop.firstFin = static_cast<int>(v_.fins.size());
     loop.nFins = oldLoop.nFins;
     const int loopIndex = static_cast<int>(v_.loops.size());
-    for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
-      const FinRec& oldFin = p.fins[k];
-      const int edge = reusedEdges_[at++];
-      FinRec& fin = v_.fins.emplace_back();
-      fin.loop = loopIndex;
-      fin.use = oldFin.use;
-      fin.positive = oldFin.positive;
-      finEdgeMap_.push_back(edge);
-      edgeVisible_[edge] = 1;
-    }
+    appendReusedFins(oldLoop, loopIndex, at);
     v_.loops.push_back(loop);
     v_.loopWires_.push_back(child);
   }
   return true;
+}
+
+// The fins of the previous view's loop for the loop at loopIndex, their edges the next of
+// reusedEdges_ from at. Made in place: a record moved in leaves a shape to destroy, fin after
+// fin.
+void BodyViewBuilder::appendReusedFins(const LoopRec& oldLoop, int loopIndex, size_t& at) {
+  const BodyView& p = *previous_;
+  for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
+    const FinRec& oldFin = p.fins[k];
+    const int edge = reusedEdges_[at++];
+    FinRec& fin = v_.fins.emplace_back();
+    fin.loop = loopIndex;
+    fin.use = oldFin.use;
+    fin.positive = oldFin.positive;
+    finEdgeMap_.push_back(edge);
+    edgeVisible_[edge] = 1;
+  }
 }
 
 // The vertex map index in this view of the previous view's vertex of map index oldMap (0
