@@ -3,7 +3,7 @@
 // the plate: neither meets the other side where the arc does. The round's face takes the arc's
 // own surface instead and the plate comes back with the sharp corner.
 
-#include "BlendsTestSupport.h"
+#include "CliffTestSupport.h"
 #include "blends/CflChain.h"
 #include "blends/CflSession.h"
 #include "blends/suppress/CflCliffSuppressor.h"
@@ -18,26 +18,7 @@ namespace {
 
 constexpr double kDx = 0.06, kDy = 0.04, kT = 0.0016;
 
-class CliffArc : public BlendsTest {
- protected:
-  void SetUp() override {
-    BlendsTest::SetUp();
-    ASSERT_TRUE(CflInitializeSession().ok());
-  }
-  void TearDown() override {
-    CflDeleteChains(chains);
-    BlendsTest::TearDown();
-  }
-  CflChain* Recognise(const fixtures::BlendPart& part) {
-    EXPECT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
-    EXPECT_TRUE(CflChainChamfils(features, chains).ok());
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      if (chains[i]->GetFeatureFaces().find(part.blends[0])) return chains[i];
-    }
-    return nullptr;
-  }
-  AFRList<CflChain*> chains;
-};
+using CliffArc = CliffChainTest;
 
 // Convex and hollow arcs, gentle and tight, the round ending steeply and shallowly on them.
 // Given planes, every hollow one and a convex one came back valid with the wrong corner.

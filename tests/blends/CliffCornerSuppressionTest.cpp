@@ -2,7 +2,7 @@
 // an angle on the other. The cliff road gives the round's face a new plane; the body must come
 // back with its sharp corner and pass the check.
 
-#include "BlendsTestSupport.h"
+#include "CliffTestSupport.h"
 #include "blends/CflChain.h"
 #include "blends/CflSession.h"
 #include "blends/suppress/CflCliffSuppressor.h"
@@ -20,27 +20,7 @@ namespace {
 
 constexpr double kDx = 0.06, kDy = 0.04, kT = 0.0016;
 
-class CliffCorner : public BlendsTest {
- protected:
-  void SetUp() override {
-    BlendsTest::SetUp();
-    ASSERT_TRUE(CflInitializeSession().ok());
-  }
-  void TearDown() override {
-    CflDeleteChains(chains);
-    BlendsTest::TearDown();
-  }
-  // The plate recognised into the round's single cliff chain.
-  CflChain* Recognise(const fixtures::BlendPart& part) {
-    EXPECT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
-    EXPECT_TRUE(CflChainChamfils(features, chains).ok());
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      if (chains[i]->GetFeatureFaces().find(part.blends[0])) return chains[i];
-    }
-    return nullptr;
-  }
-  AFRList<CflChain*> chains;
-};
+using CliffCorner = CliffChainTest;
 
 // The round leaves the side y = dy at an angle: a plane standing square on that side through
 // the spring runs parallel to the other side and never meets it. The face continues the side

@@ -28,16 +28,6 @@
 
 namespace {
 
-int CornerTypeOf(const MOD_COEDGE& coedge) {
-  const CflSmartCoedgeData* data = CflGetSmartCoedgeData(coedge);
-  return data ? data->coedgeType : -1;
-}
-
-int CornerSideOf(const MOD_COEDGE& coedge) {
-  const CflSmartCoedgeData* data = CflGetSmartCoedgeData(coedge);
-  return data ? data->side : 0;
-}
-
 // The child of the feature whose face is the one given, when it is an edge blend still there.
 CflFeature* CornerChildOnFace(const CflFeature& feature, int face) {
   const AFRList<CflFeature*> children = feature.GetChildFeatures();
@@ -89,7 +79,7 @@ int CflSmartSuppressor::AttachCornerFaces(CflChain* chain) {
       const MOD_COEDGE m(loop[i]);
       const MOD_FACE corner = m.owner_face_partner();
       if (corner.isNULL() || chainFaces.find(corner.data()) || taken.find(corner.data()) ||
-          CornerTypeOf(m) != CflCoedgeNone) {
+          CflSmartCoedgeType(m) != CflCoedgeNone) {
         continue;
       }
       CflFeature* owner = CornerChildOnFace(*feature, corner.data());
@@ -97,8 +87,9 @@ int CflSmartSuppressor::AttachCornerFaces(CflChain* chain) {
       // One end of the blend, between its two sides.
       const MOD_COEDGE before = m.previous();
       const MOD_COEDGE after = m.next();
-      if (CornerTypeOf(before) != CflCoedgeSpring || CornerTypeOf(after) != CflCoedgeSpring ||
-          CornerSideOf(before) == CornerSideOf(after) ||
+      if (CflSmartCoedgeType(before) != CflCoedgeSpring ||
+          CflSmartCoedgeType(after) != CflCoedgeSpring ||
+          CflSmartCoedgeSide(before) == CflSmartCoedgeSide(after) ||
           before.owner_face_partner().data() == corner.data() ||
           after.owner_face_partner().data() == corner.data()) {
         continue;

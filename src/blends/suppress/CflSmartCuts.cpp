@@ -14,11 +14,6 @@
 
 namespace {
 
-int TypeOf(const MOD_COEDGE& coedge) {
-  const CflSmartCoedgeData* data = CflGetSmartCoedgeData(coedge);
-  return data ? data->coedgeType : -1;
-}
-
 MOD_COEDGE Step(const MOD_COEDGE& c, int forward) { return forward ? c.next() : c.previous(); }
 
 // A loop is never longer than this; the bound guards a broken chain of links.
@@ -44,10 +39,10 @@ int CflSmartSuppressor::ComputeCutInfos(CflChain* chain,
       int forward = 1;
       MOD_COEDGE s = a.previous().partner().previous();
       if (!CflGetSmartCoedgeData(s)) continue;
-      if (TypeOf(s) != CflCoedgeSpring) {
+      if (CflSmartCoedgeType(s) != CflCoedgeSpring) {
         forward = 0;
         s = a.next().partner().next();
-        if (TypeOf(s) != CflCoedgeSpring) continue;
+        if (CflSmartCoedgeType(s) != CflCoedgeSpring) continue;
       }
       const MOD_COEDGE start = forward ? s.partner().previous() : s.partner().next();
       if (t == CflCoedgeOppositeSpring && !m_featureFaces.find(a.owner_face_partner().data())) {
@@ -69,18 +64,19 @@ int CflSmartSuppressor::ComputeCutInfos(CflChain* chain,
         }
         walk.push_back(std::move(cut));
         MOD_COEDGE y = Step(z, forward);
-        for (int inner = 0; inner < kMaxLoop && TypeOf(y) == t; ++inner) y = Step(y, forward);
+        for (int inner = 0; inner < kMaxLoop && CflSmartCoedgeType(y) == t; ++inner)
+          y = Step(y, forward);
         if (!CflGetSmartCoedgeData(y)) break;
         const MOD_COEDGE k = forward ? y.partner().next() : y.partner().previous();
-        if (TypeOf(y) == CflCoedgeCross) {
+        if (CflSmartCoedgeType(y) == CflCoedgeCross) {
           if (!CflGetSmartCoedgeData(k)) break;
-          if (TypeOf(k) == CflCoedgeSpring) {
+          if (CflSmartCoedgeType(k) == CflCoedgeSpring) {
             end = forward ? k.partner().next() : k.partner().previous();
             endKind = 0;
             ended = 1;
             break;
           }
-          if (TypeOf(k) == t) {
+          if (CflSmartCoedgeType(k) == t) {
             z = k;
             continue;
           }

@@ -78,6 +78,15 @@ FR_API CflSmartEdgeAttrib* CflFindSmartEdgeAttrib(const MOD_EDGE& edge);
 FR_API CflSmartEdgeAttrib* CflGetSmartEdgeAttrib(const MOD_EDGE& edge);
 // Null when the coedge's edge carries no attribute.
 FR_API CflSmartCoedgeData* CflGetSmartCoedgeData(const MOD_COEDGE& coedge);
+// The coedge's type and side as typed, -1 and 0 where it has no data.
+inline int CflSmartCoedgeType(const MOD_COEDGE& coedge) {
+  const CflSmartCoedgeData* data = CflGetSmartCoedgeData(coedge);
+  return data ? data->coedgeType : -1;
+}
+inline int CflSmartCoedgeSide(const MOD_COEDGE& coedge) {
+  const CflSmartCoedgeData* data = CflGetSmartCoedgeData(coedge);
+  return data ? data->side : 0;
+}
 FR_API void CflRemoveSmartEdgeAttrib(const MOD_EDGE& edge);
 // Types every coedge of the feature's face (outer and inner loops) from its feature data:
 // spring coedges as their side's support type, cross 6, mitre 7, and a coedge against a
@@ -283,13 +292,13 @@ class FR_API CflDelFaceInfo : public CflInfoBase {
 };
 
 // A run of coedges against faces outside the chain (a hole through a support, or a slot's
-// walls and roof in turn) that bites into one side of a plane blend face: between two runs of springs on that side, or from
-// such a run across the cross edge into the next blend of the chain, on whose face it ends
-// against a run of springs on the same support. The support grows round the bite, the run
-// becoming its edges with the face across, their curves computed anew; the blend keeps
-// that side along a new edge joining the runs. Two blends bitten across their cross edge
-// are first one face: the new edge is then split where the cross edge's far end, the
-// corner, comes to lie on it, and the blends part again along an edge to it that collapses.
+// walls and roof in turn) that bites into one side of a plane blend face: between two runs of
+// springs on that side, or from such a run across the cross edge into the next blend of the chain,
+// on whose face it ends against a run of springs on the same support. The support grows round the
+// bite, the run becoming its edges with the face across, their curves computed anew; the blend
+// keeps that side along a new edge joining the runs. Two blends bitten across their cross edge are
+// first one face: the new edge is then split where the cross edge's far end, the corner, comes to
+// lie on it, and the blends part again along an edge to it that collapses.
 class FR_API CflBiteInfo : public CflInfoBase {
  public:
   void Mark() override;
