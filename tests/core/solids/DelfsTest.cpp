@@ -106,6 +106,16 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const DelfsCase& c, const MOD_BODY& 
   return f;
 }
 
+// Adds the faces of the copy at the points as the feature's shared faces.
+void AddSharedFaces(AFR_ATOMIC_FEATURE& f, const MOD_BODY& copy,
+                    const std::vector<std::array<double, 3>>& points) {
+  for (const auto& p : points) {
+    const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
+    ASSERT_FALSE(face.isNULL()) << p[0] << " " << p[1] << " " << p[2];
+    (void)f.AddSharedFace(face, SSF);
+  }
+}
+
 // The solid's face areas, smallest first.
 std::vector<double> Areas(const MOD_BODY& solid) {
   std::vector<double> areas;
@@ -339,11 +349,7 @@ TEST_F(DelfsTest, ThroughNotchIsFilledFromItsWalls) {
     const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
     const DelfsCase c{n.name, body, VOLUME_DEPRESSION, n.walls, 0.0};
     std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
-    for (const auto& p : shared) {
-      const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
-      ASSERT_FALSE(face.isNULL());
-      (void)f->AddSharedFace(face, SSF);
-    }
+    AddSharedFaces(*f, copy, shared);
     const double corners = n.r > 0.0 ? 2.0 * (r * r - 0.25 * kPi * r * r) : 0.0;
     // The walls, the two caps and the face over the opening.
     ExpectFilledAsDeleted(f.get(), copy, (0.04 * 0.03 - corners) * dz,
@@ -369,12 +375,7 @@ TEST_F(DelfsTest, SlotAcrossABarIsFilledFromItsWalls) {
                     0.0};
   std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
   // The bar's two sides (the caps) and the frame's top.
-  for (const auto& p : std::vector<std::array<double, 3>>{
-           {0.0, 0.01, 0.01}, {0.02, 0.03, 0.005}, {0.05, 0.01, 0.02}}) {
-    const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
-    ASSERT_FALSE(face.isNULL());
-    (void)f->AddSharedFace(face, SSF);
-  }
+  AddSharedFaces(*f, copy, {{0.0, 0.01, 0.01}, {0.02, 0.03, 0.005}, {0.05, 0.01, 0.02}});
   // The walls, the two caps and the face over the opening.
   ExpectFilledAsDeleted(f.get(), copy, 0.02 * 0.01 * 0.01, 6, false);
   EXPECT_EQ(afr_terminate(body), 1);
@@ -419,11 +420,7 @@ TEST_F(DelfsTest, StepAlongAnEdgeIsFilledFromItsWalls) {
     const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
     const DelfsCase c{step.name, body, VOLUME_DEPRESSION, step.walls, 0.0};
     std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
-    for (const auto& p : shared) {
-      const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
-      ASSERT_FALSE(face.isNULL());
-      (void)f->AddSharedFace(face, SSF);
-    }
+    AddSharedFaces(*f, copy, shared);
     // The walls, the two caps and a face over the opening on each of the block's faces.
     ExpectFilledAsDeleted(f.get(), copy, step.volume, static_cast<int>(step.walls.size()) + 4,
                           true);
@@ -474,11 +471,7 @@ TEST_F(DelfsTest, SlantedNotchAndStepAreFilledFromTheirWalls) {
     const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
     const DelfsCase c{cut.name, body, VOLUME_DEPRESSION, cut.walls, 0.0};
     std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
-    for (const auto& p : cut.shared) {
-      const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
-      ASSERT_FALSE(face.isNULL());
-      (void)f->AddSharedFace(face, SSF);
-    }
+    AddSharedFaces(*f, copy, cut.shared);
     ExpectFilledAsDeleted(f.get(), copy, cut.volume, cut.faces, false);
     EXPECT_EQ(afr_terminate(body), 1);
   }
@@ -544,11 +537,7 @@ TEST_F(DelfsTest, ConvexDepressionOfPlanesIsFilledFromItsWalls) {
     const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
     const DelfsCase c{pocket.name, body, VOLUME_DEPRESSION, pocket.walls, 0.0};
     std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
-    for (const auto& p : pocket.shared) {
-      const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
-      ASSERT_FALSE(face.isNULL());
-      (void)f->AddSharedFace(face, SSF);
-    }
+    AddSharedFaces(*f, copy, pocket.shared);
     const double volume =
         (std::min(pocket.x1, 0.1) - pocket.x0) * (std::min(pocket.y1, 0.06) - pocket.y0) * 0.01;
     // The walls and a face over the opening on each face round it.
