@@ -383,6 +383,20 @@ TEST_F(Budget, ExitWithAWorkerStillRunningIsClean) {
       testing::ExitedWithCode(0), "");
 }
 
+// A process forked while a worker given up on still runs has no such worker: it does not
+// count it, nor wait for it or fail over it when it ends.
+TEST_F(Budget, AProcessForkedWhileAWorkerRunsEndsCleanly) {
+  ASSERT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  {
+    const StallScope stall(5.0, 0.02, 4);
+    ASSERT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+    ASSERT_EQ(FR_KERNEL_ask_given_up_work(), 1);
+    EXPECT_EXIT(std::exit(FR_KERNEL_ask_given_up_work() == 0 ? 0 : 3), testing::ExitedWithCode(0),
+                "");
+  }
+  EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+}
+
 // A host ending through the kernel while a worker still runs in a loop keeps its exit code,
 // and skips the static teardown that would pull the library from under the worker.
 TEST_F(Budget, AHostEndsRoundAWorkerStillRunning) {

@@ -13,7 +13,6 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TFace.hxx>
 #include <BRep_TVertex.hxx>
-#include <ElCLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
@@ -22,7 +21,8 @@
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <gp_Circ.hxx>
+#include <gp.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,11 +90,12 @@ constexpr auto kWatch = std::chrono::milliseconds(10);
 constexpr int kGivenUpLimit = 4;
 constexpr double kExitWaitSeconds = 1.0;
 // Workers parked for good that may be held at once (each keeps its copy; past them a worker
-// given up on runs on at idle priority as it would unparked), and the tries, each
-// waiting a little for the worker's answer, to park one caught at an unsafe point.
+// given up on runs on at idle priority as it would unparked), and the tries to park one
+// caught at an unsafe point. A worker answers only once it runs: on a loaded machine that
+// may take a while, so each try waits for the answer up to the patience shared by all.
 constexpr int kParkedLimit = 16;
-constexpr int kParkTries = 40;
-constexpr auto kParkWait = std::chrono::milliseconds(5);
+constexpr int kParkTries = 400;
+constexpr auto kParkPatience = std::chrono::seconds(1);
 
 struct BudgetState {
   double scale = 1.0;
@@ -195,7 +196,8 @@ struct Shared {
   TopoDS_Shape result;
   Handle(BRepTools_History) history;
   Handle(BudgetIndicator) indicator;
-  std::atomic<long> tid{0};  // the worker's thread id, once it runs
+  std::atomic<long> tid{0};           // the worker's thread id, once it runs
+  std::atomic<bool> finished{false};  // set before done, read without the mutex
 };
 
 // A worker given up on is in a loop of the modelling library that never reports and may run
@@ -286,29 +288,30 @@ bool ready() {
   return installed;
 }
 
-// Tries to park the worker; true once it is parked. done: the worker ended meanwhile.
+// Tries to park the worker; true once it is parked.
 bool tryPark(pthread_t thread, const Shared& shared) {
   const long tid = shared.tid.load();
   if (tid == 0 || !ready()) return false;
   const std::lock_guard<std::mutex> lock(asking);
-  for (int attempt = 0; attempt < kParkTries; ++attempt) {
+  const auto patience = std::chrono::steady_clock::now() + kParkPatience;
+  bool parked = false;
+  for (int attempt = 0;
+       attempt < kParkTries && !parked && std::chrono::steady_clock::now() < patience; ++attempt) {
     answer.store(0);
     wanted.store(tid);
     if (pthread_kill(thread, signalNumber) != 0) break;
-    const auto until = std::chrono::steady_clock::now() + kParkWait;
-    while (answer.load() == 0 && std::chrono::steady_clock::now() < until) {
+    while (answer.load() == 0 && !shared.finished.load() &&
+           std::chrono::steady_clock::now() < patience) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const long got = answer.load();
-    if (got == tid) {
-      wanted.store(0);
-      return true;
-    }
-    // No answer: the worker ended, or is not being run; it may still take the signal later,
-    // when it is no longer wanted.
+    parked = got == tid;
+    // No answer: the worker ended, or was not run within the patience; it may still take
+    // the signal later, when it is no longer wanted. Sending again would only queue more.
+    if (got == 0) break;
   }
   wanted.store(0);
-  return false;
+  return parked;
 }
 
 }  // namespace park
@@ -323,6 +326,8 @@ class GivenUp {
   GivenUp& operator=(const GivenUp&) = delete;
   ~GivenUp() {
     (void)endWithin(kExitWaitSeconds);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    dropInherited();
     // Those still in a loop are let go: the process ends round them (and the parked ones).
     for (Worker& worker : workers_) {
       if (worker.thread.joinable()) worker.thread.detach();
@@ -333,6 +338,7 @@ class GivenUp {
   // never ends, and is only let go at exit).
   int reap() {
     const std::lock_guard<std::mutex> lock(mutex_);
+    dropInherited();
     int running = 0;
     for (auto it = workers_.begin(); it != workers_.end();) {
       if (it->parked) {
@@ -357,12 +363,14 @@ class GivenUp {
 
   [[nodiscard]] int parked() {
     const std::lock_guard<std::mutex> lock(mutex_);
+    dropInherited();
     return static_cast<int>(
         std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.parked; }));
   }
 
   void add(std::thread thread, std::shared_ptr<Shared> shared, bool parked) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    dropInherited();
     workers_.push_back({std::move(thread), std::move(shared), parked});
   }
 
@@ -374,6 +382,7 @@ class GivenUp {
     std::vector<std::shared_ptr<Shared>> running;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
+      dropInherited();
       for (const Worker& worker : workers_) {
         if (!worker.parked) running.push_back(worker.shared);
       }
@@ -391,8 +400,20 @@ class GivenUp {
     std::shared_ptr<Shared> shared;
     bool parked = false;
   };
+
+  // A process forked while workers ran has none of their threads: they are not this
+  // process's to join or let go (either fails), so they are set aside, never to be touched.
+  void dropInherited() {
+    if (owner_ == getpid()) return;
+    static auto* const inherited = new std::vector<Worker>();
+    for (Worker& worker : workers_) inherited->push_back(std::move(worker));
+    workers_.clear();
+    owner_ = getpid();
+  }
+
   std::mutex mutex_;
   std::vector<Worker> workers_;
+  pid_t owner_ = getpid();
 };
 
 GivenUp& givenUp() {
@@ -409,15 +430,17 @@ void stallFor(double seconds) {
   }
 }
 
-// The same in the modelling library's own geometry code, as a loop of it would.
+// The same in the modelling library's own geometry code, as a loop of it would: nearly all
+// its time inside the library, none in the C runtime, and nothing on the heap that only
+// its stack holds.
 void stallInLibraryFor(double seconds) {
   const auto until = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                          std::chrono::duration<double>(seconds));
-  const gp_Circ circle(gp::XOY(), 1.0);
-  volatile double sum = 0;
+  gp_Trsf turn, turned;
+  turn.SetRotation(gp::OZ(), 0.1);
   while (std::chrono::steady_clock::now() < until) {
-    for (int i = 0; i < 1000; ++i) sum = sum + ElCLib::Value(0.001 * i, circle).X();
+    for (int i = 0; i < 10000; ++i) turned.Multiply(turn);
   }
 }
 
@@ -688,6 +711,7 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     } catch (...) {
       ok = false;
     }
+    shared->finished.store(true);
     const std::lock_guard<std::mutex> lock(shared->mutex);
     shared->ok = ok;
     shared->result = made;
