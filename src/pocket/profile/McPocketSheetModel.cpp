@@ -100,6 +100,27 @@ bool OutlineOffset(const MOD_BODY& profile, const MODENT_LIST& canvas, const FRV
   return true;
 }
 
+// Imprints the profile's edges moved by offset onto the sheet; false when it fails.
+bool ImprintOutline(const MOD_BODY& profile, const FRVector& offset, const MOD_BODY& sheet,
+                    MODENT_LIST& newEdges) {
+  MOD_BODY outline = profile.copy();
+  if (outline.isNULL()) return false;
+  MODENT_LIST edges;
+  const bool placed =
+      outline.transform(GetTranslateTransf(offset)) != 0 && outline.all_edges(edges) > 0;
+  std::vector<PK_EDGE_t> tags;
+  for (int k = 0; k < edges.num_ents(); ++k) tags.push_back(edges.get(k));
+  int n = 0;
+  PK_EDGE_t* made = nullptr;
+  const bool imprinted =
+      placed && FR_KERNEL_BODY_imprint_edges(sheet.data(), static_cast<int>(tags.size()),
+                                             tags.data(), &n, &made) == PK_ERROR_no_errors;
+  for (int k = 0; k < n; ++k) newEdges.push(made[k]);
+  PK_MEMORY_free(made);
+  (void)outline.delete_body();
+  return imprinted;
+}
+
 // Imprints the profile swept by sweep onto the canvas faces the prism reaches: the canvas gains
 // a face for the pocket. Sets newEdges to the canvas's edges that came from the profile; false
 // when the sweep or the imprint failed.
@@ -114,24 +135,11 @@ bool ImprintProfile(const MOD_BODY& profile, const FRVector& sweep, const FRUnit
     if (MOD_FACE(canvas.get(k)).get_box() && reach) sheetFaces.add(canvas.get(k));
   }
   if (sheetFaces.num_ents() == 0) return false;
+  // Should the outline fail to imprint, the prism may still: the sheet is as it was.
   FRVector offset;
-  if (OutlineOffset(profile, sheetFaces, sweep, direction, offset)) {
-    MOD_BODY outline = profile.copy();
-    if (outline.isNULL()) return false;
-    MODENT_LIST edges;
-    const bool placed =
-        outline.transform(GetTranslateTransf(offset)) != 0 && outline.all_edges(edges) > 0;
-    int n = 0;
-    PK_EDGE_t* made = nullptr;
-    std::vector<PK_EDGE_t> tags;
-    for (int k = 0; k < edges.num_ents(); ++k) tags.push_back(edges.get(k));
-    const bool imprinted =
-        placed && FR_KERNEL_BODY_imprint_edges(sheet.data(), static_cast<int>(tags.size()),
-                                               tags.data(), &n, &made) == PK_ERROR_no_errors;
-    for (int k = 0; k < n; ++k) newEdges.push(made[k]);
-    PK_MEMORY_free(made);
-    (void)outline.delete_body();
-    return imprinted;
+  if (OutlineOffset(profile, sheetFaces, sweep, direction, offset) &&
+      ImprintOutline(profile, offset, sheet, newEdges)) {
+    return true;
   }
   MOD_BODY swept;
   if (!profile.Sweep(sweep, 0.0, swept) || swept.isNULL()) {
