@@ -600,11 +600,15 @@ void MergeAway(int entity) {
   MERGEN(entity, &ifail);
 }
 
+void MergeAll(const PK_VERTEX_t (&vertices)[2]) {
+  if (vertices[0] != 0) MergeAway(vertices[0]);
+  if (vertices[1] != 0 && vertices[1] != vertices[0]) MergeAway(vertices[1]);
+}
+
 void MergeVerticesOf(int edge) {
   PK_VERTEX_t vertices[2] = {0, 0};
   if (PK_EDGE_ask_vertices(edge, vertices) != PK_ERROR_no_errors) return;
-  MergeAway(vertices[0]);
-  MergeAway(vertices[1]);
+  MergeAll(vertices);
 }
 
 }  // namespace
@@ -616,8 +620,14 @@ int MOD_BODY::merge_edgelist(MODENT_LIST& edges) const {
 
 int MOD_BODY::merge_edgevertexlist(MODENT_LIST& edges) const {
   for (int i = 0; i < edges.num_ents(); ++i) {
+    // Asked first: an edge merged away has no vertices to ask, and its ends are where two
+    // edges may now lie on one curve.
+    PK_VERTEX_t vertices[2] = {0, 0};
+    if (PK_EDGE_ask_vertices(edges.get(i), vertices) != PK_ERROR_no_errors) {
+      vertices[0] = vertices[1] = 0;
+    }
     MergeAway(edges.get(i));
-    MergeVerticesOf(edges.get(i));
+    MergeAll(vertices);
   }
   return 1;
 }
