@@ -8,6 +8,7 @@
 #include "kernel/pk.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLEdge.h"
 
 namespace fr::modeler_test {
 namespace {
@@ -69,6 +70,56 @@ TEST_F(Merge, EdgeListsMergeTheirEdgesAndTheVerticesAtTheirEnds) {
     EXPECT_EQ(block.check(), 1);
     EXPECT_NEAR(fixtures::measuredVolume(block.data()), 1.0, 1e-9);
   }
+}
+
+TEST_F(Merge, EdgeAndVertexMergeLeavesEverythingElse) {
+  // The top and the bottom split alike; only the top's edge is merged.
+  MODENT_LIST top;
+  const MOD_BODY block = splitBlock(top);
+  PK_LINE_sf_t sf{};
+  sf.basis_set.location = PK_VECTOR_t{{0.5, -1, 0}};
+  sf.basis_set.axis = PK_VECTOR_t{{0, 1, 0}};
+  PK_LINE_t line = 0;
+  ASSERT_EQ(PK_LINE_create(&sf, &line), 0);
+  MODENT_LIST bottom, vertices;
+  ASSERT_EQ(block.imprintCurveOnWireBody(MOD_CURVE(line), FRInterval(0.0, 3.0), bottom, vertices),
+            1);
+  ASSERT_EQ(bottom.num_ents(), 1);
+  MODENT_LIST faces;
+  (void)block.all_faces(faces);
+  ASSERT_EQ(faces.num_ents(), 8);
+  EXPECT_EQ(block.merge_edgevertexlist(top), 1);
+  const Counts merged = countsOf(block);
+  EXPECT_EQ(merged.faces, 7);
+  EXPECT_EQ(merged.edges, 15);
+  EXPECT_EQ(merged.vertices, 10);
+  // The bottom's edge and every face but one of the top's keep their tags.
+  MODENT_LIST edges, after;
+  (void)block.all_edges(edges);
+  (void)block.all_faces(after);
+  EXPECT_TRUE(edges.find(bottom.get(0)));
+  int kept = 0;
+  for (int i = 0; i < faces.num_ents(); ++i) kept += after.find(faces.get(i)) ? 1 : 0;
+  EXPECT_EQ(kept, 7);
+  EXPECT_EQ(block.check(), 1);
+}
+
+TEST_F(Merge, EdgeAndVertexMergeOnASheet) {
+  // Two squares knitted along x = 1: their common edge and its ends go.
+  MOD_BODY sheet(fixtures::makeRectSheet(0, 0, 1, 1, 0));
+  ASSERT_EQ(sheet.stitch(MOD_BODY(fixtures::makeRectSheet(1, 0, 2, 1, 0)), 0), 1);
+  MODENT_LIST edges, common;
+  (void)sheet.all_edges(edges);
+  for (int i = 0; i < edges.num_ents(); ++i) {
+    const MOD_EDGE edge(edges.get(i));
+    if (edge.start_pos().x() == 1.0 && edge.end_pos().x() == 1.0) common.add(edges.get(i));
+  }
+  ASSERT_EQ(common.num_ents(), 1);
+  EXPECT_EQ(sheet.merge_edgevertexlist(common), 1);
+  const Counts merged = countsOf(sheet);
+  EXPECT_EQ(merged.faces, 1);
+  EXPECT_EQ(merged.edges, 4);
+  EXPECT_EQ(merged.vertices, 4);
 }
 
 }  // namespace

@@ -619,6 +619,14 @@ int MOD_BODY::merge_edgelist(MODENT_LIST& edges) const {
 }
 
 int MOD_BODY::merge_edgevertexlist(MODENT_LIST& edges) const {
+  // On a solid, all at once on the faces round the edges; one by one over the whole body
+  // where that cannot work (a sheet, say).
+  std::vector<PK_EDGE_t> tags;
+  for (int i = 0; i < edges.num_ents(); ++i) tags.push_back(edges.get(i));
+  if (tags.empty()) return 1;
+  const PK_ERROR_code_t local =
+      FR_KERNEL_EDGE_merge_with_ends(static_cast<int>(tags.size()), tags.data());
+  if (local == PK_ERROR_no_errors || local == PK_ERROR_bad_value) return 1;
   for (int i = 0; i < edges.num_ents(); ++i) {
     // Asked first: an edge merged away has no vertices to ask, and its ends are where two
     // edges may now lie on one curve.
