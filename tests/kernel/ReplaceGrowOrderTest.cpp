@@ -13,7 +13,7 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+constexpr double kBlockX = 0.1, kBlockY = 0.06, kBlockZ = 0.03;
 
 // The highest point of the face's surface over its whole parameter box.
 double highestOfSurface(PK_FACE_t face) {
@@ -40,11 +40,11 @@ TEST(ReplaceSurface, ASideGrownForTwoNewFacesGrowsAsTheFirstGivenReaches) {
   for (const int topFirst : {1, 0}) {
     SCOPED_TRACE(topFirst ? "top first" : "end first");
     PK_SESSION_reset();
-    const PK_BODY_t body = makeSplineBlock(kDx, kDy, kDz);
+    const PK_BODY_t body = makeSplineBlock(kBlockX, kBlockY, kBlockZ);
     ASSERT_NE(body, 0);
-    const PK_FACE_t top = faceAt(body, kDx / 2, kDy / 2, kDz);
-    const PK_FACE_t end = faceAt(body, kDx, kDy / 2, kDz / 2);
-    const PK_FACE_t side = faceAt(body, kDx / 2, 0, kDz / 2);
+    const PK_FACE_t top = faceAt(body, kBlockX / 2, kBlockY / 2, kBlockZ);
+    const PK_FACE_t end = faceAt(body, kBlockX, kBlockY / 2, kBlockZ / 2);
+    const PK_FACE_t side = faceAt(body, kBlockX / 2, 0, kBlockZ / 2);
     const PK_SURF_t newTop = makePlane(0, 0, 0.05, 0, 0, 1);
     const PK_SURF_t newEnd = makePlane(0.12, 0, 0, 1, 0, 0);
     const PK_FACE_t faces[2] = {topFirst ? top : end, topFirst ? end : top};
@@ -54,12 +54,12 @@ TEST(ReplaceSurface, ASideGrownForTwoNewFacesGrowsAsTheFirstGivenReaches) {
     ASSERT_EQ(PK_FACE_replace_surfs_3(2, faces, surfs, senses, 1e-4, nullptr, nullptr, &result), 0);
     EXPECT_EQ(result, PK_local_status_ok);
     EXPECT_TRUE(isValid(body));
-    EXPECT_NEAR(measuredVolume(body), 0.12 * kDy * 0.05, 1e-12);
+    EXPECT_NEAR(measuredVolume(body), 0.12 * kBlockY * 0.05, 1e-12);
     highest[topFirst] = highestOfSurface(side);
   }
   // Grown by twice the diagonal of the face reached for: 0.233 for the top, 0.134 for the end.
-  EXPECT_NEAR(highest[1] - kDz, 0.233, 0.02);
-  EXPECT_NEAR(highest[0] - kDz, 0.134, 0.02);
+  EXPECT_NEAR(highest[1] - kBlockZ, 0.233, 0.02);
+  EXPECT_NEAR(highest[0] - kBlockZ, 0.134, 0.02);
 }
 
 }  // namespace
