@@ -26,7 +26,8 @@ class FaceStore {
   }
 
   void bind(const TopoDS_Shape& face, const Value& value) { map_.Bind(face, value); }
-  void bind(const TopoDS_Shape& face, Value&& value) {
+  // As bind, moving the value in: a face of many loops holds large values.
+  void take(const TopoDS_Shape& face, Value&& value) {
     *map_.Bound(face, Value()) = std::move(value);
   }
   // Drops what is kept for the face; asked for again, it is worked out again.

@@ -322,7 +322,7 @@ class FaceReaches {
       reach.loops.push_back(known->loops[k]);
       reach.box.Add(known->loops[k]);
     }
-    known_.bind(image, std::move(reach));
+    known_.take(image, std::move(reach));
     // The holder left the body: kept until the faces were next sorted out, a plate's top
     // face, a box for each of its thousands of loops, was kept once per fill.
     known_.forget(face);
