@@ -1,5 +1,6 @@
 #include "core/AfrBody.h"
 
+#include "core/AfrCflData.h"
 #include "core/AfrCoedge.h"
 #include "core/AfrFace.h"
 #include "core/AfrLoop.h"
@@ -93,7 +94,7 @@ int AFR_BODY::RemoveRecord(AFR_FACE* face) {
   (void)m_faces.remove_every(face);
   (void)m_unclassified.remove_every(face);
   // Blend data of other records must not keep pointing at it.
-  for (int i = 0; i < m_faces.num_entry(); ++i) {
+  for (int i = 0; AFR_CFL_DATA::Live() > 0 && i < m_faces.num_entry(); ++i) {
     auto* other = static_cast<AFR_FACE*>(m_faces[i]);
     if (!other->GetCflData()) continue;
     other->RemoveCflSide1Face(face);

@@ -12,7 +12,13 @@
 
 AFR_CFL_DATA::AFR_CFL_DATA(CflFeature* feature, const AFR_Lin_List& side1,
                            const AFR_Lin_List& side2, const AFR_Lin_List& cross)
-    : m_feature(feature), m_side1(side1), m_side2(side2), m_cross(cross) {}
+    : m_feature(feature), m_side1(side1), m_side2(side2), m_cross(cross) {
+  s_live.fetch_add(1, std::memory_order_relaxed);
+}
+
+AFR_CFL_DATA::~AFR_CFL_DATA() { s_live.fetch_sub(1, std::memory_order_relaxed); }
+
+std::atomic<int> AFR_CFL_DATA::s_live{0};
 
 namespace {
 void RemoveAll(AFR_Lin_List& list, const AFR_Lin_List& faces) {

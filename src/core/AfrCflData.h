@@ -6,6 +6,8 @@
 
 #include "base/containers/AFR_Lin_List.h"
 
+#include <atomic>
+
 class CflFeature;
 
 class AFR_CFL_DATA {
@@ -14,7 +16,11 @@ class AFR_CFL_DATA {
                const AFR_Lin_List& cross);
   AFR_CFL_DATA(const AFR_CFL_DATA&) = delete;
   AFR_CFL_DATA& operator=(const AFR_CFL_DATA&) = delete;
-  virtual ~AFR_CFL_DATA() = default;
+  virtual ~AFR_CFL_DATA();
+
+  // How many records of any body hold blend data now: a body dropping a record looks through
+  // its others' blend data only when some hold any (a plate of thousands holds none).
+  static int Live() { return s_live.load(std::memory_order_relaxed); }
 
   CflFeature* GetFeature() const { return m_feature; }
 
@@ -48,4 +54,5 @@ class AFR_CFL_DATA {
   AFR_Lin_List m_side1;
   AFR_Lin_List m_side2;
   AFR_Lin_List m_cross;
+  static std::atomic<int> s_live;
 };

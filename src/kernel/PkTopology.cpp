@@ -1,3 +1,4 @@
+#include "kernel/fr_face_loops.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/pk_topology.h"
@@ -8,6 +9,7 @@
 #include <Precision.hxx>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace fr::kernel;
 
@@ -228,6 +230,34 @@ PK_ERROR_code_t PK_FACE_ask_loops(PK_FACE_t face, int* n_loops, PK_LOOP_t** loop
     std::vector<int> tags;
     for (int k = f.firstLoop; k < f.firstLoop + f.nLoops; ++k) tags.push_back(v.loops[k].tag);
     return answerList(tags, n_loops, loops);
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_ask_loop_coedges(PK_FACE_t face, int* n_loops, PK_LOOP_t** loops,
+                                                int** counts) {
+  return ask(face, Kind::face, [&](const BodyView& v, int i, int) {
+    if (!n_loops || !loops || !counts) return PK_ERROR_null_arg;
+    const FaceRec& f = v.faces[i];
+    std::vector<int> tags, coedges;
+    tags.reserve(static_cast<size_t>(f.nLoops));
+    coedges.reserve(static_cast<size_t>(f.nLoops));
+    for (int k = f.firstLoop; k < f.firstLoop + f.nLoops; ++k) {
+      const LoopRec& loop = v.loops[k];
+      tags.push_back(loop.tag);
+      int count = loop.nFins;
+      if (count == 1) count = v.edges[v.fins[loop.firstFin].edge].nFins >= 2 ? 1 : -1;
+      coedges.push_back(count);
+    }
+    int* madeLoops = handOut(tags);
+    try {
+      *counts = handOut(coedges);
+    } catch (...) {
+      std::free(madeLoops);
+      throw;
+    }
+    *loops = madeLoops;
+    *n_loops = static_cast<int>(tags.size());
+    return PK_ERROR_no_errors;
   });
 }
 

@@ -1,5 +1,6 @@
 #include "KernelTestSupport.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/fr_face_loops.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -66,6 +68,46 @@ TEST_F(TopologyView, FixtureCountsAndInvariants) {
       EXPECT_EQ(counts.vertices + counts.rings - counts.edges + 2 * counts.faces - counts.loops,
                 c.euler);
     }
+  }
+}
+
+// The one asking for a face's loops and their coedges says what asking loop by loop says:
+// fins, a lone fin's partner across its edge, an apex loop without fins.
+TEST_F(TopologyView, LoopCoedgesAtOnceMatchLoopByLoop) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    for (int f : faces(body)) {
+      std::vector<int> expected;
+      const std::vector<int> loops = loopsOf(f);
+      for (int l : loops) {
+        const std::vector<int> fins = finsOf(l);
+        int count = static_cast<int>(fins.size());
+        if (count == 1) {
+          PK_FIN_t next = 0;
+          ASSERT_EQ(PK_FIN_ask_next_of_edge(fins[0], &next), 0);
+          count = next != 0 && next != fins[0] ? 1 : -1;
+        }
+        expected.push_back(count);
+      }
+      int n = -1;
+      PK_LOOP_t* asked = nullptr;
+      int* counts = nullptr;
+      ASSERT_EQ(FR_KERNEL_FACE_ask_loop_coedges(f, &n, &asked, &counts), 0);
+      const std::vector<int> askedLoops(asked, asked + n);
+      const std::vector<int> askedCounts(counts, counts + n);
+      PK_MEMORY_free(asked);
+      PK_MEMORY_free(counts);
+      EXPECT_EQ(askedLoops, loops);
+      EXPECT_EQ(askedCounts, expected);
+    }
+    int n = 0;
+    PK_LOOP_t* asked = nullptr;
+    int* counts = nullptr;
+    EXPECT_NE(FR_KERNEL_FACE_ask_loop_coedges(body, &n, &asked, &counts), 0);
+    EXPECT_EQ(FR_KERNEL_FACE_ask_loop_coedges(faces(body).front(), &n, &asked, nullptr),
+              PK_ERROR_null_arg);
   }
 }
 

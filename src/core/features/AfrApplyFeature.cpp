@@ -13,6 +13,7 @@
 #include "core/features/AfrClueFaceSet.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrNotify.h"
+#include "kernel/fr_face_loops.h"
 #include "kernel/fr_pcurves.h"
 #include "kernel/pk_session.h"
 #include "kernel/pk_topology.h"
@@ -408,8 +409,13 @@ class LoopCounts {
   // A loop set again keeps its last count.
   void set(int loop, int count) { entries_.emplace_back(loop, count); }
   void seal() {
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The kernel lists a face's loops mostly in the order their tags were issued.
+    const auto below = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (std::adjacent_find(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+          return a.first >= b.first;
+        }) == entries_.end())
+      return;
+    std::stable_sort(entries_.begin(), entries_.end(), below);
     size_t kept = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
       if (kept > 0 && entries_[kept - 1].first == entries_[i].first) {
@@ -442,21 +448,17 @@ class LoopCounts {
 bool KernelLoopsOf(const MOD_FACE& face, LoopCounts& coedges) {
   int n = 0;
   PK_LOOP_t* loops = nullptr;
-  if (PK_FACE_ask_loops(face.data(), &n, &loops) != PK_ERROR_no_errors) return false;
+  int* counts = nullptr;
+  if (FR_KERNEL_FACE_ask_loop_coedges(face.data(), &n, &loops, &counts) != PK_ERROR_no_errors)
+    return false;
   bool finless = false;
   coedges.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n && !finless; ++i) {
-    int fins = 0;
-    finless = PK_LOOP_ask_fins(loops[i], &fins, nullptr) != PK_ERROR_no_errors || fins == 0;
-    int count = fins >= 2 ? fins : -1;
-    PK_FIN_t fin = 0, partner = 0;
-    if (fins == 1 && PK_LOOP_ask_first_fin(loops[i], &fin) == PK_ERROR_no_errors &&
-        PK_FIN_ask_next_of_edge(fin, &partner) == PK_ERROR_no_errors && partner != 0 &&
-        partner != fin)
-      count = 1;
-    coedges.set(loops[i], count);
+    finless = counts[i] == 0;
+    coedges.set(loops[i], counts[i]);
   }
   (void)PK_MEMORY_free(loops);
+  (void)PK_MEMORY_free(counts);
   coedges.seal();
   return !finless;
 }
@@ -476,6 +478,14 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
     (void)created.add(c);
   }
   if (part.num_faces() + created.num_entry() != body.GetFaceCount()) return false;
+  // Asked of every coedge of every bordering face: a scan of a few created faces costs less
+  // than the list's hashed lookup.
+  std::vector<const AFR_FACE*> createdFaces;
+  for (int i = 0; i < created.num_entry(); ++i) createdFaces.push_back(GetListEntry(created, i));
+  const auto isCreated = [&createdFaces, &created](AFR_FACE* face) {
+    if (createdFaces.size() > 16) return created.find(face) != 0;
+    return std::find(createdFaces.begin(), createdFaces.end(), face) != createdFaces.end();
+  };
   for (int i = 0; i < created.num_entry(); ++i) {
     AFR_Lin_List around;
     (void)GetListEntry(created, i)->GetAdjacentFaces(around, 1, 0, nullptr);
@@ -503,7 +513,7 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
       AFR_COEDGE* first = loop->GetFirst();
       for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
         ++count;
-        if (created.find(r->GetFaceAcross())) ++gone;
+        if (isCreated(r->GetFaceAcross())) ++gone;
       }
       if (gone == 0) {
         const int* known = kernelLoops.find(loop->GetLoop().data());

@@ -8,6 +8,7 @@
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <utility>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -25,6 +26,12 @@ class FaceStore {
   }
 
   void bind(const TopoDS_Shape& face, const Value& value) { map_.Bind(face, value); }
+  // As bind, moving the value in: a face of many loops holds large values.
+  void take(const TopoDS_Shape& face, Value&& value) {
+    *map_.Bound(face, Value()) = std::move(value);
+  }
+  // Drops what is kept for the face; asked for again, it is worked out again.
+  void forget(const TopoDS_Shape& face) { map_.UnBind(face); }
 
   [[nodiscard]] int size() const { return map_.Extent(); }
 

@@ -316,12 +316,16 @@ class FaceReaches {
     const FaceReach* known = known_.seek(face);
     if (!known || !known->plain || known->loops.size() != keptLoops.size()) return;
     FaceReach reach;
+    reach.loops.reserve(keptLoops.size());
     for (std::size_t k = 0; k < keptLoops.size(); ++k) {
       if (!keptLoops[k]) continue;
       reach.loops.push_back(known->loops[k]);
       reach.box.Add(known->loops[k]);
     }
-    known_.bind(image, reach);
+    known_.take(image, std::move(reach));
+    // The holder left the body: kept until the faces were next sorted out, a plate's top
+    // face, a box for each of its thousands of loops, was kept once per fill.
+    known_.forget(face);
   }
 
   // Drops the faces of earlier bodies once they outnumber those of the one just walked.
