@@ -149,7 +149,7 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   // as blends of their own, their faces added to the chain's; the number found.
   int AttachCornerFaces(CflChain* chain);
   // Blend edges on a round's line of tangency to a plane, the blend lying on the plane's
-  // side of it, slit with a face on the plane: the number slit.
+  // side of it, slit with a face on the plane: the number slit, -1 when a slit failed.
   int SlitTangentSupports(CflChain* chain);
   // After the chain went: each slit face merges into the plane face beside it; 0 when one
   // cannot.
