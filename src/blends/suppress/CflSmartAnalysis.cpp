@@ -20,6 +20,12 @@
 #include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <cmath>
+#include <utility>
+
+void CollectLoopCoedges(const MOD_COEDGE& start, AFRList<int>& coedges);
+MOD_COEDGE CollectCoedgeRun(const MOD_COEDGE& start, AFRList<int>& run);
+
 namespace {
 
 // The same tags in the same order.
@@ -196,7 +202,9 @@ bool EndFaceRunsOn(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FA
 // corner: the new edge has its own curve) and corners; false when an end is none of these.
 // Only a plane end face is read so: a curved one (a cone round a chamfered rim's corner)
 // bends the new edges with it, and the faces round them need not close.
-bool EndFaceMeetsPastCorner(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FACE& f1,
+// The supports are the coedges before the run and after it (the blend's edges with them).
+bool EndFaceMeetsPastCorner(const MOD_COEDGE& first, const MOD_COEDGE& last,
+                            const MOD_COEDGE& before, const MOD_COEDGE& after, const MOD_FACE& f1,
                             const MOD_FACE& f2, const AFRList<int>& chainFaces,
                             CflCrossInfo& cross) {
   const MOD_FACE f3 = first.owner_face_partner();
@@ -206,8 +214,6 @@ bool EndFaceMeetsPastCorner(const MOD_COEDGE& first, const MOD_COEDGE& last, con
       PK_ENTITY_ask_class(surface, &kind) != PK_ERROR_no_errors || kind != PK_CLASS_plane) {
     return false;
   }
-  const MOD_COEDGE before = first.previous();
-  const MOD_COEDGE after = last.next();
   const MOD_COEDGE atEnds[2] = {first.partner().next(), last.partner().previous()};
   const MOD_FACE beyond[2] = {f1, f2};
   // The support's edge with the face beyond, at each end.
@@ -251,10 +257,138 @@ bool RunsOnSmoothly(const AFRList<int>& run) {
   return false;
 }
 
-}  // namespace
+// The normal of a plane face's surface and its distance from the origin along it.
+bool PlaneOf(int face, FRVector& normal, double& offset) {
+  PK_SURF_t surface = PK_ENTITY_null;
+  PK_CLASS_t kind = 0;
+  PK_PLANE_sf_t plane;
+  if (PK_FACE_ask_surf(face, &surface) != PK_ERROR_no_errors ||
+      PK_ENTITY_ask_class(surface, &kind) != PK_ERROR_no_errors || kind != PK_CLASS_plane ||
+      PK_PLANE_ask(surface, &plane) != PK_ERROR_no_errors) {
+    return false;
+  }
+  const double* n = plane.basis_set.axis.coord;
+  const double* p = plane.basis_set.location.coord;
+  normal = FRVector(n[0], n[1], n[2]);
+  offset = n[0] * p[0] + n[1] * p[1] + n[2] * p[2];
+  return true;
+}
 
-void CollectLoopCoedges(const MOD_COEDGE& start, AFRList<int>& coedges);
-MOD_COEDGE CollectCoedgeRun(const MOD_COEDGE& start, AFRList<int>& run);
+// Where the planes of three faces meet; false when one is no plane or they meet in no one
+// point.
+bool PlanesMeet(const int faces[3], FRPosition& point) {
+  FRVector normals[3];
+  double offsets[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!PlaneOf(faces[i], normals[i], offsets[i])) return false;
+  }
+  const FRVector a = normals[1] * normals[2];
+  const FRVector b = normals[2] * normals[0];
+  const FRVector c = normals[0] * normals[1];
+  const double det = normals[0] % a;
+  if (std::fabs(det) < FR_RESNOR) return false;
+  const FRVector sum = offsets[0] * a + offsets[1] * b + offsets[2] * c;
+  point = FRPosition(sum.x() / det, sum.y() / det, sum.z() / det);
+  return true;
+}
+
+// Below this sine of the angle between them a run counts as running along an edge.
+constexpr double kAlongSine = 1e-3;
+
+// A mitre run from first to last against a face outside the chain, followed not by the other
+// side's support but by a run against a second such face and only then the support: the end
+// is capped by two faces in a row. The restored edge ends on the face it meets first, from
+// the blend's middle; the blend's edge with the other face, a single one next to its support,
+// collapses (before the corners open) into the point where that support and the two faces
+// meet. What is left is a run against one face, past whose support at that end the other
+// face stands, the corner EndFaceMeetsPastCorner reads.
+bool PlanTwoFaceEnd(const MOD_COEDGE& first, const MOD_COEDGE& last, const AFRList<int>& chainFaces,
+                    CflCrossInfo& cross) {
+  const MOD_COEDGE before = first.previous();
+  const MOD_COEDGE first2 = last.next();
+  const CflSmartCoedgeData* data2 = CflGetSmartCoedgeData(first2);
+  if (!data2 || data2->handled ||
+      (data2->coedgeType != CflCoedgeMitre && data2->coedgeType != CflCoedgeNone)) {
+    return false;
+  }
+  const MOD_FACE g1 = first.owner_face_partner();
+  const MOD_FACE g2 = first2.owner_face_partner();
+  if (g2.isNULL() || g2.data() == g1.data() || chainFaces.find(g2.data())) return false;
+  AFRList<int> run2;
+  const MOD_COEDGE last2 = CollectCoedgeRun(first2, run2);
+  if (RunsOnSmoothly(run2)) return false;
+  const MOD_COEDGE after = last2.next();
+  const CflSmartCoedgeData* beforeData = CflGetSmartCoedgeData(before);
+  const CflSmartCoedgeData* afterData = CflGetSmartCoedgeData(after);
+  if (!beforeData || !afterData || !CflIsSupportCoedgeType(beforeData->coedgeType) ||
+      !CflIsSupportCoedgeType(afterData->coedgeType) || beforeData->side == afterData->side) {
+    return false;
+  }
+  const int sa = before.owner_face_partner().data();
+  const int sb = after.owner_face_partner().data();
+  FRVector na;
+  FRVector nb;
+  double unused = 0.0;
+  if (!PlaneOf(sa, na, unused) || !PlaneOf(sb, nb, unused)) return false;
+  // A run along the restored edge is where a support changes, beside the blend, not where
+  // the blend ends.
+  const FRVector along = na * nb;
+  for (const auto& ends : {std::make_pair(first, last), std::make_pair(first2, last2)}) {
+    const FRVector chord = fr::blends::detail::CoedgeEndVertex(ends.second).get_point() -
+                           fr::blends::detail::CoedgeStartVertex(ends.first).get_point();
+    if ((chord * along).len() <= kAlongSine * chord.len() * along.len()) return false;
+  }
+  const int onG1[3] = {sa, sb, g1.data()};
+  const int onG2[3] = {sa, sb, g2.data()};
+  // A face parallel to the restored edge (a step beside a support) is never met by it.
+  FRPosition c1;
+  FRPosition c2;
+  const bool meets1 = PlanesMeet(onG1, c1);
+  const bool meets2 = PlanesMeet(onG2, c2);
+  // The vertex between the two runs goes with the collapse.
+  const MOD_VERTEX shared = fr::blends::detail::CoedgeEndVertex(last);
+  const FRPosition mid = before.mid_pos();
+  const FRVector towards = shared.get_point() - mid;
+  const bool ahead1 = meets1 && (c1 - mid) % towards > 0.0;
+  const bool ahead2 = meets2 && (c2 - mid) % towards > 0.0;
+  if (!ahead1 && !ahead2) return false;
+  const bool endsOnG1 = ahead1 && (!ahead2 || c1.distance(mid) <= c2.distance(mid));
+  const MOD_FACE beyondA = before.partner().previous().owner_face_partner();
+  const MOD_FACE beyondB = after.partner().next().owner_face_partner();
+  if (beyondA.isNULL() || beyondB.isNULL()) return false;
+  MOD_COEDGE collapsed;
+  MOD_COEDGE runFirst;
+  MOD_COEDGE runLast;
+  int meet[3] = {0, g1.data(), g2.data()};
+  if (endsOnG1) {
+    if (last2.data() != first2.data()) return false;
+    collapsed = first2;
+    runFirst = first;
+    runLast = last;
+    meet[0] = sb;
+  } else {
+    if (last.data() != first.data()) return false;
+    collapsed = first;
+    runFirst = first2;
+    runLast = last2;
+    meet[0] = sa;
+  }
+  if (!PlanesMeet(meet, cross.collapsePoint)) return false;
+  if (!EndFaceMeetsPastCorner(runFirst, runLast, before, after, beyondA, beyondB, chainFaces,
+                              cross)) {
+    return false;
+  }
+  cross.crossEdges.clear();
+  for (MOD_COEDGE c = runFirst;; c = c.next()) {
+    cross.crossEdges.push(c.edge().data());
+    if (c.data() == runLast.data()) break;
+  }
+  cross.collapseEdge = collapsed.edge().data();
+  cross.collapseVertex = shared.data();
+  return true;
+}
+
+}  // namespace
 
 void CollectLoopCoedges(const MOD_COEDGE& start, AFRList<int>& coedges) {
   if (start.isNULL()) return;
@@ -480,6 +614,13 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
     const CflSmartCoedgeData* beforeData = CflGetSmartCoedgeData(before);
     if (!afterData || !beforeData || !CflIsSupportCoedgeType(afterData->coedgeType) ||
         !CflIsSupportCoedgeType(beforeData->coedgeType) || afterData->side == beforeData->side) {
+      if (!mitreCase) continue;
+      auto capped = std::make_unique<CflCrossInfo>();
+      if (!PlanTwoFaceEnd(m, last, m_featureFaces, *capped)) continue;
+      capped->Mark();
+      capped->mitreCross = 1;
+      crosses.push_back(std::move(capped));
+      found = 1;
       continue;
     }
     auto cross = std::make_unique<CflCrossInfo>();
@@ -549,7 +690,9 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
           const MOD_FACE f3 = m.owner_face_partner();
           m_adjacentFaces.add(f1.data() == f3.data() ? f2.data() : f1.data());
         } else if (!EndFaceRunsOn(m, last, f1, f2, seams)) {
-          if (!EndFaceMeetsPastCorner(m, last, f1, f2, m_featureFaces, *cross)) continue;
+          if (!EndFaceMeetsPastCorner(m, last, before, after, f1, f2, m_featureFaces, *cross)) {
+            continue;
+          }
           pastCorner = true;
         }
       }

@@ -4,6 +4,7 @@
 #include "base/geometry/FRConstants.h"
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "blends/suppress/detail/SuppressSupport.h"
+#include "kernel/fr_kernel_euler.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
@@ -63,6 +64,20 @@ int CflSmartSuppressor::OpenMitreCorners(CflChainInfo* info) {
   MilEulerOperators euler;
   for (const auto& cross : info->crossInfos) {
     if (!cross) continue;
+    if (cross->collapseEdge != 0) {
+      // The merge and the point given again make one change: the vertex kept has to lie on
+      // the curve of the corner's new edge.
+      PK_LOGICAL_t given = PK_LOGICAL_false;
+      const FRPosition& p = cross->collapsePoint;
+      if (FR_KERNEL_EDGE_merge_vertices_at(cross->collapseEdge, cross->collapseVertex,
+                                           PK_VECTOR_t{{p.x(), p.y(), p.z()}},
+                                           &given) != PK_ERROR_no_errors ||
+          !given) {
+        return 0;
+      }
+      cross->collapseEdge = 0;
+      cross->collapseVertex = 0;
+    }
     for (const CflCrossInfo::Corner& corner : cross->corners) {
       const MOD_COEDGE fin1(corner.fin1);
       const MOD_COEDGE fin2(corner.fin2);

@@ -201,6 +201,11 @@ void CflCrossInfo::Mark() {
     Claim(first, this);
     Claim(first.partner(), this);
   }
+  if (collapseEdge != 0) {
+    const MOD_COEDGE first = MOD_EDGE(collapseEdge).coedge();
+    Claim(first, this);
+    Claim(first.partner(), this);
+  }
   if (crossEdges.num_entry() > 0) midPoint = MOD_EDGE(crossEdges[0]).mid_pos();
 }
 

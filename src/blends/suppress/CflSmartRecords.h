@@ -194,6 +194,12 @@ class FR_API CflCrossInfo : public CflInfoBase {
   // beyond the supports, deleted (the pieces merging into endFace) before the run collapses.
   AFRList<int> seamEdges;
   int endFace = 0;
+  // A mitre's end capped by two faces in a row: the blend's edge with one of them (between
+  // the run and its support) collapses before the corners open, the vertex it shares with the
+  // run going and the other moving to where that face, the run's face and the support meet.
+  int collapseEdge = 0;
+  int collapseVertex = 0;
+  FRPosition collapsePoint;
   // A mitre's end where a face beyond the support (a neighbour's blend or end face at a
   // sheet's corner) stands between the support and the end face: the vertex there stays
   // and opens into a new edge between the two, running to the new corner.

@@ -13,8 +13,13 @@ namespace fr::kernel::occt {
 
 namespace {
 
-RecentShapes& remembered() {
-  static RecentShapes r;
+// The part a recognition works on is copied again for each piece cut round a feature, and
+// between two such copies every boolean of the features in between records its result: with a
+// few places the part is forgotten, and the next copy's boolean measures the whole part again
+// (a tenth of a second on a part of a few hundred faces, each time). The search is a compare of
+// addresses per place, and a body held here is mostly shared with the bodies still in use.
+RecentShapesOf<32>& remembered() {
+  static RecentShapesOf<32> r;
   return r;
 }
 

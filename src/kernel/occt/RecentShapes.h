@@ -1,7 +1,7 @@
 #pragma once
 
-// The last few shapes recorded: a chain of changes on one body hands its result on, so a
-// few are enough. The shapes are held, so a freed shape's address never passes for a
+// The last N shapes recorded (four where a chain of changes on one body hands its result on,
+// so a few are enough). The shapes are held, so a freed shape's address never passes for a
 // remembered one; matched on the exact shape (orientation and location included).
 
 #include <TopoDS_Shape.hxx>
@@ -11,7 +11,8 @@
 
 namespace fr::kernel::occt {
 
-class RecentShapes {
+template <std::size_t N>
+class RecentShapesOf {
  public:
   [[nodiscard]] bool contains(const TopoDS_Shape& shape) const {
     if (shape.IsNull()) return false;
@@ -29,8 +30,10 @@ class RecentShapes {
   }
 
  private:
-  std::array<TopoDS_Shape, 4> shapes_;
+  std::array<TopoDS_Shape, N> shapes_;
   std::size_t next_ = 0;
 };
+
+using RecentShapes = RecentShapesOf<4>;
 
 }  // namespace fr::kernel::occt
