@@ -667,7 +667,9 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
         }
         FRPosition point;
         if (!distinct) continue;
-        if (SupportsMeetAtPoint(supports, m.mid_pos(), point)) {
+        if (PlanFlatCorner(supports, m, last, cross.get())) {
+          // Two at one end on one plane: the vertex there opens into an edge between them.
+        } else if (SupportsMeetAtPoint(supports, m.mid_pos(), point)) {
           cross->doubleChange = 1;
         } else if (!PlanOpenCorner(supports, m.previous(), m.mid_pos(), cross.get())) {
           continue;

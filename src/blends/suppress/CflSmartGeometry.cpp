@@ -249,6 +249,7 @@ int CflSmartSuppressor::ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* 
     }
     return result;
   }
+  if (cross->flatCorner != 0) return ComputeFlatCornerGeometry(cross, info);
   if (cross->doubleChange != 0) return ComputeDoubleChangeGeometry(cross, info);
   if (cross->openCorner != 0) return ComputeOpenCornerGeometry(cross, info);
   if (vertex->kind != 0) {

@@ -220,6 +220,13 @@ class FR_API CflCrossInfo : public CflInfoBase {
   // opens into a short edge between an own and an across support, whose new vertex and edge
   // the surgery records.
   int openCorner = 0;
+  // Supports changing at both ends whose two at one end are faces on one plane (a blend's
+  // far support slit off the round it touched only along its line of tangency to that plane):
+  // the vertex there stays where it is, on that line, and opens into an edge between the two
+  // running to the new corner at cornerPoint.
+  int flatCorner = 0;
+  FRPosition flatPoint;
+  FRPosition cornerPoint;
   int openEdge = 0;
   int openVertex = 0;
   std::unique_ptr<CflCreatedVertexGeom> openVertexGeom;

@@ -390,6 +390,13 @@ int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,
 }
 
 int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
+  // Slit faces change the chain's neighbourhood: the one taken up before no longer holds.
+  const int slit = SlitTangentSupports(chain);
+  if (slit != 0) m_initFresh = false;
+  if (slit < 0) {
+    m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED;
+    return 0;
+  }
   const auto info = std::make_unique<CflChainInfo>();
   int status = fr::Guarded(0, [&] { return AnalyseChain(chain, info.get()); });
   // From here on the body changes.
@@ -431,6 +438,10 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
       if (m_failureRow < 0) m_failureRow = step.row;
       break;
     }
+  }
+  if (status == 1 && !MergeSlitFaces()) {
+    status = 0;
+    m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED;
   }
   if (status == 1 && !fr::GuardedRun([&] { RecordRestoredEdges(body, chain, info.get()); })) {
     status = 0;

@@ -148,11 +148,23 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   // Corner faces on the chain's blends that go with it (CflSmartCorners.cpp): found and typed
   // as blends of their own, their faces added to the chain's; the number found.
   int AttachCornerFaces(CflChain* chain);
+  // Blend edges on a round's line of tangency to a plane, the blend lying on the plane's
+  // side of it, slit with a face on the plane: the number slit, -1 when a slit failed.
+  int SlitTangentSupports(CflChain* chain);
+  // After the chain went: each slit face merges into the plane face beside it; 0 when one
+  // cannot.
+  int MergeSlitFaces();
   // For a cross whose four supports meet at no one point, plans the short edge its vertex
   // opens into (see CflCrossInfo::openCorner); 0 when the supports do not allow one.
   int PlanOpenCorner(const int supports[4], const MOD_COEDGE& ownSpring, const FRPosition& near,
                      CflCrossInfo* cross);
   int OpenCornerVertex(CflCrossInfo* cross);
+  // For a cross whose supports at one end are two faces on one plane, plans the edge its
+  // vertex opens into between them (see CflCrossInfo::flatCorner); 0 when they are not.
+  int PlanFlatCorner(const int supports[4], const MOD_COEDGE& first, const MOD_COEDGE& last,
+                     CflCrossInfo* cross);
+  int OpenFlatCorner(CflCrossInfo* cross);
+  int ComputeFlatCornerGeometry(CflCrossInfo* cross, CflChainInfo* info);
   int ComputeOpenCornerGeometry(CflCrossInfo* cross, CflChainInfo* info);
   void DetachCornerFaces();
   AFRList<CflFeature*> GetCornerFeatures() const;
@@ -248,6 +260,8 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   AFRList<int> m_adjacentFaces;
   // The body's faces at the chain's or cluster's mark, sorted.
   std::vector<int> m_facesBefore;
+  // The faces SlitTangentSupports made for the chain being suppressed.
+  std::vector<int> m_slitFaces;
   // The failing step's FRCflError row of the chain in hand.
   int m_failureRow = -1;
   int m_takeCliffRings = 0;

@@ -196,6 +196,10 @@ int CflSmartSuppressor::ModifyChainTopology(CflChainInfo* info) {
       m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_CROSS_DELETE_FAILED;
       return 0;
     }
+    if (cross && cross->flatCorner != 0 && cross->applied == 1 && !OpenFlatCorner(cross.get())) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_CROSS_DELETE_FAILED;
+      return 0;
+    }
   }
   return 1;
 }
