@@ -773,6 +773,44 @@ PK_ERROR_code_t PK_TOPOL_delete_redundant(PK_TOPOL_t topol) {
   });
 }
 
+PK_ERROR_code_t FR_KERNEL_EDGE_merge_with_ends(int n_edges, const PK_EDGE_t* edges) {
+  if (n_edges < 0 || (n_edges > 0 && !edges)) return PK_ERROR_null_arg;
+  return guarded([&] {
+    PK_BODY_t body = 0;
+    std::vector<TopoDS_Shape> shapes;
+    for (int i = 0; i < n_edges; ++i) {
+      TopolShape t;
+      const PK_ERROR_code_t err = topolShapeOf(edges[i], t);
+      if (err != PK_ERROR_no_errors) return err;
+      if (t.kind != Kind::edge) return PK_ERROR_wrong_class;
+      if (body != 0 && t.body != body) return PK_ERROR_bad_value;
+      body = t.body;
+      shapes.push_back(t.shape);
+    }
+    if (body == 0) return PK_ERROR_bad_value;
+    TopoDS_Shape root;
+    const PK_ERROR_code_t err = bodyShape(body, root);
+    if (err != PK_ERROR_no_errors) return err;
+    TopoDS_Shape result;
+    Handle(BRepTools_History) history;
+    if (!mergeAtEdges(root, shapes, result, history) || result.IsNull()) {
+      return PK_ERROR_modeller_failure;
+    }
+    // A merge that breaks a face (a curve left a period away) is no merge.
+    if (result.IsSame(root) || !facesMergeBroke(root, result, history).empty()) {
+      return PK_ERROR_bad_value;
+    }
+    const bool outward = knownOutward(root);
+    const PK_ERROR_code_t replaced = replaceBodyShape(body, result, history);
+    TopoDS_Shape merged;
+    if (replaced == PK_ERROR_no_errors && outward &&
+        bodyShape(body, merged) == PK_ERROR_no_errors) {
+      rememberOutward(merged);
+    }
+    return replaced;
+  });
+}
+
 void MERGEN(KI_tag_t entity, int* ifail) {
   if (!ifail) return;
   *ifail = guarded([&] {

@@ -77,6 +77,7 @@ class Replacement {
   void replace(const TopoDS_Face& face, const Handle(Geom_Surface) & surface) {
     replaced_.Bind(face, static_cast<int>(surfaces_.size()));
     surfaces_.push_back(surface);
+    replacedFaces_.push_back(face);
   }
 
   // Finds every new curve and point; false when an edge or a vertex cannot be found again.
@@ -127,6 +128,7 @@ class Replacement {
   TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge_, edgesOfVertex_, facesOfVertex_;
   TopTools_DataMapOfShapeInteger replaced_;  // face -> index into surfaces_
   std::vector<Handle(Geom_Surface)> surfaces_;
+  std::vector<TopoDS_Face> replacedFaces_;    // as given
   TopTools_DataMapOfShapeInteger newCurves_;  // edge -> index into curves_
   std::vector<Handle(Geom_Curve)> curves_;
   std::vector<TopoDS_Edge> changed_;
@@ -354,18 +356,19 @@ bool Replacement::newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const {
 }
 
 bool Replacement::work(GeometryEdit& edit) {
-  for (TopTools_DataMapOfShapeInteger::Iterator it(replaced_); it.More(); it.Next()) {
-    for (TopExp_Explorer ex(it.Key(), TopAbs_EDGE); ex.More(); ex.Next()) {
+  // Edges in the order of the faces given, never the map's (shape addresses): the first edge
+  // of a spline neighbour that must grow sets how far it grows.
+  std::vector<TopoDS_Edge> onReplaced;
+  for (const TopoDS_Face& face : replacedFaces_) {
+    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
       const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
       // Seams and collapsed edges would need a surface's own parameter lines: not done.
-      if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, TopoDS::Face(it.Key()))) {
-        return false;
-      }
-      onReplaced_.Bind(e, 1);
+      if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, face)) return false;
+      if (onReplaced_.Bind(e, 1)) onReplaced.push_back(e);
     }
   }
-  for (TopTools_DataMapOfShapeInteger::Iterator it(onReplaced_); it.More(); it.Next()) {
-    if (!newCurves_.IsBound(it.Key()) && !newCurve(TopoDS::Edge(it.Key()))) return false;
+  for (const TopoDS_Edge& e : onReplaced) {
+    if (!newCurves_.IsBound(e) && !newCurve(e)) return false;
   }
   const std::vector<TopoDS_Edge> onFaces = changed_;
   for (const TopoDS_Edge& edge : onFaces) {

@@ -1,5 +1,6 @@
 // Sections of bodies by surfaces, and imprinting of bodies, faces, curves and points.
 
+#include "kernel/fr_imprint.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/CheckedBuild.h"
@@ -464,6 +465,36 @@ PK_ERROR_code_t PK_EDGE_imprint_point(PK_EDGE_t edge, PK_POINT_t point, PK_VERTE
     if (err != PK_ERROR_no_errors) return err;
     *new_vertex = vertices.front();
     *new_edge = edges.front();
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_BODY_imprint_edges(PK_BODY_t body, int n_edges, const PK_EDGE_t* edges,
+                                             int* n_new_edges, PK_EDGE_t** new_edges) {
+  return guarded([&] {
+    if (!n_new_edges || !new_edges) return PK_ERROR_null_arg;
+    *n_new_edges = 0;
+    *new_edges = nullptr;
+    if (n_edges < 1) return PK_ERROR_bad_value;
+    if (!edges) return PK_ERROR_null_arg;
+    TopoDS_Shape root;
+    PK_ERROR_code_t err = wholeBody(body, root);
+    if (err != PK_ERROR_no_errors) return err;
+    BRep_Builder builder;
+    TopoDS_Compound tools;
+    builder.MakeCompound(tools);
+    for (int i = 0; i < n_edges; ++i) {
+      BodyRef ref;
+      err = session().resolve(edges[i], Kind::edge, ref);
+      if (err != PK_ERROR_no_errors) return err;
+      if (ref.bodyTag == body) return PK_ERROR_bad_value;
+      builder.Add(tools, ref.view->edges[ref.index].shape);
+    }
+    Imprinted made;
+    err = atomically([&] { return imprintOn(body, tools, made); });
+    if (err != PK_ERROR_no_errors) return err;
+    *n_new_edges = static_cast<int>(made.edges.size());
+    if (!made.edges.empty()) *new_edges = handOut(made.edges);
     return PK_ERROR_no_errors;
   });
 }

@@ -147,3 +147,9 @@ PK_API PK_ERROR_code_t PK_EDGE_set_precision(PK_EDGE_t edge, double precision);
 // merge across them; a face only across its own edges); surviving entities keep their tags,
 // a merged face or edge the tag of its largest piece. Nothing to remove is no failure.
 PK_API PK_ERROR_code_t PK_TOPOL_delete_redundant(PK_TOPOL_t topol);
+// Merges away each edge (of one body) whose two faces lie on one surface, and then the vertices
+// at its ends where the two edges left lie on one curve, as MERGEN on each edge and then on its
+// vertices would, but working only on the faces at those edges and vertices. Surviving
+// entities keep their tags, as there. PK_ERROR_bad_value when nothing merged (or the edges are
+// of several bodies).
+PK_API PK_ERROR_code_t FR_KERNEL_EDGE_merge_with_ends(int n_edges, const PK_EDGE_t* edges);

@@ -839,7 +839,7 @@ void CflCliffSuppressor::MergeReplacedFaces(int body, CflChain* chain, const Wor
     if (face && bodyFaces.find(face)) blendFaces.add(face);
   }
   struct Seam {
-    int edge, face, other, start, end;
+    int edge, face, other;
   };
   std::vector<Seam> seams;
   FREdgeUtil edgeUtil;
@@ -861,8 +861,7 @@ void CflCliffSuppressor::MergeReplacedFaces(int body, CflChain* chain, const Wor
       bool known = false;
       for (const Seam& s : seams) known = known || s.edge == edge.data();
       if (!known) {
-        seams.push_back(
-            {edge.data(), face, other, edge.start_vertex().data(), edge.end_vertex().data()});
+        seams.push_back({edge.data(), face, other});
       }
     }
   }
@@ -879,30 +878,39 @@ void CflCliffSuppressor::MergeReplacedFaces(int body, CflChain* chain, const Wor
       if (list[j] && list[j]->GetEdge()) records.push_back({near[i], list[j]});
     }
   }
-  std::map<int, int> mergedInto;
-  for (const Seam& s : seams) {
-    int ifail = 0;
-    MERGEN(s.edge, &ifail);
-    MODENT_LIST faces;
-    MOD_BODY(body).all_faces(faces);
-    const int faceLives = faces.find(s.face) ? 1 : 0;
-    const int otherLives = faces.find(s.other) ? 1 : 0;
-    if (faceLives == otherLives) continue;
-    const int survivor = faceLives ? s.face : s.other;
-    mergedInto[faceLives ? s.other : s.face] = survivor;
-    for (auto& m : mergedInto) {
-      if (!faces.find(m.second) && mergedInto.count(m.second)) m.second = mergedInto[m.second];
-    }
-    // The seam's ends now join two edges on one curve, where the faces beside meet.
-    for (const int vertex : {s.start, s.end}) {
-      if (vertex) MERGEN(vertex, &ifail);
-    }
-  }
-  if (mergedInto.empty()) return;
+  // Every seam at once, the merge working on the faces at the seams and their ends only: the
+  // seams' ends then join two edges on one curve, where the faces beside meet.
+  MODENT_LIST seamEdges;
+  for (const Seam& s : seams) seamEdges.add(s.edge);
+  (void)MOD_BODY(body).merge_edgevertexlist(seamEdges);
   MODENT_LIST faces;
   MODENT_LIST edges;
   MOD_BODY(body).all_faces(faces);
   MOD_BODY(body).all_edges(edges);
+  // The faces of each merged seam went into one face, the one of them still in the body.
+  std::map<int, int> root;
+  const auto find = [&root](int face) {
+    while (root.count(face) && root[face] != face) face = root[face];
+    return face;
+  };
+  for (const Seam& s : seams) {
+    if (edges.find(s.edge)) continue;
+    const int a = find(s.face);
+    const int b = find(s.other);
+    if (a == b) continue;
+    root[a] = faces.find(a) ? a : b;
+    root[b] = root[a];
+  }
+  std::map<int, int> mergedInto;
+  for (const Seam& s : seams) {
+    for (const int face : {s.face, s.other}) {
+      const int survivor = find(face);
+      if (survivor != face && !faces.find(face) && faces.find(survivor)) {
+        mergedInto[face] = survivor;
+      }
+    }
+  }
+  if (mergedInto.empty()) return;
   const auto now = [&](int face) {
     const auto it = mergedInto.find(face);
     return it == mergedInto.end() ? face : it->second;

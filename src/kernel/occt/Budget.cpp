@@ -93,8 +93,10 @@ constexpr double kExitWaitSeconds = 1.0;
 // given up on runs on at idle priority as it would unparked), and the tries to park one
 // caught at an unsafe point. A worker answers only once it runs: on a loaded machine that
 // may take a while, so each try waits for the answer up to the patience shared by all.
+// The tries are few: one declining over and over is in code of its own, and waiting on it
+// holds up the run.
 constexpr int kParkedLimit = 16;
-constexpr int kParkTries = 400;
+constexpr int kParkTries = 40;
 constexpr auto kParkPatience = std::chrono::seconds(1);
 
 struct BudgetState {

@@ -14,6 +14,8 @@
 #include <BRepTools_Modifier.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -24,6 +26,8 @@
 #include <ShapeAnalysis_Surface.hxx>
 #include <ShapeConstruct_ProjectCurveOnSurface.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
 #include <TopAbs.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -37,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -117,16 +122,86 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
 // so no other surface can come at its address while it is kept.
 using SurfaceViews = std::unordered_map<const Geom_Surface*, Handle(ShapeAnalysis_Surface)>;
 
+// Whether the curve on the surface stays within the tolerance of the curve in space at
+// samples evenly spread over [first, last].
+bool holdsOn(const Handle(Geom2d_Curve) & made, const Handle(Geom_Curve) & curve, double first,
+             double last, const Handle(Geom_Surface) & surface, double tolerance, int samples) {
+  for (int i = 0; i <= samples; ++i) {
+    const double t = first + (last - first) * i / samples;
+    const gp_Pnt2d uv = made->Value(t);
+    if (curve->Value(t).Distance(surface->Value(uv.X(), uv.Y())) > tolerance) return false;
+  }
+  return true;
+}
+
+// The curve's points found on the surface one after the next and interpolated, the points
+// doubled while the interpolation strays between them by more than the tolerance and gets
+// nearer with more. The follower fits a few points evenly spread and was seen to stray near
+// a curve's ends by up to fifty times the tolerance, where the general projection then spent
+// up to a second and came out ten thousand times off. The points gather towards the ends.
+// The curve comes out when it holds within ten times the tolerance (the points are found no
+// nearer than the tolerance), reached set to how far it strays; null otherwise.
+Handle(Geom2d_Curve)
+    interpolatedOn(const Handle(Geom_Curve) & curve, double first, double last,
+                   const Handle(Geom_Surface) & surface, ShapeAnalysis_Surface& view,
+                   double tolerance, double& reached) {
+  constexpr int kFewest = 32, kMost = 512;
+  constexpr double kLoose = 10.0;
+  const auto at = [first, last](int i, int n) {
+    return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
+  };
+  Handle(Geom2d_Curve) best;
+  double bestOff = std::numeric_limits<double>::max();
+  for (int n = kFewest; n <= kMost; n *= 2) {
+    Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, n + 1);
+    Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, n + 1);
+    gp_Pnt2d previous;
+    double off = 0.0;
+    for (int i = 0; i <= n; ++i) {
+      const double t = at(i, n);
+      const gp_Pnt p = curve->Value(t);
+      previous =
+          i == 0 ? view.ValueOfUV(p, tolerance) : view.NextValueOfUV(previous, p, tolerance, -1.0);
+      if (view.Gap() > kLoose * tolerance) return nullptr;
+      off = std::max(off, view.Gap());
+      points->SetValue(i + 1, previous);
+      params->SetValue(i + 1, t);
+    }
+    Geom2dAPI_Interpolate interpolation(points, params, Standard_False, 1e-12);
+    interpolation.Perform();
+    if (!interpolation.IsDone()) break;
+    const Handle(Geom2d_Curve) made(interpolation.Curve());
+    // Halfway between each two points, where the interpolation strays most.
+    for (int i = 0; i < n; ++i) {
+      const double t = 0.5 * (at(i, n) + at(i + 1, n));
+      const gp_Pnt2d uv = made->Value(t);
+      off = std::max(off, curve->Value(t).Distance(surface->Value(uv.X(), uv.Y())));
+    }
+    const bool nearer = off < 0.7 * bestOff;
+    if (off < bestOff) {
+      best = made;
+      bestOff = off;
+    }
+    if (bestOff <= tolerance || !nearer) break;
+  }
+  if (best.IsNull() || bestOff > kLoose * tolerance) return nullptr;
+  reached = bestOff;
+  return best;
+}
+
 // A curve lying on a spline surface (an edge where new faces meet, or an edge of a face
 // given a grown spline) followed over the surface point by point from its start: the general
 // projection searches the whole surface again wherever its first guess fails, tens of
 // milliseconds per curve on the surfaces that replace a blend, against a millisecond here.
-// Null unless the curve on the surface stays within the tolerance of the curve in space at
-// every sample; the general projection decides then.
-Handle(Geom2d_Curve)
-    followedOn(const Handle(Geom_Curve) & curve, double first, double last,
-               const Handle(Geom_Surface) & surface, double tolerance, SurfaceViews& views) {
+// Where the follower's curve strays, the curve's points are interpolated instead. Null
+// unless the curve on the surface stays within the tolerance of the curve in space at every
+// sample, or the interpolation within a little more (reached: how far, which the edge's
+// tolerance must cover); the general projection decides then.
+Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, double last,
+                                const Handle(Geom_Surface) & surface, double tolerance,
+                                SurfaceViews& views, double& reached) {
   constexpr int kSamples = 64;
+  reached = 0.0;
   if (!surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) || surface->IsUPeriodic() ||
       surface->IsVPeriodic() || !(last > first)) {
     return nullptr;
@@ -139,15 +214,11 @@ Handle(Geom2d_Curve)
     follow->Init(view, tolerance);
     // The follower may hand back a curve of its own in place of the one given.
     Handle(Geom_Curve) along = curve;
-    if (!follow->Perform(along, first, last, made) || made.IsNull()) return nullptr;
-    if (made->FirstParameter() > first + Precision::PConfusion() ||
-        made->LastParameter() < last - Precision::PConfusion()) {
-      return nullptr;
-    }
-    for (int i = 0; i <= kSamples; ++i) {
-      const double t = first + (last - first) * i / kSamples;
-      const gp_Pnt2d uv = made->Value(t);
-      if (curve->Value(t).Distance(surface->Value(uv.X(), uv.Y())) > tolerance) return nullptr;
+    const bool followed = follow->Perform(along, first, last, made) && !made.IsNull() &&
+                          made->FirstParameter() <= first + Precision::PConfusion() &&
+                          made->LastParameter() >= last - Precision::PConfusion();
+    if (!followed || !holdsOn(made, curve, first, last, surface, tolerance, kSamples)) {
+      made = interpolatedOn(curve, first, last, surface, *view, tolerance, reached);
     }
   } catch (const Standard_Failure&) {
     return nullptr;
@@ -253,7 +324,10 @@ class Modification : public BRepTools_Modification {
       }
     }
     const double within = std::max(Tol, Precision::Confusion());
-    C = followedOn(curve, first, last, surface, within, views);
+    double reached = 0.0;
+    C = followedOn(curve, first, last, surface, within, views, reached);
+    // Measured at samples: a margin for what lies between them.
+    if (!C.IsNull() && reached > within) Tol = std::max(Tol, 1.5 * reached);
     if (C.IsNull()) {
       const Projected made = projectWithin(curve, first, last, surface, within);
       outOfWork = outOfWork || made.outOfWork;

@@ -690,12 +690,13 @@ class PlaneSparingUnifier : public ShapeUpgrade_UnifySameDomain {
 // face replaced by its image, placed where the first face merged into it stood. result is
 // root when nothing merged. maps, when given, are root's faces on each edge and at each
 // vertex. edgesMerged, when given, says whether the unifier joined edges. False when the
-// unifier failed, or (with strict) changed a shape it was to keep.
+// unifier failed, or (with strict) changed a shape it was to keep. alsoKeep, when given, are
+// edges and vertices of the region kept too.
 bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
                    const RootMaps* maps, const Around* around, TopoDS_Shape& result,
                    Handle(BRepTools_History) & history, MergeTrace* trace,
                    const TopTools_IndexedMapOfShape& oldFaces, bool strict = false,
-                   bool* edgesMerged = nullptr) {
+                   bool* edgesMerged = nullptr, const TopTools_MapOfShape* alsoKeep = nullptr) {
   result = root;
   history = new BRepTools_History();
   if (edgesMerged) *edgesMerged = false;
@@ -729,6 +730,9 @@ bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
     };
     keepShared(maps->facesAt);
     keepShared(maps->facesOn);
+    if (alsoKeep) {
+      for (TopTools_MapOfShape::Iterator it(*alsoKeep); it.More(); it.Next()) keep.Add(it.Value());
+    }
 
     // The unifier reports no progress; a watchdog stands in for a budget.
     Budget budget(workFor(piece));
@@ -959,6 +963,52 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
   if (region.IsEmpty() || !mayMergeIn(root, region, now.facesOn)) return true;
 
   return unifyAndPlace(root, region, nullptr, &now, result, history, trace, oldFaces);
+}
+
+bool mergeAtEdges(const TopoDS_Shape& root, const std::vector<TopoDS_Shape>& edges,
+                  TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+  if (!plainSolid(root)) return false;
+  RootMaps maps;
+  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_EDGE, TopAbs_FACE, maps.facesOn);
+  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, maps.facesAt);
+  TopTools_IndexedDataMapOfShapeListOfShape edgesAt;
+  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_EDGE, edgesAt);
+  // The faces at each edge, and at its ends: joining the edges there makes new vertices at the
+  // far ends of the joined run, and so remakes every edge and face at those too.
+  TopTools_MapOfShape region, free;
+  const auto addFacesAt = [&](const TopoDS_Shape& vertex) {
+    const int at = maps.facesAt.FindIndex(vertex);
+    if (at != 0) {
+      for (const TopoDS_Shape& f : maps.facesAt(at)) region.Add(f);
+    }
+  };
+  for (const TopoDS_Shape& edge : edges) {
+    const int on = edge.IsNull() ? 0 : maps.facesOn.FindIndex(edge);
+    if (on == 0) continue;
+    free.Add(edge);
+    for (const TopoDS_Shape& f : maps.facesOn(on)) region.Add(f);
+    for (TopoDS_Iterator v(edge); v.More(); v.Next()) {
+      free.Add(v.Value());
+      const int at = edgesAt.FindIndex(v.Value());
+      if (at == 0) continue;
+      for (const TopoDS_Shape& e : edgesAt(at)) {
+        for (TopoDS_Iterator far(e); far.More(); far.Next()) addFacesAt(far.Value());
+      }
+    }
+  }
+  // Within those faces every other edge and vertex stays, as it does merging one at a time.
+  TopTools_MapOfShape keep;
+  for (TopTools_MapOfShape::Iterator it(region); it.More(); it.Next()) {
+    for (TopExp_Explorer ex(it.Value(), TopAbs_EDGE); ex.More(); ex.Next()) {
+      if (!free.Contains(ex.Current())) keep.Add(ex.Current());
+    }
+    for (TopExp_Explorer ex(it.Value(), TopAbs_VERTEX); ex.More(); ex.Next()) {
+      if (!free.Contains(ex.Current())) keep.Add(ex.Current());
+    }
+  }
+  const TopTools_IndexedMapOfShape none;
+  return unifyAndPlace(root, region, &maps, nullptr, result, history, nullptr, none, false, nullptr,
+                       &keep);
 }
 
 bool mergeWhole(const TopoDS_Shape& root, TopoDS_Shape& result,

@@ -51,6 +51,15 @@ struct MergeTrace {
 [[nodiscard]] bool mergeWhole(const TopoDS_Shape& root, TopoDS_Shape& result,
                               Handle(BRepTools_History) & history);
 
+// Merges, in root (a solid), the two faces at each of the edges when they lie on one surface,
+// and then the two edges left at each end of such an edge when they lie on one curve: only
+// the faces at those edges and ends go to the unifier, with every other edge and vertex kept.
+// The same as merging each edge and then its ends away one by one over the whole body. False
+// when root is not a solid whose shells hold only faces, or the unifier failed; result is then
+// left alone. result is root itself when nothing merged.
+[[nodiscard]] bool mergeAtEdges(const TopoDS_Shape& root, const std::vector<TopoDS_Shape>& edges,
+                                TopoDS_Shape& result, Handle(BRepTools_History) & history);
+
 // One history from before's faces, edges and vertices to what they became after first (a
 // change of before into root) and then second (the merge of root mergeRegion traced):
 // whole only where the session, following it in one step, carries every tag of before as

@@ -600,11 +600,15 @@ void MergeAway(int entity) {
   MERGEN(entity, &ifail);
 }
 
+void MergeAll(const PK_VERTEX_t (&vertices)[2]) {
+  if (vertices[0] != 0) MergeAway(vertices[0]);
+  if (vertices[1] != 0 && vertices[1] != vertices[0]) MergeAway(vertices[1]);
+}
+
 void MergeVerticesOf(int edge) {
   PK_VERTEX_t vertices[2] = {0, 0};
   if (PK_EDGE_ask_vertices(edge, vertices) != PK_ERROR_no_errors) return;
-  MergeAway(vertices[0]);
-  MergeAway(vertices[1]);
+  MergeAll(vertices);
 }
 
 }  // namespace
@@ -615,9 +619,23 @@ int MOD_BODY::merge_edgelist(MODENT_LIST& edges) const {
 }
 
 int MOD_BODY::merge_edgevertexlist(MODENT_LIST& edges) const {
+  // On a solid, all at once on the faces round the edges; one by one over the whole body
+  // where that cannot work (a sheet, say).
+  std::vector<PK_EDGE_t> tags;
+  for (int i = 0; i < edges.num_ents(); ++i) tags.push_back(edges.get(i));
+  if (tags.empty()) return 1;
+  const PK_ERROR_code_t local =
+      FR_KERNEL_EDGE_merge_with_ends(static_cast<int>(tags.size()), tags.data());
+  if (local == PK_ERROR_no_errors || local == PK_ERROR_bad_value) return 1;
   for (int i = 0; i < edges.num_ents(); ++i) {
+    // Asked first: an edge merged away has no vertices to ask, and its ends are where two
+    // edges may now lie on one curve.
+    PK_VERTEX_t vertices[2] = {0, 0};
+    if (PK_EDGE_ask_vertices(edges.get(i), vertices) != PK_ERROR_no_errors) {
+      vertices[0] = vertices[1] = 0;
+    }
     MergeAway(edges.get(i));
-    MergeVerticesOf(edges.get(i));
+    MergeAll(vertices);
   }
   return 1;
 }

@@ -5,6 +5,8 @@
 #include "base/geometry/FRParBox.h"
 #include "base/geometry/FRTransf.h"
 #include "geomutil/FRVolumeFeature.h"
+#include "kernel/fr_imprint.h"
+#include "kernel/pk_session.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/mil_utilities.h"
 #include "modeler/topology/MDLEdge.h"
@@ -15,6 +17,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,116 @@ int ChooseImprinted(const MODENT_LIST& newEdges, const MOD_FACE& a, const MOD_FA
     return 0;
   }
   return 1;
+}
+
+// The plane of a plane face: false for a face on any other surface.
+bool PlaneOf(const MOD_FACE& face, FRPosition& root, FRUnitVector& normal) {
+  const MOD_SURFACE surface = face.geometry();
+  return !surface.isNULL() && surface.type() == mil_surf_plane &&
+         surface.get_plane_params(root, normal) == 1;
+}
+
+// Where the sweep of a plane profile square to it crosses a plane canvas square to it too,
+// the prism's sides meet the canvas in the profile's own edges moved along the sweep: those
+// are imprinted as they are, which costs far less than finding where the two meet. Sets
+// offset to that move; false when the profile, canvas or sweep are not so placed.
+bool OutlineOffset(const MOD_BODY& profile, const MODENT_LIST& canvas, const FRVector& sweep,
+                   const FRUnitVector& direction, FRVector& offset) {
+  MODENT_LIST faces;
+  (void)profile.all_faces(faces);
+  if (faces.num_ents() == 0 || canvas.num_ents() == 0) return false;
+  FRPosition profileRoot, canvasRoot;
+  FRUnitVector profileNormal, canvasNormal;
+  auto square = [&](const FRUnitVector& n) {
+    return std::fabs(std::fabs(n % direction) - 1.0) < FR_RESNOR;
+  };
+  if (!PlaneOf(MOD_FACE(faces.get(0)), profileRoot, profileNormal) || !square(profileNormal)) {
+    return false;
+  }
+  for (int k = 1; k < faces.num_ents(); ++k) {
+    FRPosition root;
+    FRUnitVector normal;
+    if (!PlaneOf(MOD_FACE(faces.get(k)), root, normal) || !square(normal) ||
+        std::fabs((root - profileRoot) % direction) > FR_RESABS) {
+      return false;
+    }
+  }
+  for (int k = 0; k < canvas.num_ents(); ++k) {
+    FRPosition root;
+    FRUnitVector normal;
+    if (!PlaneOf(MOD_FACE(canvas.get(k)), root, normal) || !square(normal)) return false;
+    if (k == 0) canvasRoot = root;
+    if (std::fabs((root - canvasRoot) % direction) > FR_RESABS) return false;
+  }
+  // The canvas must lie well within the sweep, not at either end of the prism.
+  const double along = (canvasRoot - profileRoot) % direction;
+  const double length = sweep.len();
+  if (!(along < -FR_RESABS && -along < length - FR_RESABS)) return false;
+  offset = along * direction;
+  return true;
+}
+
+// Imprints the profile's edges moved by offset onto the sheet; false when it fails.
+bool ImprintOutline(const MOD_BODY& profile, const FRVector& offset, const MOD_BODY& sheet,
+                    MODENT_LIST& newEdges) {
+  MOD_BODY outline = profile.copy();
+  if (outline.isNULL()) return false;
+  MODENT_LIST edges;
+  const bool placed =
+      outline.transform(GetTranslateTransf(offset)) != 0 && outline.all_edges(edges) > 0;
+  std::vector<PK_EDGE_t> tags;
+  for (int k = 0; k < edges.num_ents(); ++k) tags.push_back(edges.get(k));
+  int n = 0;
+  PK_EDGE_t* made = nullptr;
+  const bool imprinted =
+      placed && FR_KERNEL_BODY_imprint_edges(sheet.data(), static_cast<int>(tags.size()),
+                                             tags.data(), &n, &made) == PK_ERROR_no_errors;
+  for (int k = 0; k < n; ++k) newEdges.push(made[k]);
+  PK_MEMORY_free(made);
+  (void)outline.delete_body();
+  return imprinted;
+}
+
+// Imprints the profile swept by sweep onto the canvas faces the prism reaches: the canvas gains
+// a face for the pocket. Sets newEdges to the canvas's edges that came from the profile; false
+// when the sweep or the imprint failed.
+bool ImprintProfile(const MOD_BODY& profile, const FRVector& sweep, const FRUnitVector& direction,
+                    const MOD_BODY& sheet, MODENT_LIST& newEdges) {
+  FRBox reach = profile.get_box();
+  reach |= reach + sweep;
+  reach.expand(FR_RESABS);
+  MODENT_LIST canvas, sheetFaces;
+  (void)sheet.all_faces(canvas);
+  for (int k = 0; k < canvas.num_ents(); ++k) {
+    if (MOD_FACE(canvas.get(k)).get_box() && reach) sheetFaces.add(canvas.get(k));
+  }
+  if (sheetFaces.num_ents() == 0) return false;
+  // Should the outline fail to imprint, the prism may still: the sheet is as it was.
+  FRVector offset;
+  if (OutlineOffset(profile, sheetFaces, sweep, direction, offset) &&
+      ImprintOutline(profile, offset, sheet, newEdges)) {
+    return true;
+  }
+  MOD_BODY swept;
+  if (!profile.Sweep(sweep, 0.0, swept) || swept.isNULL()) {
+    if (!swept.isNULL()) (void)swept.delete_body();
+    return false;
+  }
+  // The prism's ends lie off the canvas, parallel to it; the prism, thrown away after, is
+  // left as it is.
+  MODENT_LIST prism, sweptFaces, toolEdges, newVertices, toolVertices;
+  (void)swept.all_faces(prism);
+  for (int k = 0; k < prism.num_ents(); ++k) {
+    FRPosition root;
+    FRUnitVector normal;
+    const bool end = PlaneOf(MOD_FACE(prism.get(k)), root, normal) &&
+                     std::fabs(std::fabs(normal % direction) - 1.0) < FR_RESNOR;
+    if (!end) sweptFaces.add(prism.get(k));
+  }
+  const int imprinted =
+      mil_imprint_faces(sheetFaces, sweptFaces, newEdges, toolEdges, newVertices, toolVertices);
+  (void)swept.delete_body();
+  return imprinted != 0;
 }
 
 MODENT_LIST EdgesOfCoedges(const MOD_FACE& face) {
@@ -138,38 +251,9 @@ int McPocketProfiler::BuildSheetFeatures(const AFRList<FRMcPocketFeature*>& feat
     }
     if (f->m_profileSheet == 0) continue;
     const FRVector sweep = ((m_extentFactor + 1.0) * extent) * (-direction);
-    MOD_BODY swept;
-    if (!MOD_BODY(f->m_profileSheet).Sweep(sweep, 0.0, swept) || swept.isNULL()) {
-      if (!swept.isNULL()) (void)swept.delete_body();
-      continue;
-    }
-    // Only the canvas faces the prism can reach are imprinted, and the prism, thrown away
-    // after, is left as it is: the canvas gains a face for each pocket of the cluster.
-    FRBox reach = MOD_BODY(f->m_profileSheet).get_box();
-    reach |= reach + sweep;
-    reach.expand(FR_RESABS);
-    MODENT_LIST canvas, sheetFaces, sweptFaces, newEdges, toolEdges, newVertices, toolVertices;
-    (void)sheet.all_faces(canvas);
-    for (int k = 0; k < canvas.num_ents(); ++k) {
-      if (MOD_FACE(canvas.get(k)).get_box() && reach) sheetFaces.add(canvas.get(k));
-    }
-    // The prism's ends lie off the canvas, parallel to it.
-    MODENT_LIST prism;
-    (void)swept.all_faces(prism);
-    for (int k = 0; k < prism.num_ents(); ++k) {
-      const MOD_SURFACE surface = MOD_FACE(prism.get(k)).geometry();
-      FRPosition root;
-      FRUnitVector normal;
-      const bool end = !surface.isNULL() && surface.type() == mil_surf_plane &&
-                       surface.get_plane_params(root, normal) == 1 &&
-                       std::fabs(std::fabs(normal % direction) - 1.0) < FR_RESNOR;
-      if (!end) sweptFaces.add(prism.get(k));
-    }
-    const int imprinted =
-        sheetFaces.num_ents() > 0 &&
-        mil_imprint_faces(sheetFaces, sweptFaces, newEdges, toolEdges, newVertices, toolVertices);
-    (void)swept.delete_body();
-    if (!imprinted || newEdges.num_ents() == 0) continue;
+    MODENT_LIST newEdges;
+    if (!ImprintProfile(MOD_BODY(f->m_profileSheet), sweep, direction, sheet, newEdges)) continue;
+    if (newEdges.num_ents() == 0) continue;
     MOD_FACE chosen;
     MOD_FACE a, b;
     MOD_EDGE(newEdges.get(0)).adjacent_faces(a, b);
