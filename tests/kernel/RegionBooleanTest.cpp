@@ -478,6 +478,14 @@ TEST(RegionBooleanTest, ASplineFillIsToldByItsVolumeDespiteQuadrature) {
     EXPECT_EQ(region.ways.whole, 1 - c.region);
     EXPECT_EQ(region.bodies, 1);
     EXPECT_TRUE(region.valid);
+    // The fill's spline face lies on the pocket's, one surface copied: the two are left out
+    // of the fuse as a pair, and the body is the whole-body boolean's.
+    if (c.region == 1) {
+      const RegionBooleanOutcome whole =
+          regionBooleanRun(part, fill, PK_boolean_unite, PK_boolean_glue_none);
+      ASSERT_EQ(whole.err, PK_ERROR_no_errors);
+      expectSameBody(region, whole);
+    }
   }
 }
 

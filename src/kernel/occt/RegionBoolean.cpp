@@ -16,6 +16,7 @@
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepLib.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
@@ -25,6 +26,7 @@
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <IntTools_Context.hxx>
 #include <NCollection_DataMap.hxx>
@@ -829,9 +831,41 @@ std::vector<EdgePoints> edgePointsOf(const TopoDS_Shape& face) {
   return out;
 }
 
-// Whether two faces lie on one plane, cylinder or cone (other surfaces are not told) and are
-// bounded by edges lying on each other, one for one; at is then a point of their common
-// boundary where the surface has a normal, and nA, nB the faces' normals there.
+// Whether two B-spline surfaces are one: the same degrees, knots, weights and poles (within
+// tolerance), so one parameter gives one point on both. Copies of a part's faces carry copies
+// of its surfaces; the fuse would otherwise tell them alike by projecting points onto each.
+bool sameSpline(const Handle(Geom_BSplineSurface) & a, const Handle(Geom_BSplineSurface) & b,
+                double tolerance) {
+  if (a->UDegree() != b->UDegree() || a->VDegree() != b->VDegree() ||
+      a->NbUPoles() != b->NbUPoles() || a->NbVPoles() != b->NbVPoles() ||
+      a->NbUKnots() != b->NbUKnots() || a->NbVKnots() != b->NbVKnots() ||
+      a->IsUPeriodic() != b->IsUPeriodic() || a->IsVPeriodic() != b->IsVPeriodic() ||
+      a->IsURational() != b->IsURational() || a->IsVRational() != b->IsVRational())
+    return false;
+  constexpr double kParameter = 1.0e-12;
+  for (int i = 1; i <= a->NbUKnots(); ++i) {
+    if (a->UMultiplicity(i) != b->UMultiplicity(i) ||
+        std::fabs(a->UKnot(i) - b->UKnot(i)) > kParameter)
+      return false;
+  }
+  for (int j = 1; j <= a->NbVKnots(); ++j) {
+    if (a->VMultiplicity(j) != b->VMultiplicity(j) ||
+        std::fabs(a->VKnot(j) - b->VKnot(j)) > kParameter)
+      return false;
+  }
+  const bool rational = a->IsURational() || a->IsVRational();
+  for (int i = 1; i <= a->NbUPoles(); ++i) {
+    for (int j = 1; j <= a->NbVPoles(); ++j) {
+      if (a->Pole(i, j).Distance(b->Pole(i, j)) > tolerance) return false;
+      if (rational && std::fabs(a->Weight(i, j) - b->Weight(i, j)) > kParameter) return false;
+    }
+  }
+  return true;
+}
+
+// Whether two faces lie on one plane, cylinder, cone or B-spline surface (other surfaces are
+// not told) and are bounded by edges lying on each other, one for one; nA, nB are then the
+// faces' normals at one point of theirs where the surface has a normal.
 bool sameFace(const TopoDS_Shape& fa, const TopoDS_Shape& fb, gp_Vec& nA, gp_Vec& nB) {
   const BRepAdaptor_Surface a(TopoDS::Face(fa), Standard_False),
       b(TopoDS::Face(fb), Standard_False);
@@ -862,6 +896,9 @@ bool sameFace(const TopoDS_Shape& fa, const TopoDS_Shape& fb, gp_Vec& nA, gp_Vec
         return false;
       break;
     }
+    case GeomAbs_BSplineSurface:
+      if (!sameSpline(a.BSpline(), b.BSpline(), tolerance)) return false;
+      break;
     default:
       return false;
   }
@@ -880,6 +917,21 @@ bool sameFace(const TopoDS_Shape& fa, const TopoDS_Shape& fb, gp_Vec& nA, gp_Vec
       found = true;
     }
     if (!found) return false;
+  }
+  // One surface: the normals at one parameter, in the middle of the first face's, differ
+  // only by the faces' orientations.
+  if (a.GetType() == GeomAbs_BSplineSurface) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    BRepTools::UVBounds(TopoDS::Face(fa), u0, u1, v0, v1);
+    gp_Pnt p;
+    gp_Vec du, dv;
+    a.D1(0.5 * (u0 + u1), 0.5 * (v0 + v1), p, du, dv);
+    nA = du.Crossed(dv);
+    if (nA.Magnitude() < 1e-12) return false;
+    nB = nA;
+    if (fa.Orientation() == TopAbs_REVERSED) nA.Reverse();
+    if (fb.Orientation() == TopAbs_REVERSED) nB.Reverse();
+    return true;
   }
   // The normals where one edge's middle lies, away from a cone's apex.
   for (const EdgePoints& e : ea) {
