@@ -441,25 +441,8 @@ int CflSmartSuppressor::ComputeOpenCornerGeometry(CflCrossInfo* cross, CflChainI
     return 0;
   }
   edge->sense = tangent % (to - from) > 0.0 ? 1 : 0;
-  // The supports' edges run on to the new points: on their curves where these reach them
-  // (a smooth edge's faces meet tangentially, no intersection finds it again), else on new
-  // ones.
-  for (int i = 0; i < cross->extendEdges.num_entry(); ++i) {
-    const MOD_EDGE edge(cross->extendEdges[i]);
-    const MOD_CURVE present = edge.geometry();
-    const bool atKept =
-        edge.start_vertex().data() == kept->vertex || edge.end_vertex().data() == kept->vertex;
-    const FRPosition& end = atKept ? kept->newPosition : cross->openVertexGeom->newPosition;
-    const bool onCurve =
-        !present.isNULL() && MILCurve(present.data()).TestPointOnCurve(end).GetValue() != 0;
-    auto extend = std::make_unique<CflCreatedEdgeGeom>();
-    extend->edge = edge.data();
-    CflCreatedEdgeGeom* run = extend.get();
-    cross->edgeGeoms.push_back(std::move(extend));
-    if (!(onCurve ? KeepEdgeCurve(run) : ReintersectEdgeCurve(run))) return 0;
-    info->createdEdgeGeoms.push_back(run);
-  }
-  return 1;
+  return ExtendSupportEdges(cross, info, kept->vertex, kept->newPosition,
+                            cross->openVertexGeom->newPosition);
 }
 
 // A plane blend support slit off a round (SlitTangentSupports) meets the plane the round ran
@@ -598,13 +581,20 @@ int CflSmartSuppressor::ComputeFlatCornerGeometry(CflCrossInfo* cross, CflChainI
   geom->sense = 1;
   info->createdEdgeGeoms.push_back(geom.get());
   cross->edgeGeoms.push_back(std::move(geom));
-  // The supports' edges run on to the new points: on their curves where these reach them.
+  return ExtendSupportEdges(cross, info, kept->vertex, cross->cornerPoint, cross->flatPoint);
+}
+
+// The supports' edges run on to the new points (atKept at the kept vertex, atOther at the
+// other end): on their curves where these reach them (a smooth edge's faces meet
+// tangentially, no intersection finds it again), else on new ones.
+int CflSmartSuppressor::ExtendSupportEdges(CflCrossInfo* cross, CflChainInfo* info, int keptVertex,
+                                           const FRPosition& atKept, const FRPosition& atOther) {
   for (int i = 0; i < cross->extendEdges.num_entry(); ++i) {
     const MOD_EDGE edge(cross->extendEdges[i]);
     const MOD_CURVE present = edge.geometry();
-    const bool atKept =
-        edge.start_vertex().data() == kept->vertex || edge.end_vertex().data() == kept->vertex;
-    const FRPosition& end = atKept ? cross->cornerPoint : cross->flatPoint;
+    const bool nearKept =
+        edge.start_vertex().data() == keptVertex || edge.end_vertex().data() == keptVertex;
+    const FRPosition& end = nearKept ? atKept : atOther;
     const bool onCurve =
         !present.isNULL() && MILCurve(present.data()).TestPointOnCurve(end).GetValue() != 0;
     auto extend = std::make_unique<CflCreatedEdgeGeom>();

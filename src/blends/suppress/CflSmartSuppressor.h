@@ -166,6 +166,8 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int OpenFlatCorner(CflCrossInfo* cross);
   int ComputeFlatCornerGeometry(CflCrossInfo* cross, CflChainInfo* info);
   int ComputeOpenCornerGeometry(CflCrossInfo* cross, CflChainInfo* info);
+  int ExtendSupportEdges(CflCrossInfo* cross, CflChainInfo* info, int keptVertex,
+                         const FRPosition& atKept, const FRPosition& atOther);
   void DetachCornerFaces();
   AFRList<CflFeature*> GetCornerFeatures() const;
   // After the chain went: the records of the rims whose corner faces went with it lose
