@@ -41,6 +41,10 @@ class StoredFaces {
     loops_.bind(loop, Plane{surface, location});
   }
 
+  // The number of the view whose every face the store holds, 0 when none is known.
+  [[nodiscard]] long lastView() const { return lastView_; }
+  void setLastView(long number) { lastView_ = number; }
+
   // Keeps only the body's faces and loops once the stores have grown well past them, so that
   // they do not hold the shapes of bodies long gone.
   void trim(const BodyView& view) {
@@ -68,6 +72,7 @@ class StoredFaces {
 
   occt::FaceStore<bool> faces_;
   occt::FaceStore<Plane> loops_;
+  long lastView_ = 0;
 };
 
 StoredFaces& storedFaces() {
@@ -84,13 +89,16 @@ PK_ERROR_code_t FR_KERNEL_BODY_store_plane_pcurves(PK_BODY_t body) {
     if (err != PK_ERROR_no_errors) return err;
     const BodyView& view = *session().body(body)->view;
     StoredFaces& stored = storedFaces();
-    for (const FaceRec& face : view.faces) {
-      if (stored.has(face.shape)) continue;
+    // After the view this one was built after, only the faces it did not hold can be new.
+    const bool freshOnly = view.builtAfter != 0 && stored.lastView() == view.builtAfter;
+    stored.setLastView(0);
+    auto store = [&stored](const FaceRec& face) {
+      if (stored.has(face.shape)) return;
       // A fill's image of a face whose loops are stored holds only those loops, on its plane.
       const TopoDS_Shape holder = occt::filledFrom(face.shape);
       if (!holder.IsNull() && stored.has(holder)) {
         stored.add(face.shape);
-        continue;
+        return;
       }
       const TopoDS_Face& asFace = TopoDS::Face(face.shape);
       TopLoc_Location location;
@@ -101,8 +109,14 @@ PK_ERROR_code_t FR_KERNEL_BODY_store_plane_pcurves(PK_BODY_t body) {
         stored.addLoop(loop.Value(), surface, location);
       }
       stored.add(face.shape);
+    };
+    if (freshOnly) {
+      for (const int fi : view.freshFaces) store(view.faces[fi]);
+    } else {
+      for (const FaceRec& face : view.faces) store(face);
     }
     stored.trim(view);
+    stored.setLastView(view.number);
     return PK_ERROR_no_errors;
   });
 }

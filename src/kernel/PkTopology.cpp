@@ -103,39 +103,53 @@ PK_ERROR_code_t PK_BODY_ask_type(PK_BODY_t body, PK_TOKEN_t* body_type) {
 }
 
 namespace {
-template <typename Pick>
-PK_ERROR_code_t bodyList(PK_BODY_t body, int* n, int** array, Pick&& pick) {
+// The tags of the records recs picks from the body's view. A count alone makes no list: the
+// core counts a plate's thousands of faces after every fill.
+template <typename Recs>
+PK_ERROR_code_t bodyList(PK_BODY_t body, int* n, int** array, Recs&& recs) {
   return guarded([&] {
     EntityRef ref;
     const PK_ERROR_code_t err = session().lookup(body, Kind::body, ref);
     if (err != PK_ERROR_no_errors) return err;
-    return answerList(pick(*session().body(body)->view), n, array);
+    const auto& picked = recs(*session().body(body)->view);
+    if (!n) return PK_ERROR_null_arg;
+    if (!array) {
+      *n = static_cast<int>(picked.size());
+      return PK_ERROR_no_errors;
+    }
+    return answerList(tagsOf(picked), n, array);
   });
 }
 }  // namespace
 
 PK_ERROR_code_t PK_BODY_ask_shells(PK_BODY_t body, int* n_shells, PK_SHELL_t** shells) {
-  return bodyList(body, n_shells, shells, [](const BodyView& v) { return tagsOf(v.shells); });
+  return bodyList(
+      body, n_shells, shells, [](const BodyView& v) -> const auto& { return v.shells; });
 }
 
 PK_ERROR_code_t PK_BODY_ask_faces(PK_BODY_t body, int* n_faces, PK_FACE_t** faces) {
-  return bodyList(body, n_faces, faces, [](const BodyView& v) { return tagsOf(v.faces); });
+  return bodyList(
+      body, n_faces, faces, [](const BodyView& v) -> const auto& { return v.faces; });
 }
 
 PK_ERROR_code_t PK_BODY_ask_loops(PK_BODY_t body, int* n_loops, PK_LOOP_t** loops) {
-  return bodyList(body, n_loops, loops, [](const BodyView& v) { return tagsOf(v.loops); });
+  return bodyList(
+      body, n_loops, loops, [](const BodyView& v) -> const auto& { return v.loops; });
 }
 
 PK_ERROR_code_t PK_BODY_ask_fins(PK_BODY_t body, int* n_fins, PK_FIN_t** fins) {
-  return bodyList(body, n_fins, fins, [](const BodyView& v) { return tagsOf(v.fins); });
+  return bodyList(
+      body, n_fins, fins, [](const BodyView& v) -> const auto& { return v.fins; });
 }
 
 PK_ERROR_code_t PK_BODY_ask_edges(PK_BODY_t body, int* n_edges, PK_EDGE_t** edges) {
-  return bodyList(body, n_edges, edges, [](const BodyView& v) { return tagsOf(v.edges); });
+  return bodyList(
+      body, n_edges, edges, [](const BodyView& v) -> const auto& { return v.edges; });
 }
 
 PK_ERROR_code_t PK_BODY_ask_vertices(PK_BODY_t body, int* n_vertices, PK_VERTEX_t** vertices) {
-  return bodyList(body, n_vertices, vertices, [](const BodyView& v) { return tagsOf(v.vertices); });
+  return bodyList(
+      body, n_vertices, vertices, [](const BodyView& v) -> const auto& { return v.vertices; });
 }
 
 PK_ERROR_code_t PK_BODY_ask_first_face(PK_BODY_t body, PK_FACE_t* face) {

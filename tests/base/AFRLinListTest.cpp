@@ -96,6 +96,18 @@ TEST(AFRLinList, RemoveEveryTakesEachCopyAndKeepsTheRest) {
   EXPECT_EQ(Elements(list), (std::vector<int>{1, 2}));
   EXPECT_EQ(list.find(P(5)), 0);
   EXPECT_EQ(list.remove_every(P(9)), 0);
+
+  // Copies side by side and at both ends, in a reversed list, with the cursor left anywhere:
+  // the others keep their order and index access still finds them.
+  AFR_Lin_List reversed;
+  for (int v : {5, 5, 1, 5, 5, 2, 3, 5}) reversed.push(P(v));
+  reversed.reverse();
+  (void)reversed[4];
+  EXPECT_EQ(reversed.remove_every(P(5)), 5);
+  EXPECT_EQ(Elements(reversed), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(V(reversed[1]), 2);
+  EXPECT_EQ(reversed.remove_every(P(3)), 1);
+  EXPECT_EQ(Elements(reversed), (std::vector<int>{2, 1}));
 }
 
 TEST(AFRLinList, CopiesTakeTheReversalFlag) {

@@ -129,8 +129,18 @@ int AFR_Lin_List::remove(void* x, int* start) {
 }
 
 int AFR_Lin_List::remove_every(void* x) {
+  // One walk: a removal by value walked from the front again, and the list of a body's faces
+  // loses one after every fill.
   int removed = 0;
-  while (remove(x)) ++removed;
+  for (int i = 0; i < chain_.count;) {
+    chain_.Seek(i);
+    if (chain_.cursor->data == x) {
+      (void)remove(i);
+      ++removed;
+    } else {
+      ++i;
+    }
+  }
   return removed;
 }
 

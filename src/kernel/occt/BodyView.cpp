@@ -40,9 +40,11 @@
 #include <gp_Vec2d.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 
 namespace fr::kernel {
 namespace {
@@ -57,6 +59,11 @@ constexpr double kLineSamplesPerTurn = 4.0;
 constexpr size_t kManyWires = 8;
 
 int mapIndex(const occt::ShapeIndex& map, const TopoDS_Shape& shape) { return map.find(shape); }
+
+long nextViewNumber() {
+  static std::atomic<long> last{0};
+  return ++last;
+}
 
 }  // namespace
 
@@ -1254,6 +1261,7 @@ void BodyViewBuilder::buildFace(int fi) {
   face.shape = TopoDS::Face(v_.faceMap_(fi + 1));
   face.forward = face.shape.Orientation() != TopAbs_REVERSED;
   const int oldFace = reuseFace(fi);
+  if (oldFace < 0) v_.freshFaces.push_back(fi);
   if (lineage_) lineage_->faceCopied[fi] = oldFace >= 0 ? 1 : 0;
   if (oldFace < 0 && !reuseSiblingLoops(fi)) {
     std::vector<Use>& uses = uses_;
@@ -1707,6 +1715,8 @@ std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root, const BuildH
                                           const BodyView* previous, ViewLineage* lineage) {
   auto view = std::make_shared<BodyView>();
   view->root = root;
+  view->number = nextViewNumber();
+  view->builtAfter = previous ? previous->number : 0;
   BodyViewBuilder(*view, hints, previous, lineage).run();
   return view;
 }
@@ -1726,6 +1736,9 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
   };
   v.root = copier.Shape();
   v.bodyType = bodyType;
+  v.number = nextViewNumber();
+  v.freshFaces.resize(faces.size());
+  std::iota(v.freshFaces.begin(), v.freshFaces.end(), 0);
   // The records hold the same numbers; only their shapes and tags differ.
   v.shells = shells;
   for (ShellRec& shell : v.shells) shell.shape = copyOf(shell.shape), shell.tag = 0;

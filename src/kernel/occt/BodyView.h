@@ -275,6 +275,13 @@ class BodyView {
 
   TopoDS_Shape root;
   PK_TOKEN_t bodyType = PK_BODY_type_general;
+  // Every view has a number of its own; builtAfter is that of the view this one was built
+  // after (0 for none), and freshFaces lists the faces here that view did not hold as they
+  // are, in order. What is kept per face from one view of a body to the next then looks at
+  // those alone, not at a plate's thousands of faces after every fill.
+  long number = 0;
+  long builtAfter = 0;
+  std::vector<int> freshFaces;
   EntityIds ids;
   std::vector<ShellRec> shells;
   std::vector<FaceRec> faces;
