@@ -1,6 +1,7 @@
 // Checking bodies, repairing edges and removing redundant topology.
 
 #include "kernel/fr_kernel_facecheck.h"
+#include "kernel/fr_kernel_regeometry.h"
 #include "kernel/ki.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
@@ -730,30 +731,43 @@ PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t* edges,
 }
 
 PK_ERROR_code_t PK_EDGE_set_precision(PK_EDGE_t edge, double precision) {
+  return FR_KERNEL_EDGE_set_precisions(1, &edge, precision);
+}
+
+PK_ERROR_code_t FR_KERNEL_EDGE_set_precisions(int n_edges, const PK_EDGE_t* edges,
+                                              double precision) {
   return guarded([&] {
     if (!std::isfinite(precision) || precision < 0) return PK_ERROR_bad_value;
-    BodyRef ref;
-    const PK_ERROR_code_t err = session().resolve(edge, Kind::edge, ref);
+    std::map<PK_BODY_t, std::vector<TopoDS_Edge>> byBody;
+    const PK_ERROR_code_t err = edgesByBody(n_edges, edges, byBody);
     if (err != PK_ERROR_no_errors) return err;
-    const TopoDS_Edge shape = ref.view->edges[ref.index].shape;
     // The modelling library goes no finer than its own precision, which counts as exact.
     const double tolerance = std::max(precision, Precision::Confusion());
-    // Already so: the body stays as it is rather than being copied.
-    if (BRep_Tool::Tolerance(shape) == tolerance) {
-      TopoDS_Vertex ends[2];
-      TopExp::Vertices(shape, ends[0], ends[1]);
-      bool loose = true;
-      for (const TopoDS_Vertex& v : ends) {
-        if (!v.IsNull() && BRep_Tool::Tolerance(v) < tolerance) loose = false;
+    for (const auto& [body, shapes] : byBody) {
+      // Edges already so leave the body as it is; the others share one copy of it.
+      std::vector<TopoDS_Edge> changing;
+      for (const TopoDS_Edge& shape : shapes) {
+        bool already = BRep_Tool::Tolerance(shape) == tolerance;
+        TopoDS_Vertex ends[2];
+        TopExp::Vertices(shape, ends[0], ends[1]);
+        for (const TopoDS_Vertex& v : ends) {
+          if (!v.IsNull() && BRep_Tool::Tolerance(v) < tolerance) already = false;
+        }
+        if (!already) changing.push_back(shape);
       }
-      if (loose) return PK_ERROR_no_errors;
+      if (changing.empty()) continue;
+      const PK_ERROR_code_t changed =
+          changeOnCopy(body, [&](const BRepBuilderAPI_Copy& copier) {
+            for (const TopoDS_Edge& shape : changing) {
+              const TopoDS_Edge copy = TopoDS::Edge(copier.ModifiedShape(shape));
+              Handle(BRep_TEdge)::DownCast(copy.TShape())->Tolerance(tolerance);
+              setVertexTolerances(copy, tolerance);
+            }
+            return PK_ERROR_no_errors;
+          });
+      if (changed != PK_ERROR_no_errors) return changed;
     }
-    return changeOnCopy(ref.bodyTag, [&](const BRepBuilderAPI_Copy& copier) {
-      const TopoDS_Edge copy = TopoDS::Edge(copier.ModifiedShape(shape));
-      Handle(BRep_TEdge)::DownCast(copy.TShape())->Tolerance(tolerance);
-      setVertexTolerances(copy, tolerance);
-      return PK_ERROR_no_errors;
-    });
+    return PK_ERROR_no_errors;
   });
 }
 

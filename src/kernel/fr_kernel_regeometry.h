@@ -33,6 +33,10 @@ PK_ERROR_code_t FR_KERNEL_EDGE_replace_curves(int n_edges, const PK_EDGE_t* edge
                                               int n_vertices, const PK_VERTEX_t* vertices,
                                               const PK_POINT_t* vertex_points);
 
+// PK_EDGE_set_precision for n edges, in one change for each body.
+PK_ERROR_code_t FR_KERNEL_EDGE_set_precisions(int n_edges, const PK_EDGE_t* edges,
+                                              double precision);
+
 // Each vertex takes its point in one change, as PK_VERTEX_attach_points attaches it; points
 // the vertices held before stay as free points under their tags. Edges without geometry at a
 // moved vertex follow it as lines; seams follow moved vertices as above. On failure nothing

@@ -4,6 +4,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/GeometryFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_regeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,26 @@ TEST_F(Check, EdgePrecisionIsSetWithoutChangingTags) {
     EXPECT_TRUE(faultsOf(body).empty());
   }
   EXPECT_EQ(PK_EDGE_set_precision(edge, -1), PK_ERROR_bad_value);
+}
+
+TEST_F(Check, EdgePrecisionsAreSetTogether) {
+  const PK_BODY_t body = makeBlock(0.1, 0.06, 0.03);
+  const std::vector<PK_EDGE_t> all = edges(body);
+  ASSERT_GE(all.size(), 3u);
+  const std::vector<int> before = allTags(body);
+  // An edge given twice is set once.
+  const std::vector<PK_EDGE_t> some{all[0], all[1], all[2], all[0]};
+  ASSERT_EQ(FR_KERNEL_EDGE_set_precisions(static_cast<int>(some.size()), some.data(), 1e-5), 0);
+  for (const PK_EDGE_t edge : all) {
+    double precision = -1;
+    ASSERT_EQ(PK_EDGE_ask_precision(edge, &precision), 0);
+    const bool set = std::find(some.begin(), some.end(), edge) != some.end();
+    EXPECT_EQ(precision, set ? 1e-5 : 0) << edge;
+  }
+  EXPECT_EQ(allTags(body), before);
+  EXPECT_TRUE(faultsOf(body).empty());
+  EXPECT_EQ(FR_KERNEL_EDGE_set_precisions(2, some.data(), -1), PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_EDGE_set_precisions(0, nullptr, 1e-5), 0);
 }
 
 TEST_F(Check, CleanUpDeletesOnlyTheLibrarysOrphans) {

@@ -9,6 +9,8 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 
 #include <string>
@@ -109,6 +111,65 @@ TEST_F(SetGeometry, ARefusedCurveAmongSeveralChangesNothing) {
             0);
   EXPECT_EQ(fixtures::brepText(corner.block.data()), before);
   for (const int line : lines) EXPECT_TRUE(fixtures::isLive(line));
+}
+
+// A chain's corner plans may each give an edge its curve: the last one stands, as one at a
+// time, and the earlier one is consumed.
+TEST_F(SetGeometry, AnEdgeGivenTwiceKeepsItsLastCurve) {
+  CornerEdges corner;
+  const std::vector<int> first = corner.lines();
+  const std::vector<int> again = corner.lines();
+  const std::vector<int> edges{corner.edges[0], corner.edges[1], corner.edges[1]};
+  const std::vector<int> curves{first[0], first[1], again[1]};
+  const std::vector<int> senses{corner.senses[0], corner.senses[1], corner.senses[1]};
+  ASSERT_EQ(MilSetGeometry().SetEdgeGeometries(edges, curves, senses, corner.corner,
+                                               corner.cornerPoint),
+            1);
+  EXPECT_EQ(MOD_EDGE(corner.edges[1]).geometry().data(), again[1]);
+  EXPECT_FALSE(fixtures::isLive(first[1]));
+  EXPECT_TRUE(fixtures::isLive(again[0]));  // never given
+  const MOD_VERTEX at(fixtures::vertexAt(corner.block.data(), 0, 0, 1));
+  ASSERT_FALSE(at.isNULL());
+  EXPECT_LT(at.get_point().distance(FRPosition(0, 0, 1)), 1e-12);
+  EXPECT_EQ(corner.block.check(), 1);
+}
+
+// The top and front faces of a unit block given planes of their own: both in one change, or,
+// one plane being off its face's boundary, neither.
+TEST_F(SetGeometry, FacesTakeTheirSurfacesTogetherOrNotAtAll) {
+  struct Case {
+    double topHeight;
+    int result;
+  };
+  for (const Case& c : {Case{1.0, 1}, Case{1.1, 0}}) {
+    SCOPED_TRACE(c.topHeight);
+    const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
+    const MOD_FACE top(fixtures::faceAt(block.data(), 0.5, 0.5, 1));
+    const MOD_FACE front(fixtures::faceAt(block.data(), 0.5, 0, 0.5));
+    const int oldTop = top.geometry().data();
+    const int oldFront = front.geometry().data();
+    MOD_SURFACE topPlane, frontPlane;
+    ASSERT_EQ(MIL_MODELER::mil_modeler.CreatePlaneSurface(FRPosition(0, 0, c.topHeight),
+                                                          FRUnitVector(0, 0, 1), topPlane),
+              1);
+    ASSERT_EQ(MIL_MODELER::mil_modeler.CreatePlaneSurface(FRPosition(0, 0, 0),
+                                                          FRUnitVector(0, -1, 0), frontPlane),
+              1);
+    const std::vector<int> faces{top.data(), front.data()};
+    const std::vector<int> planes{topPlane.data(), frontPlane.data()};
+    EXPECT_EQ(MilSetGeometry().SetFaceGeometries(faces, planes, {1, 1}), c.result);
+    EXPECT_EQ(top.geometry().data(), c.result == 1 ? topPlane.data() : oldTop);
+    EXPECT_EQ(front.geometry().data(), c.result == 1 ? frontPlane.data() : oldFront);
+    EXPECT_EQ(block.check(), 1);
+  }
+  const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
+  const int top = fixtures::faceAt(block.data(), 0.5, 0.5, 1);
+  MOD_SURFACE plane;
+  ASSERT_EQ(MIL_MODELER::mil_modeler.CreatePlaneSurface(FRPosition(0, 0, 1), FRUnitVector(0, 0, 1),
+                                                        plane),
+            1);
+  EXPECT_EQ(MilSetGeometry().SetFaceGeometries({top, top}, {plane.data(), plane.data()}, {1, 1}),
+            0);
 }
 
 }  // namespace

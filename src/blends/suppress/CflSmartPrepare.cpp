@@ -20,6 +20,7 @@
 #include "modeler/topology/MDLVertex.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -119,6 +120,9 @@ int CflSmartSuppressor::ExtendNeighbourSurfaces(CflChainInfo* info) {
   bool boxed = false;
   MilSetGeometry setter;
   const AFRList<int> faces = info->adjacentFaces;
+  // Each face grows from its own surface alone, so all go in one change: each change
+  // rebuilds the body's view.
+  std::vector<int> growing, grown, senses;
   for (int i = 0; i < faces.num_entry(); ++i) {
     const MOD_FACE face(faces[i]);
     const MOD_SURFACE surface = face.geometry();
@@ -132,8 +136,15 @@ int CflSmartSuppressor::ExtendNeighbourSurfaces(CflChainInfo* info) {
     MOD_SURFACE extended;
     (void)MIL_MODELER::mil_modeler.CreateExtendedSurface(face.body(), surface, box, extended);
     if (extended.isNULL() || extended.data() == surface.data()) continue;
-    if (!setter.SetFaceGeometry(face, extended, face.sense())) {
-      (void)extended.delete_surf();
+    growing.push_back(face.data());
+    grown.push_back(extended.data());
+    senses.push_back(face.sense());
+  }
+  if (setter.SetFaceGeometries(growing, grown, senses)) return 1;
+  // Refused together: one face at a time, as far as they go.
+  for (size_t k = 0; k < growing.size(); ++k) {
+    if (!setter.SetFaceGeometry(MOD_FACE(growing[k]), MOD_SURFACE(grown[k]), senses[k])) {
+      for (size_t j = k; j < grown.size(); ++j) (void)MOD_SURFACE(grown[j]).delete_surf();
       return 0;
     }
   }

@@ -26,7 +26,10 @@
 #include <ShapeAnalysis_Surface.hxx>
 #include <ShapeConstruct_ProjectCurveOnSurface.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
 #include <TopAbs.hxx>
 #include <TopExp.hxx>
@@ -45,6 +48,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace fr::kernel::occt {
 namespace {
@@ -134,49 +138,150 @@ bool holdsOn(const Handle(Geom2d_Curve) & made, const Handle(Geom_Curve) & curve
   return true;
 }
 
-// The curve's points found on the surface one after the next and interpolated, the points
-// doubled while the interpolation strays between them by more than the tolerance and gets
-// nearer with more. The follower fits a few points evenly spread and was seen to stray near
-// a curve's ends by up to fifty times the tolerance, where the general projection then spent
-// up to a second and came out ten thousand times off. The points gather towards the ends.
-// The curve comes out when it holds within ten times the tolerance (the points are found no
-// nearer than the tolerance), reached set to how far it strays; null otherwise.
+// The parameters in (first, last) where the curve's path over the spline surface crosses one
+// of its inner knot lines, found between samples of the path and narrowed down: there the
+// path turns less smoothly (a line over a surface of C1 patches bends anew on each) than one
+// interpolation through points on both sides can follow.
+std::vector<double> knotCrossings(const Handle(Geom_Curve) & curve, double first, double last,
+                                  const Handle(Geom_BSplineSurface) & surface,
+                                  ShapeAnalysis_Surface& view, double tolerance) {
+  constexpr int kSamples = 128;
+  constexpr int kHalvings = 40;
+  // Crossings closer than this share of the range to an end or to each other make no piece.
+  constexpr double kShortest = 1e-6;
+  std::vector<double> knots[2];
+  for (int i = 2; i < surface->NbUKnots(); ++i) knots[0].push_back(surface->UKnot(i));
+  for (int i = 2; i < surface->NbVKnots(); ++i) knots[1].push_back(surface->VKnot(i));
+  std::vector<double> found;
+  if (knots[0].empty() && knots[1].empty()) return found;
+  gp_Pnt2d previous = view.ValueOfUV(curve->Value(first), tolerance);
+  double before = first;
+  for (int i = 1; i <= kSamples; ++i) {
+    const double t = first + (last - first) * i / kSamples;
+    const gp_Pnt2d uv = view.NextValueOfUV(previous, curve->Value(t), tolerance, -1.0);
+    for (int k = 0; k < 2; ++k) {
+      for (const double knot : knots[k]) {
+        const double side = previous.Coord(k + 1) - knot;
+        if (!(side * (uv.Coord(k + 1) - knot) < 0.0)) continue;
+        double lo = before, hi = t;
+        for (int h = 0; h < kHalvings; ++h) {
+          const double mid = 0.5 * (lo + hi);
+          const gp_Pnt2d at = view.NextValueOfUV(previous, curve->Value(mid), tolerance, -1.0);
+          ((at.Coord(k + 1) - knot) * side > 0.0 ? lo : hi) = mid;
+        }
+        found.push_back(0.5 * (lo + hi));
+      }
+    }
+    previous = uv;
+    before = t;
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<double> kept;
+  const double shortest = kShortest * (last - first);
+  for (const double t : found) {
+    if (t - first < shortest || last - t < shortest) continue;
+    if (!kept.empty() && t - kept.back() < shortest) continue;
+    kept.push_back(t);
+  }
+  return kept;
+}
+
+// Curves of one degree, each starting where the one before ends, as one spline through them
+// all (its parameters theirs): null when they are not such.
+Handle(Geom2d_BSplineCurve) joined(const std::vector<Handle(Geom2d_BSplineCurve)>& pieces) {
+  if (pieces.empty()) return nullptr;
+  if (pieces.size() == 1) return pieces.front();
+  const int degree = pieces.front()->Degree();
+  std::vector<gp_Pnt2d> poles;
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (const Handle(Geom2d_BSplineCurve)& piece : pieces) {
+    if (piece.IsNull() || piece->Degree() != degree || piece->IsPeriodic() ||
+        piece->IsRational() || piece->Multiplicity(1) != degree + 1 ||
+        piece->Multiplicity(piece->NbKnots()) != degree + 1) {
+      return nullptr;
+    }
+    const bool more = !poles.empty();
+    if (more && (poles.back().Distance(piece->Pole(1)) > Precision::PConfusion() ||
+                 std::abs(knots.back() - piece->Knot(1)) > Precision::PConfusion())) {
+      return nullptr;
+    }
+    for (int i = more ? 2 : 1; i <= piece->NbPoles(); ++i) poles.push_back(piece->Pole(i));
+    // Where two pieces meet the joined curve only runs on through the point.
+    if (more) mults.back() = degree;
+    for (int i = more ? 2 : 1; i <= piece->NbKnots(); ++i) {
+      knots.push_back(piece->Knot(i));
+      mults.push_back(piece->Multiplicity(i));
+    }
+  }
+  TColgp_Array1OfPnt2d polesArray(1, static_cast<int>(poles.size()));
+  for (size_t i = 0; i < poles.size(); ++i) polesArray.SetValue(static_cast<int>(i) + 1, poles[i]);
+  TColStd_Array1OfReal knotsArray(1, static_cast<int>(knots.size()));
+  TColStd_Array1OfInteger multsArray(1, static_cast<int>(mults.size()));
+  for (size_t i = 0; i < knots.size(); ++i) {
+    knotsArray.SetValue(static_cast<int>(i) + 1, knots[i]);
+    multsArray.SetValue(static_cast<int>(i) + 1, mults[i]);
+  }
+  return new Geom2d_BSplineCurve(polesArray, knotsArray, multsArray, degree);
+}
+
+// The curve's points found on the surface one after the next and interpolated, each stretch
+// between two breaks apart, the points doubled while the interpolation strays between them by
+// more than the tolerance and gets nearer with more. The follower fits a few points evenly
+// spread and was seen to stray near a curve's ends by up to fifty times the tolerance, where
+// the general projection then spent up to a second and came out ten thousand times off. The
+// points gather towards the ends of each stretch. The curve comes out when it holds within ten
+// times the tolerance (the points are found no nearer than the tolerance), reached set to how
+// far it strays; null otherwise.
 Handle(Geom2d_Curve)
-    interpolatedOn(const Handle(Geom_Curve) & curve, double first, double last,
+    interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>& breaks,
                    const Handle(Geom_Surface) & surface, ShapeAnalysis_Surface& view,
                    double tolerance, double& reached) {
   constexpr int kFewest = 32, kMost = 512;
   constexpr double kLoose = 10.0;
-  const auto at = [first, last](int i, int n) {
+  const auto at = [](double first, double last, int i, int n) {
     return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
   };
   Handle(Geom2d_Curve) best;
   double bestOff = std::numeric_limits<double>::max();
   for (int n = kFewest; n <= kMost; n *= 2) {
-    Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, n + 1);
-    Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, n + 1);
+    std::vector<Handle(Geom2d_BSplineCurve)> pieces;
     gp_Pnt2d previous;
     double off = 0.0;
-    for (int i = 0; i <= n; ++i) {
-      const double t = at(i, n);
-      const gp_Pnt p = curve->Value(t);
-      previous =
-          i == 0 ? view.ValueOfUV(p, tolerance) : view.NextValueOfUV(previous, p, tolerance, -1.0);
-      if (view.Gap() > kLoose * tolerance) return nullptr;
-      off = std::max(off, view.Gap());
-      points->SetValue(i + 1, previous);
-      params->SetValue(i + 1, t);
+    bool done = true;
+    for (size_t piece = 0; piece + 1 < breaks.size() && done; ++piece) {
+      const double first = breaks[piece], last = breaks[piece + 1];
+      Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, n + 1);
+      Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, n + 1);
+      for (int i = 0; i <= n; ++i) {
+        const double t = at(first, last, i, n);
+        // A stretch starts at the point the one before ends at.
+        if (i > 0 || piece == 0) {
+          const gp_Pnt p = curve->Value(t);
+          previous = piece == 0 && i == 0 ? view.ValueOfUV(p, tolerance)
+                                          : view.NextValueOfUV(previous, p, tolerance, -1.0);
+          if (view.Gap() > kLoose * tolerance) return nullptr;
+          off = std::max(off, view.Gap());
+        }
+        points->SetValue(i + 1, previous);
+        params->SetValue(i + 1, t);
+      }
+      Geom2dAPI_Interpolate interpolation(points, params, Standard_False, 1e-12);
+      interpolation.Perform();
+      done = interpolation.IsDone();
+      if (!done) break;
+      const Handle(Geom2d_BSplineCurve) made(interpolation.Curve());
+      // Halfway between each two points, where the interpolation strays most.
+      for (int i = 0; i < n; ++i) {
+        const double t = 0.5 * (at(first, last, i, n) + at(first, last, i + 1, n));
+        const gp_Pnt2d uv = made->Value(t);
+        off = std::max(off, curve->Value(t).Distance(surface->Value(uv.X(), uv.Y())));
+      }
+      pieces.push_back(made);
     }
-    Geom2dAPI_Interpolate interpolation(points, params, Standard_False, 1e-12);
-    interpolation.Perform();
-    if (!interpolation.IsDone()) break;
-    const Handle(Geom2d_Curve) made(interpolation.Curve());
-    // Halfway between each two points, where the interpolation strays most.
-    for (int i = 0; i < n; ++i) {
-      const double t = 0.5 * (at(i, n) + at(i + 1, n));
-      const gp_Pnt2d uv = made->Value(t);
-      off = std::max(off, curve->Value(t).Distance(surface->Value(uv.X(), uv.Y())));
-    }
+    if (!done) break;
+    const Handle(Geom2d_BSplineCurve) made = joined(pieces);
+    if (made.IsNull()) break;
     const bool nearer = off < 0.7 * bestOff;
     if (off < bestOff) {
       best = made;
@@ -218,7 +323,18 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
                           made->FirstParameter() <= first + Precision::PConfusion() &&
                           made->LastParameter() >= last - Precision::PConfusion();
     if (!followed || !holdsOn(made, curve, first, last, surface, tolerance, kSamples)) {
-      made = interpolatedOn(curve, first, last, surface, *view, tolerance, reached);
+      made = interpolatedOn(curve, {first, last}, surface, *view, tolerance, reached);
+      // Where the path crosses the surface's knot lines, each stretch between is interpolated
+      // apart.
+      if (made.IsNull()) {
+        std::vector<double> breaks = knotCrossings(
+            curve, first, last, Handle(Geom_BSplineSurface)::DownCast(surface), *view, tolerance);
+        if (!breaks.empty()) {
+          breaks.insert(breaks.begin(), first);
+          breaks.push_back(last);
+          made = interpolatedOn(curve, breaks, surface, *view, tolerance, reached);
+        }
+      }
     }
   } catch (const Standard_Failure&) {
     return nullptr;

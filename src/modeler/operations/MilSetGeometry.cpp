@@ -144,6 +144,34 @@ int MilSetGeometry::SetFaceGeometry(const MOD_FACE& face, const MOD_SURFACE& sur
   return 1;
 }
 
+int MilSetGeometry::SetFaceGeometries(const std::vector<int>& faces,
+                                      const std::vector<int>& surfaces,
+                                      const std::vector<int>& senses) const {
+  const size_t n = faces.size();
+  if (surfaces.size() != n || senses.size() != n) return 0;
+  if (n == 0) return 1;
+  std::vector<int> old(n, 0);
+  std::vector<PK_LOGICAL_t> oldSenses(n, PK_LOGICAL_true);
+  std::vector<PK_LOGICAL_t> logical(n, PK_LOGICAL_true);
+  for (size_t k = 0; k < n; ++k) {
+    if (faces[k] == 0 || surfaces[k] == 0 ||
+        std::find(faces.begin(), faces.begin() + k, faces[k]) != faces.begin() + k ||
+        PK_FACE_ask_oriented_surf(faces[k], &old[k], &oldSenses[k]) != PK_ERROR_no_errors ||
+        old[k] == 0) {
+      return 0;
+    }
+    logical[k] = senses[k] != 0 ? PK_LOGICAL_true : PK_LOGICAL_false;
+  }
+  const int count = static_cast<int>(n);
+  if (PK_TOPOL_detach_geom(count, faces.data()) != PK_ERROR_no_errors) return 0;
+  if (PK_FACE_attach_surfs(count, faces.data(), surfaces.data(), logical.data()) !=
+      PK_ERROR_no_errors) {
+    (void)PK_FACE_attach_surfs(count, faces.data(), old.data(), oldSenses.data());
+    return 0;
+  }
+  return 1;
+}
+
 int MilSetGeometry::SetEdgeGeometry(const MOD_EDGE& edge, const MOD_CURVE& curve,
                                     int sameSense) const {
   return AttachEdgeCurve(edge, curve, sameSense, nullptr, nullptr);
@@ -180,9 +208,14 @@ int MilSetGeometry::SetEdgeGeometries(const std::vector<int>& edges,
       at.push_back(points[i]);
     }
   }
+  // An edge given twice takes its last curve, as one at a time would: its vertices still go
+  // to each curve in turn, and the earlier curves are consumed.
+  std::vector<bool> last(n, true);
+  for (size_t k = 0; k < n; ++k) {
+    last[k] = std::find(edges.begin() + k + 1, edges.end(), edges[k]) == edges.end();
+  }
   for (size_t k = 0; k < n && ok; ++k) {
     ok = edges[k] != 0 && curves[k] != 0 &&
-         std::find(edges.begin(), edges.begin() + k, edges[k]) == edges.begin() + k &&
          std::find(curves.begin(), curves.begin() + k, curves[k]) == curves.begin() + k &&
          PK_EDGE_ask_vertices(edges[k], &ends[2 * k]) == PK_ERROR_no_errors &&
          ends[2 * k] != 0 && ends[2 * k + 1] != 0 && ends[2 * k] != ends[2 * k + 1];
@@ -215,11 +248,19 @@ int MilSetGeometry::SetEdgeGeometries(const std::vector<int>& edges,
     ok = PK_POINT_create(&sf, &point) == PK_ERROR_no_errors;
     if (ok) made.push_back(point);
   }
-  if (ok) {
-    std::vector<int> endPoints(2 * n, 0);
-    for (size_t i = 0; i < 2 * n; ++i) {
-      endPoints[i] = made[std::find(vertices.begin(), vertices.end(), ends[i]) - vertices.begin()];
+  std::vector<int> kept;
+  std::vector<int> keptCurves;
+  std::vector<int> endPoints;
+  for (size_t k = 0; k < n && ok; ++k) {
+    if (!last[k]) continue;
+    kept.push_back(edges[k]);
+    keptCurves.push_back(use[k]);
+    for (int j = 0; j < 2; ++j) {
+      endPoints.push_back(
+          made[std::find(vertices.begin(), vertices.end(), ends[2 * k + j]) - vertices.begin()]);
     }
+  }
+  if (ok) {
     // The vertices at no edge's end.
     std::vector<int> others, otherPoints;
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -227,22 +268,25 @@ int MilSetGeometry::SetEdgeGeometries(const std::vector<int>& edges,
       others.push_back(vertices[i]);
       otherPoints.push_back(made[i]);
     }
-    for (const int e : edges) (void)PK_EDGE_set_precision(e, 5.0e-9);
-    ok = FR_KERNEL_EDGE_replace_curves(static_cast<int>(n), edges.data(), use.data(),
-                                       endPoints.data(), static_cast<int>(others.size()),
-                                       others.data(), otherPoints.data()) == PK_ERROR_no_errors;
+    (void)FR_KERNEL_EDGE_set_precisions(static_cast<int>(kept.size()), kept.data(), 5.0e-9);
+    ok = FR_KERNEL_EDGE_replace_curves(static_cast<int>(kept.size()), kept.data(),
+                                       keptCurves.data(), endPoints.data(),
+                                       static_cast<int>(others.size()), others.data(),
+                                       otherPoints.data()) == PK_ERROR_no_errors;
   }
   if (!ok) {
     DeleteIfLive(made);
     DeleteIfLive(reversed);
     return 0;
   }
-  // The given curves a reversed copy replaced are consumed, as one at a time.
+  // The given curves a reversed copy replaced are consumed, as one at a time, and so are
+  // the curves a later one replaced.
   for (size_t k = 0; k < n; ++k) {
     if (sameSenses[k] == 0) DeleteIfLive(curves[k]);
+    if (!last[k]) DeleteIfLive(use[k]);
   }
   const PK_EDGE_repair_o_t options;
-  (void)PK_EDGE_repair(static_cast<int>(n), edges.data(), &options, nullptr);
+  (void)PK_EDGE_repair(static_cast<int>(kept.size()), kept.data(), &options, nullptr);
   return 1;
 }
 
