@@ -17,6 +17,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <gp_Mat.hxx>
 
 #include <cmath>
 #include <memory>
@@ -47,10 +48,23 @@ SourceMap& sources() {
   return map;
 }
 
+// Faces moved by a turn of the axes onto each other, and the face and move each came from.
+struct Move {
+  TopoDS_Shape from;
+  gp_Trsf move;
+};
+using MoveMap = NCollection_DataMap<TopoDS_Shape, Move, TopTools_ShapeMapHasher>;
+
+MoveMap& moves() {
+  static MoveMap map;
+  return map;
+}
+
 void keep(const TopoDS_Shape& face, const Bnd_Box& box) {
   if (kept().Extent() >= kKept) {
     kept().Clear();
     sources().Clear();
+    moves().Clear();
   }
   kept().Bind(face, box);
 }
@@ -149,11 +163,70 @@ bool closedFormFaceBox(const TopoDS_Face& face, Bnd_Box& box) {
   return true;
 }
 
+// Each row of the move's matrix holds one entry of size 1 and the rest vanish, and the move
+// scales nothing: the library's search over the image then samples the source's points moved,
+// and the box it finds is the source's moved.
+bool turnsAxesOntoAxes(const gp_Trsf& move) {
+  constexpr double kSlack = 1.0e-12;
+  if (std::fabs(std::fabs(move.ScaleFactor()) - 1.0) > kSlack) return false;
+  const gp_Mat m = move.VectorialPart();
+  for (int row = 1; row <= 3; ++row) {
+    int units = 0;
+    for (int col = 1; col <= 3; ++col) {
+      const double e = std::fabs(m(row, col));
+      if (std::fabs(e - 1.0) <= kSlack) {
+        ++units;
+      } else if (e > kSlack) {
+        return false;
+      }
+    }
+    if (units != 1) return false;
+  }
+  return true;
+}
+
+// The box the move's image of the box spans, its gap kept (the move scales nothing).
+Bnd_Box movedBox(const Bnd_Box& box, const gp_Trsf& move) {
+  if (box.IsVoid()) return box;
+  Bnd_Box raw = box;
+  const double gap = raw.GetGap();
+  raw.SetGap(0.0);
+  double lo[3], hi[3];
+  raw.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  const gp_Mat m = move.VectorialPart();
+  const gp_XYZ shift = move.TranslationPart();
+  double out[6];
+  for (int row = 0; row < 3; ++row) {
+    double low = shift.Coord(row + 1), high = low;
+    for (int col = 0; col < 3; ++col) {
+      const double e = m(row + 1, col + 1);
+      low += e * (e >= 0 ? lo[col] : hi[col]);
+      high += e * (e >= 0 ? hi[col] : lo[col]);
+    }
+    out[row] = low;
+    out[row + 3] = high;
+  }
+  Bnd_Box moved;
+  moved.Update(out[0], out[1], out[2], out[3], out[4], out[5]);
+  moved.SetGap(gap);
+  return moved;
+}
+
 }  // namespace
 
 Bnd_Box optimalFaceBox(const TopoDS_Face& face) {
   // Orientation does not change a box; location does, and the hasher tells it.
   if (const Bnd_Box* known = kept().Seek(face)) return *known;
+  if (const Move* moved = moves().Seek(face)) {
+    const Move move = *moved;
+    const Bnd_Box from = optimalFaceBox(TopoDS::Face(move.from));
+    // An open side has no value to move: the image is searched afresh.
+    if (!from.IsOpen()) {
+      const Bnd_Box box = movedBox(from, move.move);
+      keep(face, box);
+      return box;
+    }
+  }
   const TopoDS_Shape* source = sources().Seek(face);
   if (source) {
     if (const Bnd_Box* known = kept().Seek(*source)) {
@@ -186,6 +259,13 @@ void shareOptimalFaceBox(const TopoDS_Face& source, const TopoDS_Face& copy) {
   const TopoDS_Shape from = first ? *first : TopoDS_Shape(source);
   if (sources().Extent() >= kKept) sources().Clear();
   sources().Bind(copy, from);
+}
+
+void shareMovedFaceBox(const TopoDS_Face& source, const TopoDS_Face& image, const gp_Trsf& move) {
+  if (source.IsNull() || image.IsNull() || source.IsSame(image) || !turnsAxesOntoAxes(move))
+    return;
+  if (moves().Extent() >= kKept) moves().Clear();
+  moves().Bind(image, Move{source, move});
 }
 
 Bnd_Box optimalBox(const TopoDS_Shape& shape) {

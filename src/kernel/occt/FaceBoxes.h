@@ -8,6 +8,7 @@
 
 #include <Bnd_Box.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Trsf.hxx>
 
 namespace fr::kernel::occt {
 
@@ -17,6 +18,11 @@ namespace fr::kernel::occt {
 // Notes that copy is a copy of source over the same representations, placed and turned
 // alike (a body's copy shares its geometry): its box is source's, kept or yet to be found.
 void shareOptimalFaceBox(const TopoDS_Face& source, const TopoDS_Face& copy);
+
+// Notes that image is source moved by move, when move turns the axes only onto each other
+// (a quarter or half turn about an axis, a mirror in an axis plane) and scales nothing: the
+// image's box is then source's box moved, found once for both. Other moves are not noted.
+void shareMovedFaceBox(const TopoDS_Face& source, const TopoDS_Face& image, const gp_Trsf& move);
 
 // The same for any shape, from its faces' kept boxes when every edge and vertex of it lies on
 // a face (a solid, a shell): the library's box of a shape is the union of its faces' boxes
