@@ -1,10 +1,15 @@
 // Face boxes on copies of faces moved by turns of the axes onto each other, found from the
 // boxes of the faces they were moved from, against the library's own search on each moved
 // face; faces of every surface class and boundary, and a turn off the axes searched afresh.
+// The union of faces' boxes searching only the faces that can widen it, against the faces'
+// boxes one by one on bodies of spline, sphere and analytic faces.
 
 #include "KernelTestSupport.h"
 #include "fixtures/ExtremeFixtures.h"
 #include "fixtures/ModelFixtures.h"
+#include "fixtures/ModelerFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +91,61 @@ TEST(FaceBox, MovedFacesBoxesAreTheLibrarysOnEveryClass) {
       (void)PK_ENTITY_delete(1, &copy);
     }
   }
+}
+
+// Asked first, on faces whose boxes are not known yet, the union skips the faces inside the
+// others' boxes; the faces' own boxes asked after must give the very same sides.
+TEST(FaceBox, UnionOfFacesIsTheirBoxesOneByOne) {
+  struct Case {
+    std::string name;
+    PK_BODY_t body;
+  };
+  std::vector<Case> cases = {
+      {"spline block", fixtures::makeSplineBlock(0.03, 0.02, 0.01)},
+      {"spline cylinder", fixtures::makeSplineCylinder(0.01, 0.02)},
+      {"spline frustum", fixtures::makeSplineFrustum(0.02, 0.01, 0.015)},
+      {"hemisphere", fixtures::makeHemisphere(0.01)},
+      {"sphere", fixtures::makeSphere(0.01)},
+      {"block with a spline top reaching past it", fixtures::makeBlockWithSplineTop(0.02, 0.01, 0.005)},
+      {"plate of dimples with spline edges", fixtures::makeDimplePlate(2, true)},
+  };
+  for (const fixtures::NamedFace& named : fixtures::makeExtremeFaces()) {
+    PK_BODY_t body = 0;
+    ASSERT_EQ(PK_FACE_ask_body(named.face, &body), PK_ERROR_no_errors);
+    cases.push_back({named.name, body});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, 0);
+    const std::vector<PK_FACE_t> fs = faces(c.body);
+    PK_BOX_t whole{};
+    ASSERT_EQ(FR_KERNEL_FACE_find_union_box(static_cast<int>(fs.size()), fs.data(), &whole),
+              PK_ERROR_no_errors);
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const PK_FACE_t f : fs) {
+      PK_BOX_t box{};
+      ASSERT_EQ(PK_TOPOL_find_box(f, &box), PK_ERROR_no_errors);
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::fmin(lo[k], box.coord[k]);
+        hi[k] = std::fmax(hi[k], box.coord[k + 3]);
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(whole.coord[k], lo[k]) << k;
+      EXPECT_EQ(whole.coord[k + 3], hi[k]) << k;
+    }
+    PK_BOX_t body{};
+    ASSERT_EQ(PK_TOPOL_find_box(c.body, &body), PK_ERROR_no_errors);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(body.coord[k], whole.coord[k]) << k;
+  }
+  // An edge among the faces, no faces or no box to fill are errors.
+  const std::vector<PK_FACE_t> fs = faces(cases.front().body);
+  const std::vector<int> es = edges(cases.front().body);
+  const std::vector<int> mixed = {fs.front(), es.front()};
+  PK_BOX_t box{};
+  EXPECT_EQ(FR_KERNEL_FACE_find_union_box(2, mixed.data(), &box), PK_ERROR_wrong_class);
+  EXPECT_EQ(FR_KERNEL_FACE_find_union_box(0, fs.data(), &box), PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_FACE_find_union_box(1, fs.data(), nullptr), PK_ERROR_null_arg);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <TopoDS_Vertex.hxx>
 #include <gp_Mat.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -212,6 +213,32 @@ Bnd_Box movedBox(const Bnd_Box& box, const gp_Trsf& move) {
   return moved;
 }
 
+// Beyond Precision::Confusion, which the library's search may leave a side past the face.
+constexpr double kLooseMargin = 1.0e-6;
+
+// The face's box is kept, or the face's source's is.
+bool known(const TopoDS_Face& face) {
+  if (kept().IsBound(face)) return true;
+  const TopoDS_Shape* source = sources().Seek(face);
+  if (source && kept().IsBound(*source)) return true;
+  const Move* moved = moves().Seek(face);
+  return moved && kept().IsBound(moved->from);
+}
+
+// The library searches a spline or sphere for its box, at far more than the loose box costs,
+// which bounds the surface by its control points or in closed form and so holds the searched
+// box. Other surfaces are either cheap or loosely boxed by samples, which hold nothing.
+bool looselyBounded(const TopoDS_Face& face) {
+  switch (BRepAdaptor_Surface(face, Standard_False).GetType()) {
+    case GeomAbs_BSplineSurface:
+    case GeomAbs_BezierSurface:
+    case GeomAbs_Sphere:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 Bnd_Box optimalFaceBox(const TopoDS_Face& face) {
@@ -275,9 +302,61 @@ Bnd_Box optimalBox(const TopoDS_Shape& shape) {
     BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
     return box;
   }
-  // In the library's order, so the union is the one it makes.
+  std::vector<TopoDS_Face> faces;
   for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
-    box.Add(optimalFaceBox(TopoDS::Face(face.Current())));
+    faces.push_back(TopoDS::Face(face.Current()));
+  return optimalUnionBox(faces);
+}
+
+Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces) {
+  // A union takes each side's furthest value and the widest gap, whatever the order.
+  Bnd_Box box;
+  struct Loose {
+    size_t index;
+    double side[6];
+    double reach;
+  };
+  std::vector<Loose> rest;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (known(faces[i]) || !looselyBounded(faces[i])) {
+      box.Add(optimalFaceBox(faces[i]));
+      continue;
+    }
+    Bnd_Box loose;
+    BRepBndLib::Add(faces[i], loose, Standard_False);
+    if (loose.IsVoid() || loose.IsOpen()) {
+      box.Add(optimalFaceBox(faces[i]));
+      continue;
+    }
+    Loose l{i, {}, 0.0};
+    loose.Get(l.side[0], l.side[1], l.side[2], l.side[3], l.side[4], l.side[5]);
+    // Past the library's precision and any tolerance below it, so that the loose box holds
+    // the searched one whatever the face's own tolerance.
+    for (int k = 0; k < 3; ++k) {
+      l.side[k] -= kLooseMargin;
+      l.side[k + 3] += kLooseMargin;
+    }
+    rest.push_back(l);
+  }
+  auto reach = [&box](const Loose& l) {
+    if (box.IsVoid() || box.IsOpen()) return 1.0;
+    Bnd_Box raw = box;
+    raw.SetGap(0.0);
+    double side[6];
+    raw.Get(side[0], side[1], side[2], side[3], side[4], side[5]);
+    double out = 0;
+    for (int k = 0; k < 3; ++k) {
+      out = std::max(out, side[k] - l.side[k]);
+      out = std::max(out, l.side[k + 3] - side[k + 3]);
+    }
+    return out;
+  };
+  // Those reaching furthest first: their boxes hold most of the others'.
+  for (Loose& l : rest) l.reach = reach(l);
+  std::sort(rest.begin(), rest.end(),
+            [](const Loose& a, const Loose& b) { return a.reach > b.reach; });
+  for (const Loose& l : rest)
+    if (reach(l) > 0) box.Add(optimalFaceBox(faces[l.index]));
   return box;
 }
 

@@ -10,6 +10,8 @@
 #include <TopoDS_Face.hxx>
 #include <gp_Trsf.hxx>
 
+#include <vector>
+
 namespace fr::kernel::occt {
 
 // The face's box as BRepBndLib::AddOptimal gives it without tolerances or triangulation.
@@ -24,8 +26,13 @@ void shareOptimalFaceBox(const TopoDS_Face& source, const TopoDS_Face& copy);
 // image's box is then source's box moved, found once for both. Other moves are not noted.
 void shareMovedFaceBox(const TopoDS_Face& source, const TopoDS_Face& image, const gp_Trsf& move);
 
-// The same for any shape, from its faces' kept boxes when every edge and vertex of it lies on
-// a face (a solid, a shell): the library's box of a shape is the union of its faces' boxes
+// The union of the faces' boxes, its sides as the union of their optimal boxes has them; its
+// gap may be smaller. Faces whose loose box (their surface's control points and tolerance)
+// lies inside the boxes of the others found so far are never searched: they cannot widen it.
+[[nodiscard]] Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces);
+
+// The same for any shape, from its faces' boxes when every edge and vertex of it lies on a
+// face (a solid, a shell): the library's box of a shape is the union of its faces' boxes
 // then. The host asks for the box of the whole part before the recognisers ask for its faces'.
 [[nodiscard]] Bnd_Box optimalBox(const TopoDS_Shape& shape);
 
