@@ -187,8 +187,7 @@ PK_ERROR_code_t FR_KERNEL_TOPOL_find_cover_box(PK_TOPOL_t topol, PK_BOX_t* box) 
   });
 }
 
-PK_ERROR_code_t FR_KERNEL_FACE_find_union_box(int n_faces, const PK_FACE_t* faces,
-                                              PK_BOX_t* box) {
+PK_ERROR_code_t FR_KERNEL_FACE_find_union_box(int n_faces, const PK_FACE_t* faces, PK_BOX_t* box) {
   return guarded([&] {
     if (!box || (n_faces > 0 && !faces)) return PK_ERROR_null_arg;
     if (n_faces <= 0) return PK_ERROR_bad_value;

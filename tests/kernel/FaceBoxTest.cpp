@@ -106,7 +106,8 @@ TEST(FaceBox, UnionOfFacesIsTheirBoxesOneByOne) {
       {"spline frustum", fixtures::makeSplineFrustum(0.02, 0.01, 0.015)},
       {"hemisphere", fixtures::makeHemisphere(0.01)},
       {"sphere", fixtures::makeSphere(0.01)},
-      {"block with a spline top reaching past it", fixtures::makeBlockWithSplineTop(0.02, 0.01, 0.005)},
+      {"block with a spline top reaching past it",
+       fixtures::makeBlockWithSplineTop(0.02, 0.01, 0.005)},
       {"plate of dimples with spline edges", fixtures::makeDimplePlate(2, true)},
   };
   for (const fixtures::NamedFace& named : fixtures::makeExtremeFaces()) {

@@ -289,8 +289,7 @@ void shareOptimalFaceBox(const TopoDS_Face& source, const TopoDS_Face& copy) {
 }
 
 void shareMovedFaceBox(const TopoDS_Face& source, const TopoDS_Face& image, const gp_Trsf& move) {
-  if (source.IsNull() || image.IsNull() || source.IsSame(image) || !turnsAxesOntoAxes(move))
-    return;
+  if (source.IsNull() || image.IsNull() || source.IsSame(image) || !turnsAxesOntoAxes(move)) return;
   if (moves().Extent() >= kKept) moves().Clear();
   moves().Bind(image, Move{source, move});
 }
