@@ -117,6 +117,11 @@ int FRFaceUtil::AreAllSideFacesVertical(const MOD_FACE& face) {
 
 FRBox FRFaceUtil::GetUnionBox(const AFRList<int>& faces) {
   if (faces.num_entry() == 0) return FRBox();
+  std::vector<int> tags(faces.num_entry());
+  for (int i = 0; i < faces.num_entry(); ++i) tags[i] = faces[i];
+  const MILReturn<FRBox> whole = MDLFace::GetUnionBox(tags);
+  if (whole.GetStatus() == MIL_STATUS_OK) return whole.GetValue();
+  // A face without a box adds nothing, as one by one.
   FRBox box = MOD_FACE(faces[0]).get_box();
   for (int i = 1; i < faces.num_entry(); ++i) box = box | MOD_FACE(faces[i]).get_box();
   return box;

@@ -7,6 +7,7 @@
 #include "kernel/occt/Budget.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/Modify.h"
@@ -1301,6 +1302,11 @@ PK_ERROR_code_t PK_BODY_transform(PK_BODY_t body, PK_TRANSF_t transf, double /*t
       if (!op.IsDone()) return PK_ERROR_modeller_failure;
       moved = op.Shape();
       follow(op);
+      for (TopExp_Explorer f(root, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Shape& image = op.ModifiedShape(f.Current());
+        if (image.ShapeType() == TopAbs_FACE)
+          shareMovedFaceBox(TopoDS::Face(f.Current()), TopoDS::Face(image), similar);
+      }
     } else {
       BRepBuilderAPI_GTransform op(root, t->general(), Standard_True);
       if (!op.IsDone()) return PK_ERROR_modeller_failure;

@@ -14,6 +14,7 @@
 #include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
 #include <gp_Mat.hxx>
 
 #include <cmath>
@@ -182,6 +183,29 @@ PK_ERROR_code_t FR_KERNEL_TOPOL_find_cover_box(PK_TOPOL_t topol, PK_BOX_t* box) 
     if (covering.IsVoid()) return PK_ERROR_no_geometry;
     covering.Get(box->coord[0], box->coord[1], box->coord[2], box->coord[3], box->coord[4],
                  box->coord[5]);
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_find_union_box(int n_faces, const PK_FACE_t* faces, PK_BOX_t* box) {
+  return guarded([&] {
+    if (!box || (n_faces > 0 && !faces)) return PK_ERROR_null_arg;
+    if (n_faces <= 0) return PK_ERROR_bad_value;
+    std::vector<TopoDS_Face> shapes;
+    shapes.reserve(n_faces);
+    for (int i = 0; i < n_faces; ++i) {
+      TopolShape t;
+      const PK_ERROR_code_t err = topolShapeOf(faces[i], t);
+      if (err != PK_ERROR_no_errors) return err;
+      if (t.kind != Kind::face) return PK_ERROR_wrong_class;
+      if (!hasGeometry(t)) return PK_ERROR_no_geometry;
+      shapes.push_back(TopoDS::Face(t.shape));
+    }
+    Bnd_Box found = optimalUnionBox(shapes);
+    if (found.IsVoid()) return PK_ERROR_no_geometry;
+    found.SetGap(0.0);
+    found.Get(box->coord[0], box->coord[1], box->coord[2], box->coord[3], box->coord[4],
+              box->coord[5]);
     return PK_ERROR_no_errors;
   });
 }

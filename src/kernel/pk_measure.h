@@ -13,6 +13,10 @@ PK_API PK_ERROR_code_t PK_FACE_find_uvbox(PK_FACE_t face, PK_UVBOX_t* uvbox);
 // larger than the tight box by the tolerances and, on such faces, up to their control points'
 // or whole surface's reach; for a caller that only needs the entity inside.
 PK_API PK_ERROR_code_t FR_KERNEL_TOPOL_find_cover_box(PK_TOPOL_t topol, PK_BOX_t* box);
+// The union of the faces' tight boxes, as PK_TOPOL_find_box gives them one by one; faces that
+// cannot widen it are not searched.
+PK_API PK_ERROR_code_t FR_KERNEL_FACE_find_union_box(int n_faces, const PK_FACE_t* faces,
+                                                     PK_BOX_t* box);
 
 // The face's point furthest along d1; ties broken by d2, then d3 (a circle or a face of
 // ties gives one point). topol is the face, edge or vertex the point lies on.

@@ -17,7 +17,9 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <gp_Mat.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -47,10 +49,23 @@ SourceMap& sources() {
   return map;
 }
 
+// Faces moved by a turn of the axes onto each other, and the face and move each came from.
+struct Move {
+  TopoDS_Shape from;
+  gp_Trsf move;
+};
+using MoveMap = NCollection_DataMap<TopoDS_Shape, Move, TopTools_ShapeMapHasher>;
+
+MoveMap& moves() {
+  static MoveMap map;
+  return map;
+}
+
 void keep(const TopoDS_Shape& face, const Bnd_Box& box) {
   if (kept().Extent() >= kKept) {
     kept().Clear();
     sources().Clear();
+    moves().Clear();
   }
   kept().Bind(face, box);
 }
@@ -149,11 +164,96 @@ bool closedFormFaceBox(const TopoDS_Face& face, Bnd_Box& box) {
   return true;
 }
 
+// Each row of the move's matrix holds one entry of size 1 and the rest vanish, and the move
+// scales nothing: the library's search over the image then samples the source's points moved,
+// and the box it finds is the source's moved.
+bool turnsAxesOntoAxes(const gp_Trsf& move) {
+  constexpr double kSlack = 1.0e-12;
+  if (std::fabs(std::fabs(move.ScaleFactor()) - 1.0) > kSlack) return false;
+  const gp_Mat m = move.VectorialPart();
+  for (int row = 1; row <= 3; ++row) {
+    int units = 0;
+    for (int col = 1; col <= 3; ++col) {
+      const double e = std::fabs(m(row, col));
+      if (std::fabs(e - 1.0) <= kSlack) {
+        ++units;
+      } else if (e > kSlack) {
+        return false;
+      }
+    }
+    if (units != 1) return false;
+  }
+  return true;
+}
+
+// The box the move's image of the box spans, its gap kept (the move scales nothing).
+Bnd_Box movedBox(const Bnd_Box& box, const gp_Trsf& move) {
+  if (box.IsVoid()) return box;
+  Bnd_Box raw = box;
+  const double gap = raw.GetGap();
+  raw.SetGap(0.0);
+  double lo[3], hi[3];
+  raw.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  const gp_Mat m = move.VectorialPart();
+  const gp_XYZ shift = move.TranslationPart();
+  double out[6];
+  for (int row = 0; row < 3; ++row) {
+    double low = shift.Coord(row + 1), high = low;
+    for (int col = 0; col < 3; ++col) {
+      const double e = m(row + 1, col + 1);
+      low += e * (e >= 0 ? lo[col] : hi[col]);
+      high += e * (e >= 0 ? hi[col] : lo[col]);
+    }
+    out[row] = low;
+    out[row + 3] = high;
+  }
+  Bnd_Box moved;
+  moved.Update(out[0], out[1], out[2], out[3], out[4], out[5]);
+  moved.SetGap(gap);
+  return moved;
+}
+
+// Beyond Precision::Confusion, which the library's search may leave a side past the face.
+constexpr double kLooseMargin = 1.0e-6;
+
+// The face's box is kept, or the face's source's is.
+bool known(const TopoDS_Face& face) {
+  if (kept().IsBound(face)) return true;
+  const TopoDS_Shape* source = sources().Seek(face);
+  if (source && kept().IsBound(*source)) return true;
+  const Move* moved = moves().Seek(face);
+  return moved && kept().IsBound(moved->from);
+}
+
+// The library searches a spline or sphere for its box, at far more than the loose box costs,
+// which bounds the surface by its control points or in closed form and so holds the searched
+// box. Other surfaces are either cheap or loosely boxed by samples, which hold nothing.
+bool looselyBounded(const TopoDS_Face& face) {
+  switch (BRepAdaptor_Surface(face, Standard_False).GetType()) {
+    case GeomAbs_BSplineSurface:
+    case GeomAbs_BezierSurface:
+    case GeomAbs_Sphere:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 Bnd_Box optimalFaceBox(const TopoDS_Face& face) {
   // Orientation does not change a box; location does, and the hasher tells it.
   if (const Bnd_Box* known = kept().Seek(face)) return *known;
+  if (const Move* moved = moves().Seek(face)) {
+    const Move move = *moved;
+    const Bnd_Box from = optimalFaceBox(TopoDS::Face(move.from));
+    // An open side has no value to move: the image is searched afresh.
+    if (!from.IsOpen()) {
+      const Bnd_Box box = movedBox(from, move.move);
+      keep(face, box);
+      return box;
+    }
+  }
   const TopoDS_Shape* source = sources().Seek(face);
   if (source) {
     if (const Bnd_Box* known = kept().Seek(*source)) {
@@ -188,6 +288,12 @@ void shareOptimalFaceBox(const TopoDS_Face& source, const TopoDS_Face& copy) {
   sources().Bind(copy, from);
 }
 
+void shareMovedFaceBox(const TopoDS_Face& source, const TopoDS_Face& image, const gp_Trsf& move) {
+  if (source.IsNull() || image.IsNull() || source.IsSame(image) || !turnsAxesOntoAxes(move)) return;
+  if (moves().Extent() >= kKept) moves().Clear();
+  moves().Bind(image, Move{source, move});
+}
+
 Bnd_Box optimalBox(const TopoDS_Shape& shape) {
   Bnd_Box box;
   if (TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More() ||
@@ -195,9 +301,61 @@ Bnd_Box optimalBox(const TopoDS_Shape& shape) {
     BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
     return box;
   }
-  // In the library's order, so the union is the one it makes.
+  std::vector<TopoDS_Face> faces;
   for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
-    box.Add(optimalFaceBox(TopoDS::Face(face.Current())));
+    faces.push_back(TopoDS::Face(face.Current()));
+  return optimalUnionBox(faces);
+}
+
+Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces) {
+  // A union takes each side's furthest value and the widest gap, whatever the order.
+  Bnd_Box box;
+  struct Loose {
+    size_t index;
+    double side[6];
+    double reach;
+  };
+  std::vector<Loose> rest;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (known(faces[i]) || !looselyBounded(faces[i])) {
+      box.Add(optimalFaceBox(faces[i]));
+      continue;
+    }
+    Bnd_Box loose;
+    BRepBndLib::Add(faces[i], loose, Standard_False);
+    if (loose.IsVoid() || loose.IsOpen()) {
+      box.Add(optimalFaceBox(faces[i]));
+      continue;
+    }
+    Loose l{i, {}, 0.0};
+    loose.Get(l.side[0], l.side[1], l.side[2], l.side[3], l.side[4], l.side[5]);
+    // Past the library's precision and any tolerance below it, so that the loose box holds
+    // the searched one whatever the face's own tolerance.
+    for (int k = 0; k < 3; ++k) {
+      l.side[k] -= kLooseMargin;
+      l.side[k + 3] += kLooseMargin;
+    }
+    rest.push_back(l);
+  }
+  auto reach = [&box](const Loose& l) {
+    if (box.IsVoid() || box.IsOpen()) return 1.0;
+    Bnd_Box raw = box;
+    raw.SetGap(0.0);
+    double side[6];
+    raw.Get(side[0], side[1], side[2], side[3], side[4], side[5]);
+    double out = 0;
+    for (int k = 0; k < 3; ++k) {
+      out = std::max(out, side[k] - l.side[k]);
+      out = std::max(out, l.side[k + 3] - side[k + 3]);
+    }
+    return out;
+  };
+  // Those reaching furthest first: their boxes hold most of the others'.
+  for (Loose& l : rest) l.reach = reach(l);
+  std::sort(rest.begin(), rest.end(),
+            [](const Loose& a, const Loose& b) { return a.reach > b.reach; });
+  for (const Loose& l : rest)
+    if (reach(l) > 0) box.Add(optimalFaceBox(faces[l.index]));
   return box;
 }
 

@@ -8,6 +8,9 @@
 
 #include <Bnd_Box.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Trsf.hxx>
+
+#include <vector>
 
 namespace fr::kernel::occt {
 
@@ -18,8 +21,18 @@ namespace fr::kernel::occt {
 // alike (a body's copy shares its geometry): its box is source's, kept or yet to be found.
 void shareOptimalFaceBox(const TopoDS_Face& source, const TopoDS_Face& copy);
 
-// The same for any shape, from its faces' kept boxes when every edge and vertex of it lies on
-// a face (a solid, a shell): the library's box of a shape is the union of its faces' boxes
+// Notes that image is source moved by move, when move turns the axes only onto each other
+// (a quarter or half turn about an axis, a mirror in an axis plane) and scales nothing: the
+// image's box is then source's box moved, found once for both. Other moves are not noted.
+void shareMovedFaceBox(const TopoDS_Face& source, const TopoDS_Face& image, const gp_Trsf& move);
+
+// The union of the faces' boxes, its sides as the union of their optimal boxes has them; its
+// gap may be smaller. Faces whose loose box (their surface's control points and tolerance)
+// lies inside the boxes of the others found so far are never searched: they cannot widen it.
+[[nodiscard]] Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces);
+
+// The same for any shape, from its faces' boxes when every edge and vertex of it lies on a
+// face (a solid, a shell): the library's box of a shape is the union of its faces' boxes
 // then. The host asks for the box of the whole part before the recognisers ask for its faces'.
 [[nodiscard]] Bnd_Box optimalBox(const TopoDS_Shape& shape);
 

@@ -27,6 +27,18 @@ MILReturn<int> MDLFace::GetSense() const {
 
 MILReturn<FRBox> MDLFace::GetBox() const { return FindBox(*this); }
 
+MILReturn<FRBox> MDLFace::GetUnionBox(const std::vector<int>& faces) {
+  if (faces.empty()) return MILReturn<FRBox>(FRBox(), MIL_STATUS_EMPTY_HANDLE);
+  PK_BOX_t box{};
+  if (FR_KERNEL_FACE_find_union_box(static_cast<int>(faces.size()), faces.data(), &box) !=
+      PK_ERROR_no_errors) {
+    return MILReturn<FRBox>(FRBox(), MIL_STATUS_KERNEL_FAILED);
+  }
+  return MILReturn<FRBox>(FRBox(FRPosition(box.coord[0], box.coord[1], box.coord[2]),
+                                FRPosition(box.coord[3], box.coord[4], box.coord[5])),
+                          MIL_STATUS_OK);
+}
+
 MILReturn<int> MDLFace::GetUVBounds(double uv[4]) const {
   const int face = *this;
   if (face == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);

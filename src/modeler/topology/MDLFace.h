@@ -18,6 +18,7 @@
 #include "modeler/handles/detail/HandleBase.h"
 
 #include <string>
+#include <vector>
 
 class MDLBody;
 class MDLEntList;
@@ -43,6 +44,9 @@ class FR_API MDLFace : public fr::modeler::detail::MDLHandle<MDLFace> {
   // 1 when the face normal is the surface normal.
   MILReturn<int> GetSense() const;
   MILReturn<FRBox> GetBox() const;
+  // The union of the faces' boxes in one kernel enquiry, which searches only the faces that
+  // can widen it; status 1 when any face has no box.
+  static MILReturn<FRBox> GetUnionBox(const std::vector<int>& faces);
   // The (u, v) box as u low, u high, v low, v high.
   MILReturn<int> GetUVBounds(double uv[4]) const;
   // The nearest point of the face. Status 1 (and the origin) when the kernel fails or finds

@@ -1,0 +1,153 @@
+// Face boxes on copies of faces moved by turns of the axes onto each other, found from the
+// boxes of the faces they were moved from, against the library's own search on each moved
+// face; faces of every surface class and boundary, and a turn off the axes searched afresh.
+// The union of faces' boxes searching only the faces that can widen it, against the faces'
+// boxes one by one on bodies of spline, sphere and analytic faces.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ExtremeFixtures.h"
+#include "fixtures/ModelFixtures.h"
+#include "fixtures/ModelerFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+struct Move {
+  std::string name;
+  PK_TRANSF_sf_t matrix;
+  // Ask the moved face first, before the box of the face it came from is known.
+  bool movedFirst;
+};
+
+std::vector<Move> moves() {
+  // A quarter turn about y as a caller computes it: the vanishing entries are not quite zero.
+  const double c = std::cos(0.5 * M_PI), s = std::sin(0.5 * M_PI);
+  const double c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
+  return {
+      {"quarter turn about z and a shift",
+       {{{0, -1, 0, 0.01}, {1, 0, 0, -0.02}, {0, 0, 1, 0.005}, {0, 0, 0, 1}}},
+       true},
+      {"z onto x, a half turn",
+       {{{0, 0, -1, 0}, {0, -1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 0, 1}}},
+       false},
+      {"computed quarter turn about y",
+       {{{c, 0, s, 0.003}, {0, 1, 0, 0}, {-s, 0, c, 0}, {0, 0, 0, 1}}},
+       true},
+      {"mirror in x = 3 mm", {{{-1, 0, 0, 0.006}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}, true},
+      {"turn of 30 degrees about z",
+       {{{c30, -s30, 0, 0}, {s30, c30, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},
+       true},
+  };
+}
+
+// The largest gap between the kernel's box and the library's over the faces.
+double offLibrary(const std::vector<PK_FACE_t>& faces) {
+  double off = 0;
+  for (const PK_FACE_t f : faces) {
+    double expected[6];
+    PK_BOX_t box{};
+    if (!fixtures::libraryFaceBox(f, expected) ||
+        PK_TOPOL_find_box(f, &box) != PK_ERROR_no_errors) {
+      ADD_FAILURE() << "no box for face " << f;
+      continue;
+    }
+    for (int k = 0; k < 6; ++k) off = std::fmax(off, std::fabs(box.coord[k] - expected[k]));
+  }
+  return off;
+}
+
+// A moved face's box is as far from the library's as the face's it came from: the closed forms
+// of tori and surfaces of revolution stand up to the modelling precision off the library's
+// search on either, every other class on the library's own answer.
+TEST(FaceBox, MovedFacesBoxesAreTheLibrarysOnEveryClass) {
+  for (const fixtures::NamedFace& named : fixtures::makeExtremeFaces()) {
+    PK_BODY_t body = 0;
+    ASSERT_EQ(PK_FACE_ask_body(named.face, &body), PK_ERROR_no_errors) << named.name;
+    const std::vector<PK_FACE_t> sources = faces(body);
+    for (const Move& move : moves()) {
+      SCOPED_TRACE(named.name + ", " + move.name);
+      PK_ENTITY_t copy = 0;
+      ASSERT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
+      PK_TRANSF_t t = 0;
+      ASSERT_EQ(PK_TRANSF_create(&move.matrix, &t), PK_ERROR_no_errors);
+      ASSERT_EQ(PK_BODY_transform(copy, t, 1e-8), PK_ERROR_no_errors);
+      const std::vector<PK_FACE_t> images = faces(copy);
+      ASSERT_EQ(images.size(), sources.size());
+      double sourceOff = 0;
+      if (!move.movedFirst) sourceOff = offLibrary(sources);
+      const double imageOff = offLibrary(images);
+      if (move.movedFirst) sourceOff = offLibrary(sources);
+      EXPECT_LE(sourceOff, 2e-7);
+      EXPECT_LE(imageOff, sourceOff + 1e-9);
+      (void)PK_ENTITY_delete(1, &copy);
+    }
+  }
+}
+
+// Asked first, on faces whose boxes are not known yet, the union skips the faces inside the
+// others' boxes; the faces' own boxes asked after must give the very same sides.
+TEST(FaceBox, UnionOfFacesIsTheirBoxesOneByOne) {
+  struct Case {
+    std::string name;
+    PK_BODY_t body;
+  };
+  std::vector<Case> cases = {
+      {"spline block", fixtures::makeSplineBlock(0.03, 0.02, 0.01)},
+      {"spline cylinder", fixtures::makeSplineCylinder(0.01, 0.02)},
+      {"spline frustum", fixtures::makeSplineFrustum(0.02, 0.01, 0.015)},
+      {"hemisphere", fixtures::makeHemisphere(0.01)},
+      {"sphere", fixtures::makeSphere(0.01)},
+      {"block with a spline top reaching past it",
+       fixtures::makeBlockWithSplineTop(0.02, 0.01, 0.005)},
+      {"plate of dimples with spline edges", fixtures::makeDimplePlate(2, true)},
+  };
+  for (const fixtures::NamedFace& named : fixtures::makeExtremeFaces()) {
+    PK_BODY_t body = 0;
+    ASSERT_EQ(PK_FACE_ask_body(named.face, &body), PK_ERROR_no_errors);
+    cases.push_back({named.name, body});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, 0);
+    const std::vector<PK_FACE_t> fs = faces(c.body);
+    PK_BOX_t whole{};
+    ASSERT_EQ(FR_KERNEL_FACE_find_union_box(static_cast<int>(fs.size()), fs.data(), &whole),
+              PK_ERROR_no_errors);
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const PK_FACE_t f : fs) {
+      PK_BOX_t box{};
+      ASSERT_EQ(PK_TOPOL_find_box(f, &box), PK_ERROR_no_errors);
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::fmin(lo[k], box.coord[k]);
+        hi[k] = std::fmax(hi[k], box.coord[k + 3]);
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(whole.coord[k], lo[k]) << k;
+      EXPECT_EQ(whole.coord[k + 3], hi[k]) << k;
+    }
+    PK_BOX_t body{};
+    ASSERT_EQ(PK_TOPOL_find_box(c.body, &body), PK_ERROR_no_errors);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(body.coord[k], whole.coord[k]) << k;
+  }
+  // An edge among the faces, no faces or no box to fill are errors.
+  const std::vector<PK_FACE_t> fs = faces(cases.front().body);
+  const std::vector<int> es = edges(cases.front().body);
+  const std::vector<int> mixed = {fs.front(), es.front()};
+  PK_BOX_t box{};
+  EXPECT_EQ(FR_KERNEL_FACE_find_union_box(2, mixed.data(), &box), PK_ERROR_wrong_class);
+  EXPECT_EQ(FR_KERNEL_FACE_find_union_box(0, fs.data(), &box), PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_FACE_find_union_box(1, fs.data(), nullptr), PK_ERROR_null_arg);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
