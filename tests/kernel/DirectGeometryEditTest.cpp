@@ -232,6 +232,13 @@ TEST(DirectGeometryEdit, LocalSurfaceEditsGiveTheShapesTheWholeBodyEditGives) {
          const PK_FACE_t top = faceAt(body, 0.001, 0.001, kDirectGeometryEditH);
          return replaceOne(body, top, makePlane(0, 0, 0.018, 0, 0, -1), false);
        }},
+      {"a side of the plate moved out: its top goes to the modifier with its outer loop only, "
+       "the nine holes' loops kept",
+       [&] {
+         const PK_BODY_t body = plateAt({});
+         const PK_FACE_t side = faceAt(body, 0, kD / 2, kDirectGeometryEditH / 2);
+         return replaceOne(body, side, makePlane(-0.002, 0, 0, -1, 0, 0), true);
+       }},
       {"a cylinder's top raised along its seam",
        [&] {
          const PK_BODY_t body = makeCylinder(0.01, 0.02);

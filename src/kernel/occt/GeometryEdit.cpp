@@ -342,6 +342,19 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
   return made;
 }
 
+void flagsOf(const TopoDS_Shape& from, TopoDS_Shape& to) {
+  to.Orientable(from.Orientable());
+  to.Closed(from.Closed());
+  to.Infinite(from.Infinite());
+  to.Convex(from.Convex());
+}
+
+void allFlagsOf(const TopoDS_Shape& from, TopoDS_Shape& to) {
+  to.Modified(from.Modified());
+  to.Checked(from.Checked());
+  flagsOf(from, to);
+}
+
 // The changes as the modifier asks for them, looked up by shape.
 class Modification : public BRepTools_Modification {
  public:
@@ -644,18 +657,6 @@ class DirectEdit {
       renamed.emplace_back(shared, entry.made.TShape().get());
     }
     for (const auto& [old, rebuilt] : shells) sameUses(old, rebuilt, renamed);
-  }
-
-  static void flagsOf(const TopoDS_Shape& from, TopoDS_Shape& to) {
-    to.Orientable(from.Orientable());
-    to.Closed(from.Closed());
-    to.Infinite(from.Infinite());
-    to.Convex(from.Convex());
-  }
-  static void allFlagsOf(const TopoDS_Shape& from, TopoDS_Shape& to) {
-    to.Modified(from.Modified());
-    to.Checked(from.Checked());
-    flagsOf(from, to);
   }
 
   // The face again when none of its edges changes.
@@ -964,6 +965,13 @@ bool GeometryEdit::perform() {
   TopExp::MapShapes(rebuilt, TopAbs_VERTEX, old);
   RebuiltEnds ends;
   for (int i = 1; i <= old.Extent(); ++i) {
+    if (wholes_.IsBound(old(i))) {
+      const TopoDS_Shape& face = wholes_(old(i));
+      if (fromParts_.IsBound(face) && !fromParts_(face).IsSame(face)) {
+        keep(face, fromParts_(face), ends);
+      }
+      continue;
+    }
     const TopoDS_Shape image = modifier.ModifiedShape(old(i));
     if (!image.IsNull() && !image.IsSame(old(i))) keep(old(i), image, ends);
   }
@@ -971,7 +979,70 @@ bool GeometryEdit::perform() {
   return true;
 }
 
-bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& faces) const {
+TopoDS_Shape GeometryEdit::partOf(const TopoDS_Shape& face, const ShapeSearch& search) {
+  // Loops are searched as the face holds them: a face placed apart is left whole.
+  if (!face.Location().IsIdentity()) return {};
+  BRep_Builder builder;
+  // Loops go in as the face holds them, not composed with its place and orientation.
+  TopoDS_Shape part = face.EmptyCopied();
+  part.Orientation(TopAbs_FORWARD);
+  part.Location(TopLoc_Location());
+  bool skipped = false, kept = false;
+  for (TopoDS_Iterator it(face, Standard_False, Standard_False); it.More(); it.Next()) {
+    // A vertex or an edge inside the face leaves it whole.
+    if (it.Value().ShapeType() != TopAbs_WIRE) return {};
+    if (search.holds(it.Value())) {
+      builder.Add(part, it.Value());
+      kept = true;
+    } else {
+      skipped = true;
+    }
+  }
+  if (!skipped || !kept) return {};
+  part.Orientation(face.Orientation());
+  part.Location(face.Location());
+  builder.NaturalRestriction(TopoDS::Face(part), BRep_Tool::NaturalRestriction(TopoDS::Face(face)));
+  // The modifier gives its rebuilt face the flags of the one it is given.
+  allFlagsOf(face, part);
+  return part;
+}
+
+TopoDS_Shape GeometryEdit::fromPart(const TopoDS_Shape& face, const TopoDS_Shape& part,
+                                    const TopoDS_Shape& partImage) {
+  if (partImage.IsNull()) return {};
+  if (partImage.IsSame(part)) return face;
+  std::vector<TopoDS_Shape> given, rebuilt;
+  for (TopoDS_Iterator it(part, Standard_False, Standard_False); it.More(); it.Next()) {
+    given.push_back(it.Value());
+  }
+  for (TopoDS_Iterator it(partImage, Standard_False, Standard_False); it.More(); it.Next()) {
+    rebuilt.push_back(it.Value());
+  }
+  if (given.size() != rebuilt.size()) return {};
+  BRep_Builder builder;
+  TopoDS_Shape made = partImage.EmptyCopied();
+  made.Orientation(TopAbs_FORWARD);
+  made.Location(TopLoc_Location());
+  size_t k = 0;
+  for (TopoDS_Iterator it(face, Standard_False, Standard_False); it.More(); it.Next()) {
+    if (k < given.size() && it.Value().IsEqual(given[k])) {
+      builder.Add(made, rebuilt[k++]);
+    } else {
+      builder.Add(made, it.Value());
+    }
+  }
+  if (k != given.size()) return {};
+  made.Orientation(partImage.Orientation());
+  made.Location(partImage.Location());
+  builder.NaturalRestriction(TopoDS::Face(made),
+                             BRep_Tool::NaturalRestriction(TopoDS::Face(partImage)));
+  allFlagsOf(partImage, made);
+  return made;
+}
+
+bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& faces) {
+  parts_.Clear();
+  wholes_.Clear();
   // A solid of shells, none of them moved or turned within it.
   if (root_.ShapeType() != TopAbs_SOLID || !root_.Location().IsIdentity()) return false;
   const ShapeSearch search(moved);
@@ -1003,7 +1074,15 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
            !search.holds(it.Value()))) {
         continue;
       }
-      builder.Add(compound, it.Value());
+      const TopoDS_Shape part =
+          resurfaced.Contains(it.Value()) ? TopoDS_Shape() : partOf(it.Value(), search);
+      if (part.IsNull()) {
+        builder.Add(compound, it.Value());
+      } else {
+        parts_.Bind(it.Value(), part);
+        wholes_.Bind(part, it.Value());
+        builder.Add(compound, part);
+      }
       ++n;
     }
   }
@@ -1013,19 +1092,16 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
 }
 
 TopoDS_Shape GeometryEdit::reassemble(const TopoDS_Shape& faces,
-                                      const BRepTools_Modifier& modifier) const {
+                                      const BRepTools_Modifier& modifier) {
   TopTools_MapOfShape changed, flipped;
-  for (TopoDS_Iterator it(faces); it.More(); it.Next()) changed.Add(it.Value());
+  for (TopoDS_Iterator it(faces); it.More(); it.Next()) {
+    changed.Add(wholes_.IsBound(it.Value()) ? wholes_(it.Value()) : it.Value());
+  }
+  fromParts_.Clear();
   for (const SurfaceChange& change : surfaces_) {
     if (change.flip) flipped.Add(change.face);
   }
   BRep_Builder builder;
-  auto flagsOf = [](const TopoDS_Shape& from, TopoDS_Shape& to) {
-    to.Orientable(from.Orientable());
-    to.Closed(from.Closed());
-    to.Infinite(from.Infinite());
-    to.Convex(from.Convex());
-  };
   TopoDS_Shape solid = root_.EmptyCopied();
   for (TopoDS_Iterator shells(root_, Standard_False, Standard_False); shells.More();
        shells.Next()) {
@@ -1043,7 +1119,14 @@ TopoDS_Shape GeometryEdit::reassemble(const TopoDS_Shape& faces,
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
       TopoDS_Shape face = it.Value();
       if (changed.Contains(face)) {
-        face = modifier.ModifiedShape(it.Value());
+        if (parts_.IsBound(face)) {
+          const TopoDS_Shape& part = parts_(face);
+          face = fromPart(face, part, modifier.ModifiedShape(part));
+          if (face.IsNull()) return {};
+          fromParts_.Bind(it.Value(), face);
+        } else {
+          face = modifier.ModifiedShape(it.Value());
+        }
         if (face.IsNull() || !face.Location().IsEqual(it.Value().Location())) return {};
         // A face turned over sits in its shell the other way round.
         const TopAbs_Orientation was = it.Value().Orientation();

@@ -5,8 +5,8 @@
 // touched. Curves on the faces are projected again where a face's surface or an edge's curve
 // changed; vertex parameters follow moved vertices. Where only curves and points change, the
 // edit rebuilds the vertices, edges, loops and faces that hold them itself, as the modelling
-// library's modifier would; otherwise the faces round the changed vertices, or the whole
-// shape, go through the modifier.
+// library's modifier would; otherwise the faces round the changed vertices (of one that keeps
+// its surface, only its loops round them), or the whole shape, go through the modifier.
 
 #include <BRepTools_History.hxx>
 #include <BRepTools_Modifier.hxx>
@@ -24,6 +24,8 @@
 #include <vector>
 
 namespace fr::kernel::occt {
+
+class ShapeSearch;
 
 class GeometryEdit {
  public:
@@ -72,11 +74,20 @@ class GeometryEdit {
 
  private:
   // The faces of the root that hold a moved vertex, as a compound; false when the root is not
-  // a plain solid of shells (then the whole root is rebuilt).
-  [[nodiscard]] bool gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& faces) const;
+  // a plain solid of shells (then the whole root is rebuilt). A face that keeps its surface
+  // goes in with only its loops that hold one (see partOf).
+  [[nodiscard]] bool gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& faces);
+  // A face of the root with many loops (a sheet's side round all its cut-outs) holding a few
+  // moved vertices: a face like it but with only the loops that hold them, which the modifier
+  // then walks instead of all; null when every loop holds one.
+  [[nodiscard]] static TopoDS_Shape partOf(const TopoDS_Shape& face, const ShapeSearch& search);
+  // The face rebuilt from its part: the rebuilt loops in place of the old, the others kept;
+  // null when the part's image does not match it loop for loop.
+  [[nodiscard]] static TopoDS_Shape fromPart(const TopoDS_Shape& face, const TopoDS_Shape& part,
+                                             const TopoDS_Shape& partImage);
   // The root with the rebuilt faces in place of the old ones; null when one cannot go in.
   [[nodiscard]] TopoDS_Shape reassemble(const TopoDS_Shape& faces,
-                                        const BRepTools_Modifier& modifier) const;
+                                        const BRepTools_Modifier& modifier);
 
   static void settle(const TopoDS_Edge& edge);
 
@@ -86,7 +97,10 @@ class GeometryEdit {
   std::vector<PointChange> points_;
   TopoDS_Shape result_;
   Handle(BRepTools_History) history_;
-  TopTools_DataMapOfShapeShape images_;  // old face, edge or vertex -> its rebuilt shape
+  TopTools_DataMapOfShapeShape images_;     // old face, edge or vertex -> its rebuilt shape
+  TopTools_DataMapOfShapeShape parts_;      // the root's face -> the part given the modifier
+  TopTools_DataMapOfShapeShape wholes_;     // that part -> the root's face
+  TopTools_DataMapOfShapeShape fromParts_;  // the root's face -> rebuilt from its part
 };
 
 }  // namespace fr::kernel::occt
