@@ -477,18 +477,8 @@ int CflSmartSuppressor::OpenFlatCorner(CflCrossInfo* cross) {
   if (!cross || !cross->vertexGeom) return 0;
   const MOD_VERTEX vertex(cross->vertexGeom->vertex);
   if (vertex.isNULL()) return 0;
-  // In a face, the coedge ending at the vertex.
   const auto ending = [&vertex](const MOD_FACE& face, MOD_COEDGE& in) {
-    MODENT_LIST coedges;
-    face.GetAllCoedges(&coedges);
-    int found = 0;
-    for (int i = 0; i < coedges.num_ents(); ++i) {
-      const MOD_COEDGE c(coedges.get(i));
-      if (CoedgeEndVertex(c).data() != vertex.data()) continue;
-      in = c;
-      ++found;
-    }
-    return found == 1;
+    return fr::blends::detail::SoleCoedgeEndingAt(face, vertex, in);
   };
   // The two faces on one plane round the vertex, read now: the surgery before may have made
   // them anew.

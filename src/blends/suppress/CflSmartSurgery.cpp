@@ -341,17 +341,9 @@ int CflSmartSuppressor::OpenCornerVertex(CflCrossInfo* cross) {
   if (other.isNULL()) return 0;
   // In a face, the coedges ending at and leaving the vertex.
   const auto atVertex = [&vertex](const MOD_FACE& face, MOD_COEDGE& in, MOD_COEDGE& out) {
-    MODENT_LIST coedges;
-    face.GetAllCoedges(&coedges);
-    int found = 0;
-    for (int i = 0; i < coedges.num_ents(); ++i) {
-      const MOD_COEDGE c(coedges.get(i));
-      if (CoedgeEndVertex(c).data() != vertex.data()) continue;
-      in = c;
-      out = c.next();
-      ++found;
-    }
-    return found == 1;
+    if (!fr::blends::detail::SoleCoedgeEndingAt(face, vertex, in)) return false;
+    out = in.next();
+    return true;
   };
   // Own supports X1, X2 along the restored edge; across supports Y1, Y2 beside them.
   const MOD_COEDGE along = restored.coedge();

@@ -64,6 +64,19 @@ MOD_VERTEX CoedgeEndVertex(const MOD_COEDGE& coedge) {
   return MOD_VERTEX(static_cast<int>(MILCoEdge(coedge.data()).GetEndVertex()));
 }
 
+bool SoleCoedgeEndingAt(const MOD_FACE& face, const MOD_VERTEX& vertex, MOD_COEDGE& in) {
+  MODENT_LIST coedges;
+  face.GetAllCoedges(&coedges);
+  int found = 0;
+  for (int i = 0; i < coedges.num_ents(); ++i) {
+    const MOD_COEDGE c(coedges.get(i));
+    if (CoedgeEndVertex(c).data() != vertex.data()) continue;
+    in = c;
+    ++found;
+  }
+  return found == 1;
+}
+
 }  // namespace fr::blends::detail
 
 using fr::blends::detail::AppendTags;

@@ -7,6 +7,7 @@
 class CflGeom;
 class MOD_COEDGE;
 class MOD_EDGE;
+class MOD_FACE;
 class MOD_VERTEX;
 class MODENT_LIST;
 
@@ -29,5 +30,8 @@ int RestoredEdgeFlag(const MOD_EDGE& edge, const AFRList<int>& sides1, const AFR
 // The vertex at the coedge's start or end, in the coedge's own direction.
 MOD_VERTEX CoedgeStartVertex(const MOD_COEDGE& coedge);
 MOD_VERTEX CoedgeEndVertex(const MOD_COEDGE& coedge);
+
+// The face's one coedge ending at the vertex; false when it has none or several.
+bool SoleCoedgeEndingAt(const MOD_FACE& face, const MOD_VERTEX& vertex, MOD_COEDGE& in);
 
 }  // namespace fr::blends::detail
