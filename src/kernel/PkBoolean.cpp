@@ -113,7 +113,9 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
 // measured about two points (the faces taken in either order) it comes out positive both
 // times and nearly the same. The rays cost about the square of the faces, the quadrature
 // their number times a torus's or spline's dear measure: below some hundred faces the
-// rays are the cheaper (a 41-face turned part of tori measured three times the cost).
+// rays are the cheaper (a 41-face turned part of tori measured three times the cost). Before
+// either, a plane face on the side of the solid's box tells it at the cost of the boxes, which
+// are kept: most machined parts have one.
 constexpr int kFewestFacesForQuadrature = 128;
 
 bool outwards(const TopoDS_Shape& shape) {
@@ -128,6 +130,10 @@ bool outwards(const TopoDS_Shape& shape) {
     double volume = 0.0;
     if (volumeBehindWithoutQuadrature(faces, volume)) {
       positive = volume > 0.0;
+    } else if (const int facing = facingAtItsBox(shape); facing != 0) {
+      // Inside out is told as surely: the rays would only find it again.
+      if (facing < 0) return false;
+      positive = true;
     } else if (faces.size() >= static_cast<size_t>(kFewestFacesForQuadrature)) {
       const double one = volumeBehindQuick(faces);
       if (one > 0.0) {

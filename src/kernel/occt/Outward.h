@@ -21,6 +21,13 @@ void rememberOutward(const TopoDS_Shape& shape);
 // True when shape was recorded as outward and is still among those remembered.
 [[nodiscard]] bool knownOutward(const TopoDS_Shape& shape);
 
+// How a solid of one shell whose every edge its faces use once each way faces, told by a
+// plane face lying wholly where the solid's box ends along an axis: nothing of the solid lies
+// beyond its plane, so the material is behind it, and all the solid's faces agree with that
+// one. 1 when the face looks out of the box, -1 when it looks into it, 0 when no plane face
+// lies on a side of the box along its normal.
+[[nodiscard]] int facingAtItsBox(const TopoDS_Shape& shape);
+
 // Notes that copy is an exact copy of source (orientation and location kept): the two face
 // the same way, so an answer found for either holds for the other.
 void rememberCopy(const TopoDS_Shape& source, const TopoDS_Shape& copy);
