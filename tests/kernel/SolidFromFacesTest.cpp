@@ -4,6 +4,7 @@
 
 #include "KernelTestSupport.h"
 #include "fixtures/FaceCheckFixtures.h"
+#include "fixtures/HoleFixtures.h"
 #include "fixtures/InteractiveFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
@@ -261,6 +262,39 @@ TEST(SolidFromFaces, ANotchThroughAPlateClosesOnTheFacesItWasCutFrom) {
     }
     EXPECT_EQ(faultCount(solids[0]), 0);
     EXPECT_EQ(allTags(plate), tags);
+  }
+}
+
+// A blind hole whose floor is rounded into its wall by a quarter torus, which the closed-form
+// volume does not measure, closes into a solid facing outwards; its faces taken from the plate
+// turned inside out close the same solid, turned outwards too. The volume is the profile
+// revolved (Pappus): the cylinder less the corner the round takes off.
+TEST(SolidFromFaces, AHoleWithARoundedFloorFacesOutwardsEitherWayItsFacesCome) {
+  const fixtures::HolePlate plate;  // 100 x 100 x 20 mm, the hole's axis at (50, 50)
+  constexpr double r = 0.006, depth = 0.012, f = 0.003;
+  const double corner = 2 * kPi * (f * f * (r - f / 2) - kPi * f * f / 4 * (r - f) - f * f * f / 3);
+  const double volume = kPi * r * r * depth - corner;
+  const double s = std::sqrt(0.5);
+  for (const bool insideOut : {false, true}) {
+    SCOPED_TRACE(insideOut ? "inside out" : "as made");
+    PK_SESSION_reset();
+    const PK_BODY_t body = fixtures::makeProfiledHolePlate(
+        plate,
+        {{r, -fixtures::kHoleOvershoot}, {r, depth - f, true, r - f, depth - f}, {r - f, depth}});
+    ASSERT_NE(body, 0);
+    if (insideOut) {
+      ASSERT_EQ(PK_BODY_reverse_orientation(body), PK_ERROR_no_errors);
+    }
+    const double top = plate.dz;
+    const std::vector<int> hole =
+        facesAt(body, {{plate.x + r, plate.y, top - 0.004},
+                       {plate.x + r - f + f * s, plate.y, top - (depth - f + f * s)},
+                       {plate.x + 0.001, plate.y, top - depth}});
+    const std::vector<PK_BODY_t> solids = solidsOf(hole);
+    ASSERT_EQ(solids.size(), 1u);
+    EXPECT_NEAR(measuredVolume(solids[0]), volume, volume * 1e-6);
+    EXPECT_NE(faceInPlane(solids[0], 2, top), 0);
+    EXPECT_EQ(faultCount(solids[0]), 0);
   }
 }
 
