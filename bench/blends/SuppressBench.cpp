@@ -100,6 +100,11 @@ Run suppressOnce(const std::string& path) {
   run.valid = passesCheck(body);
   (void)PK_BODY_ask_faces(body, &run.faces, nullptr);
   run.volume = volumeOf(body);
+  // Each run's body: the median run alone would hide one run ending otherwise.
+  if (std::getenv("FR_BENCH_VERBOSE")) {
+    std::printf("  run: %d of %d chains suppressed, %d faces, volume %.12e m3\n", run.suppressed,
+                run.chains, run.faces, run.volume);
+  }
   CflDeleteChains(chains);
   CflDeleteFeatures(features);
   (void)PK_ENTITY_delete(1, &body);
@@ -109,16 +114,21 @@ Run suppressOnce(const std::string& path) {
 }  // namespace
 
 // Arguments, both optional: a part name filter (substring of the path) and the number of
-// suppression runs per part (3 by default, the median is reported).
+// suppression runs per part (3 by default, the median is reported). FR_BENCH_PART names one
+// STEP file to measure instead of the corpus, as in the other benchmarks.
 int main(int argc, char** argv) {
   const std::string filter = argc > 1 ? argv[1] : "";
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   MILControls::setBodySenseFlag(1);
   if (!CflInitializeSession().ok()) return 1;
   std::vector<std::string> parts;
-  for (const char* folder : {"nist", "mfcad", "milled", "sheet", "turned"}) {
-    const std::vector<std::string> more = fr::fixtures::corpusSteps(folder);
-    parts.insert(parts.end(), more.begin(), more.end());
+  if (const char* part = std::getenv("FR_BENCH_PART"); part && *part) {
+    parts.emplace_back(part);
+  } else {
+    for (const char* folder : {"nist", "mfcad", "milled", "sheet", "turned"}) {
+      const std::vector<std::string> more = fr::fixtures::corpusSteps(folder);
+      parts.insert(parts.end(), more.begin(), more.end());
+    }
   }
   if (parts.empty()) std::printf("no corpus parts in %s\n", FR_CORPUS_DIR);
   int chains = 0;
