@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -130,6 +131,57 @@ TEST_F(NearestFoot, NearestPointsOfAFaceAreTheGeneralSearchsInsideAndOutsideItsB
       }
     }
   }
+}
+
+// Points exactly at a face's corners are answered at the corner without the general search:
+// at distance 0, at the point itself, on the corner or the face. The corners of the other
+// faces, not on the face asked, are no nearer than that search finds them.
+TEST_F(NearestFoot, CornersOfEveryFaceAreAnsweredAtTheCornerAndOthersAsTheGeneralSearch) {
+  auto cornersOf = [](PK_FACE_t face) {
+    std::vector<PK_VECTOR_t> out;
+    int n = 0;
+    PK_VERTEX_t* vertices = nullptr;
+    EXPECT_EQ(PK_FACE_ask_vertices(face, &n, &vertices), 0);
+    for (int i = 0; i < n; ++i) {
+      PK_POINT_t point = 0;
+      PK_POINT_sf_t sf{};
+      EXPECT_EQ(PK_VERTEX_ask_point(vertices[i], &point), 0);
+      EXPECT_EQ(PK_POINT_ask(point, &sf), 0);
+      out.push_back(sf.position);
+    }
+    PK_MEMORY_free(vertices);
+    return out;
+  };
+  int own = 0;
+  for (const NamedFace& f : faces_) {
+    SCOPED_TRACE(f.name);
+    const std::vector<PK_VECTOR_t> mine = cornersOf(f.face);
+    for (const NamedFace& g : faces_) {
+      for (const PK_VECTOR_t& p : cornersOf(g.face)) {
+        PK_TOKEN_t result = 0;
+        PK_range_1_r_t range{};
+        ASSERT_EQ(PK_TOPOL_range_vector(f.face, p, nullptr, &result, &range), 0);
+        ASSERT_EQ(result, PK_range_result_found);
+        const double searched = fixtures::searchedFaceDistance(f.face, p);
+        ASSERT_GE(searched, 0);
+        const bool corner = std::any_of(mine.begin(), mine.end(),
+                                        [&](const PK_VECTOR_t& c) { return gap(c, p) == 0.0; });
+        if (corner) {
+          ++own;
+          EXPECT_EQ(searched, 0.0);
+          EXPECT_LT(range.distance, 1e-12);
+          EXPECT_LT(gap(range.end.vector, p), 1e-12);
+          const PK_CLASS_t on = classOf(range.end.entity);
+          EXPECT_TRUE(on == PK_CLASS_vertex || on == PK_CLASS_face) << on;
+        } else {
+          EXPECT_LE(range.distance, searched + 1e-7)
+              << "from " << p.coord[0] << " " << p.coord[1] << " " << p.coord[2];
+          EXPECT_NEAR(gap(range.end.vector, p), range.distance, 1e-7);
+        }
+      }
+    }
+  }
+  EXPECT_GE(own, 8);
 }
 
 }  // namespace
