@@ -37,6 +37,15 @@ std::vector<PK_VECTOR_t> pointsOf(PK_FACE_t face) {
   return out;
 }
 
+// The face's nearest point to p, which must be found.
+PK_range_1_r_t nearestOn(PK_FACE_t face, const PK_VECTOR_t& p) {
+  PK_TOKEN_t result = 0;
+  PK_range_1_r_t range{};
+  EXPECT_EQ(PK_TOPOL_range_vector(face, p, nullptr, &result, &range), 0);
+  EXPECT_EQ(result, PK_range_result_found);
+  return range;
+}
+
 struct OnSurface {
   PK_UV_t uv{};
   PK_VECTOR_t normal{};
@@ -112,10 +121,7 @@ TEST_F(NearestFoot, NearestPointsOfAFaceAreTheGeneralSearchsInsideAndOutsideItsB
           PK_VECTOR_t{{q.coord[0] + 3e-3, q.coord[1] + 2e-3, q.coord[2] - 1e-3}},
           PK_VECTOR_t{{q.coord[0] + 5e-2, q.coord[1] - 3e-2, q.coord[2] + 2e-2}}};
       for (const PK_VECTOR_t& p : probes) {
-        PK_TOKEN_t result = 0;
-        PK_range_1_r_t range{};
-        ASSERT_EQ(PK_TOPOL_range_vector(f.face, p, nullptr, &result, &range), 0);
-        ASSERT_EQ(result, PK_range_result_found);
+        const PK_range_1_r_t range = nearestOn(f.face, p);
         // Never farther than the general search's point (which misses the nearest point of
         // a face whose parameters run below zero on a periodic surface), at a point of the
         // face as far as the distance says.
@@ -158,10 +164,7 @@ TEST_F(NearestFoot, CornersOfEveryFaceAreAnsweredAtTheCornerAndOthersAsTheGenera
     const std::vector<PK_VECTOR_t> mine = cornersOf(f.face);
     for (const NamedFace& g : faces_) {
       for (const PK_VECTOR_t& p : cornersOf(g.face)) {
-        PK_TOKEN_t result = 0;
-        PK_range_1_r_t range{};
-        ASSERT_EQ(PK_TOPOL_range_vector(f.face, p, nullptr, &result, &range), 0);
-        ASSERT_EQ(result, PK_range_result_found);
+        const PK_range_1_r_t range = nearestOn(f.face, p);
         const double searched = fixtures::searchedFaceDistance(f.face, p);
         ASSERT_GE(searched, 0);
         const bool corner = std::any_of(mine.begin(), mine.end(),
