@@ -271,16 +271,45 @@ bool nearestInClosedForm(const TopolShape& topol, const gp_Pnt& point, PK_range_
   return true;
 }
 
+// The vertex of the shape a point lies exactly on, when no other vertex of it comes within a
+// micrometre: the general distance search meets the vertices first, each pair of points
+// against the nearest so far, and keeps that vertex at distance 0 as its first answer (what
+// lies on edges and faces as near comes after it). Null otherwise.
+TopoDS_Vertex soleVertexAt(const TopoDS_Shape& shape, const gp_Pnt& point) {
+  constexpr double kApart = 1.0e-6;
+  TopTools_IndexedMapOfShape vertices;
+  TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+  TopoDS_Vertex at;
+  for (int i = 1; i <= vertices.Extent(); ++i) {
+    const TopoDS_Vertex& vertex = TopoDS::Vertex(vertices(i));
+    const gp_Pnt p = BRep_Tool::Pnt(vertex);
+    if (p.X() == point.X() && p.Y() == point.Y() && p.Z() == point.Z() && at.IsNull()) {
+      at = vertex;
+    } else if (p.Distance(point) <= kApart) {
+      return TopoDS_Vertex();
+    }
+  }
+  return at;
+}
+
 // The nearest point of a shape of the view to point; false when none was found.
 bool nearestOnShape(const TopolShape& topol, const gp_Pnt& point, PK_range_1_r_t& range) {
   if (topol.kind == Kind::face && nearestInClosedForm(topol, point, range)) return true;
-  BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(point).Vertex(), topol.shape,
-                                  Extrema_ExtFlag_MIN);
-  if (!dist.IsDone() || dist.NbSolution() < 1) return false;
   const BodyView& v = *topol.view;
-  gp_Pnt found = dist.PointOnShape2(1);
-  range.distance = dist.Value();
-  range.end.entity = supportTag(v, dist.SupportOnShape2(1));
+  gp_Pnt found;
+  const TopoDS_Vertex vertex = soleVertexAt(topol.shape, point);
+  if (!vertex.IsNull()) {
+    found = point;
+    range.distance = 0.0;
+    range.end.entity = supportTag(v, vertex);
+  } else {
+    BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(point).Vertex(), topol.shape,
+                                    Extrema_ExtFlag_MIN);
+    if (!dist.IsDone() || dist.NbSolution() < 1) return false;
+    found = dist.PointOnShape2(1);
+    range.distance = dist.Value();
+    range.end.entity = supportTag(v, dist.SupportOnShape2(1));
+  }
   // The search takes a point near a face's boundary for outside the face when it lies
   // within the face's tolerance of an edge; the faces at what it found are tried directly.
   if (topol.kind != Kind::edge && topol.kind != Kind::fin && topol.kind != Kind::vertex &&

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -34,6 +35,15 @@ std::vector<PK_VECTOR_t> pointsOf(PK_FACE_t face) {
   std::vector<PK_VECTOR_t> out;
   for (size_t k = 0; k < dense.size(); k += 3) out.push_back(dense[k]);
   return out;
+}
+
+// The face's nearest point to p, which must be found.
+PK_range_1_r_t nearestOn(PK_FACE_t face, const PK_VECTOR_t& p) {
+  PK_TOKEN_t result = 0;
+  PK_range_1_r_t range{};
+  EXPECT_EQ(PK_TOPOL_range_vector(face, p, nullptr, &result, &range), 0);
+  EXPECT_EQ(result, PK_range_result_found);
+  return range;
 }
 
 struct OnSurface {
@@ -111,10 +121,7 @@ TEST_F(NearestFoot, NearestPointsOfAFaceAreTheGeneralSearchsInsideAndOutsideItsB
           PK_VECTOR_t{{q.coord[0] + 3e-3, q.coord[1] + 2e-3, q.coord[2] - 1e-3}},
           PK_VECTOR_t{{q.coord[0] + 5e-2, q.coord[1] - 3e-2, q.coord[2] + 2e-2}}};
       for (const PK_VECTOR_t& p : probes) {
-        PK_TOKEN_t result = 0;
-        PK_range_1_r_t range{};
-        ASSERT_EQ(PK_TOPOL_range_vector(f.face, p, nullptr, &result, &range), 0);
-        ASSERT_EQ(result, PK_range_result_found);
+        const PK_range_1_r_t range = nearestOn(f.face, p);
         // Never farther than the general search's point (which misses the nearest point of
         // a face whose parameters run below zero on a periodic surface), at a point of the
         // face as far as the distance says.
@@ -130,6 +137,54 @@ TEST_F(NearestFoot, NearestPointsOfAFaceAreTheGeneralSearchsInsideAndOutsideItsB
       }
     }
   }
+}
+
+// Points exactly at a face's corners are answered at the corner without the general search:
+// at distance 0, at the point itself, on the corner or the face. The corners of the other
+// faces, not on the face asked, are no nearer than that search finds them.
+TEST_F(NearestFoot, CornersOfEveryFaceAreAnsweredAtTheCornerAndOthersAsTheGeneralSearch) {
+  auto cornersOf = [](PK_FACE_t face) {
+    std::vector<PK_VECTOR_t> out;
+    int n = 0;
+    PK_VERTEX_t* vertices = nullptr;
+    EXPECT_EQ(PK_FACE_ask_vertices(face, &n, &vertices), 0);
+    for (int i = 0; i < n; ++i) {
+      PK_POINT_t point = 0;
+      PK_POINT_sf_t sf{};
+      EXPECT_EQ(PK_VERTEX_ask_point(vertices[i], &point), 0);
+      EXPECT_EQ(PK_POINT_ask(point, &sf), 0);
+      out.push_back(sf.position);
+    }
+    PK_MEMORY_free(vertices);
+    return out;
+  };
+  int own = 0;
+  for (const NamedFace& f : faces_) {
+    SCOPED_TRACE(f.name);
+    const std::vector<PK_VECTOR_t> mine = cornersOf(f.face);
+    for (const NamedFace& g : faces_) {
+      for (const PK_VECTOR_t& p : cornersOf(g.face)) {
+        const PK_range_1_r_t range = nearestOn(f.face, p);
+        const double searched = fixtures::searchedFaceDistance(f.face, p);
+        ASSERT_GE(searched, 0);
+        const bool corner = std::any_of(mine.begin(), mine.end(),
+                                        [&](const PK_VECTOR_t& c) { return gap(c, p) == 0.0; });
+        if (corner) {
+          ++own;
+          EXPECT_EQ(searched, 0.0);
+          EXPECT_LT(range.distance, 1e-12);
+          EXPECT_LT(gap(range.end.vector, p), 1e-12);
+          const PK_CLASS_t on = classOf(range.end.entity);
+          EXPECT_TRUE(on == PK_CLASS_vertex || on == PK_CLASS_face) << on;
+        } else {
+          EXPECT_LE(range.distance, searched + 1e-7)
+              << "from " << p.coord[0] << " " << p.coord[1] << " " << p.coord[2];
+          EXPECT_NEAR(gap(range.end.vector, p), range.distance, 1e-7);
+        }
+      }
+    }
+  }
+  EXPECT_GE(own, 8);
 }
 
 }  // namespace
