@@ -53,6 +53,20 @@ double volumeOf(PK_BODY_t body) {
   return amount;
 }
 
+// How a chain went: surgery leaves no failure row behind, the other roads follow a failure.
+const char* roadOf(const CflSmartSuppressor& smart, const CflChain* chain) {
+  if (!chain->IsSuppressed()) return "kept";
+  if (smart.GetFailureRow(chain) < 0) return "suppressed by surgery";
+  switch (smart.GetRoad(chain)) {
+    case CflSuppressor::Road::newSurfaces:
+      return "suppressed by new surfaces";
+    case CflSuppressor::Road::mixed:
+      return "suppressed by new surfaces and face deletion";
+    default:
+      return "suppressed by face deletion";
+  }
+}
+
 double cpuMs() { return 1.0e3 * fr::fixtures::processSeconds(); }
 
 double msSince(std::chrono::steady_clock::time_point start) {
@@ -87,12 +101,13 @@ Run suppressOnce(const std::string& path) {
   (void)CflSuppressAllChains(body, chains, &smart);
   run.suppressMs = msSince(start);
   run.suppressCpuMs = cpuMs() - cpuStart;
-  // FR_BENCH_VERBOSE set: each chain, whether it went and, when not, why (FRCflError row).
+  // FR_BENCH_VERBOSE set: each chain, whether it went and by which road, and the FRCflError
+  // row surgery left (-1: none; a chain that went by another road failed surgery first).
   if (std::getenv("FR_BENCH_VERBOSE")) {
     for (int i = 0; i < chains.num_entry(); ++i) {
-      std::printf(
-          "  chain %d: %d blend faces, %s, row %d\n", i, chains[i]->GetFeatureFaces().num_entry(),
-          chains[i]->IsSuppressed() ? "suppressed" : "kept", smart.GetFailureRow(chains[i]));
+      std::printf("  chain %d: %d blend faces, %s, row %d\n", i,
+                  chains[i]->GetFeatureFaces().num_entry(), roadOf(smart, chains[i]),
+                  smart.GetFailureRow(chains[i]));
     }
   }
   run.chains = chains.num_entry();

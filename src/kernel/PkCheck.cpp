@@ -8,6 +8,7 @@
 #include "kernel/occt/Budget.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/EulerEdit.h"
 #include "kernel/occt/FaceCheckMemo.h"
 #include "kernel/occt/KnownValid.h"
 #include "kernel/occt/MergeRegion.h"
@@ -28,6 +29,10 @@
 #include <BRepCheck_Vertex.hxx>
 #include <BRepCheck_Wire.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_ListIteratorOfListOfPointRepresentation.hxx>
+#include <BRep_PointOnCurve.hxx>
+#include <BRep_PointOnCurveOnSurface.hxx>
+#include <BRep_PointOnSurface.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
@@ -39,6 +44,7 @@
 #include <ShapeFix_Edge.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfOrientedShape.hxx>
@@ -482,6 +488,67 @@ void setVertexTolerances(const TopoDS_Edge& edge, double tolerance) {
   if (!last.IsNull()) builder.UpdateVertex(last, tolerance);
 }
 
+// A new vertex like the one given, placed on the same curves and surfaces at the same
+// parameters, with at least the tolerance.
+TopoDS_Vertex looserCopy(const TopoDS_Vertex& vertex, double tolerance) {
+  TopoDS_Vertex copy = TopoDS::Vertex(vertex.Oriented(TopAbs_FORWARD).EmptyCopied());
+  const Handle(BRep_TVertex) from = Handle(BRep_TVertex)::DownCast(vertex.TShape());
+  BRep_ListOfPointRepresentation& points =
+      Handle(BRep_TVertex)::DownCast(copy.TShape())->ChangePoints();
+  for (BRep_ListIteratorOfListOfPointRepresentation it(from->Points()); it.More(); it.Next()) {
+    const Handle(BRep_PointRepresentation)& p = it.Value();
+    if (p->IsPointOnCurve()) {
+      points.Append(new BRep_PointOnCurve(p->Parameter(), p->Curve(), p->Location()));
+    } else if (p->IsPointOnCurveOnSurface()) {
+      points.Append(
+          new BRep_PointOnCurveOnSurface(p->Parameter(), p->PCurve(), p->Surface(), p->Location()));
+    } else if (p->IsPointOnSurface()) {
+      points.Append(
+          new BRep_PointOnSurface(p->Parameter(), p->Parameter2(), p->Surface(), p->Location()));
+    }
+  }
+  BRep_Builder().UpdateVertex(copy, tolerance);
+  return copy;
+}
+
+// Gives the edges the tolerance, and their ends at least that, by copying only the edges and
+// the ends that change: the faces and edges that hold them are rebuilt round the copies, the
+// rest of the body stays as it is (a copy of the whole body for a few edges cost each blend
+// suppressed a rebuild of every face). False, with the body left alone, where an edge has a
+// vertex inside it or the change cannot be made; the caller then copies the body.
+bool setPrecisionsLocally(PK_BODY_t body, const std::vector<TopoDS_Edge>& edges, double tolerance) {
+  for (const TopoDS_Edge& edge : edges) {
+    for (TopoDS_Iterator v(edge); v.More(); v.Next()) {
+      const TopAbs_Orientation o = v.Value().Orientation();
+      if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) return false;
+    }
+  }
+  EulerEdit edit(body, *session().body(body)->view);
+  TopTools_DataMapOfShapeShape looser;  // ends raised to the tolerance: old -> copy
+  const auto endFor = [&](const TopoDS_Vertex& vertex) {
+    if (vertex.IsNull() || BRep_Tool::Tolerance(vertex) >= tolerance) return TopoDS_Vertex();
+    if (!looser.IsBound(vertex)) {
+      const TopoDS_Vertex copy = looserCopy(vertex, tolerance);
+      looser.Bind(vertex, copy);
+      edit.replace(vertex.Oriented(TopAbs_FORWARD), copy, copy);
+    }
+    return TopoDS::Vertex(looser(vertex));
+  };
+  TopTools_MapOfShape done;
+  for (const TopoDS_Edge& edge : edges) {
+    if (!done.Add(edge)) continue;
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), first, last);
+    const TopoDS_Vertex start = endFor(first);
+    const TopoDS_Vertex end = first.IsSame(last) ? start : endFor(last);
+    TopoDS_Edge copy = EulerEdit::copyEdge(edge, start, end);
+    Handle(BRep_TEdge)::DownCast(copy.TShape())->Tolerance(tolerance);
+    copy.Orientation(edge.Orientation());
+    edit.replace(edge, copy, copy);
+  }
+  return edit.commit() == PK_ERROR_no_errors;
+}
+
 bool onPlane(const TopoDS_Face& face) {
   TopLoc_Location location;
   Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
@@ -756,6 +823,7 @@ PK_ERROR_code_t FR_KERNEL_EDGE_set_precisions(int n_edges, const PK_EDGE_t* edge
         if (!already) changing.push_back(shape);
       }
       if (changing.empty()) continue;
+      if (setPrecisionsLocally(body, changing, tolerance)) continue;
       const PK_ERROR_code_t changed =
           changeOnCopy(body, [&](const BRepBuilderAPI_Copy& copier) {
             for (const TopoDS_Edge& shape : changing) {

@@ -300,6 +300,41 @@ TEST_F(Check, EdgePrecisionsAreSetTogether) {
   EXPECT_EQ(FR_KERNEL_EDGE_set_precisions(0, nullptr, 1e-5), 0);
 }
 
+// A looser edge makes its ends at least as loose and leaves every other vertex as it was;
+// going back to a mark taken before gives the edge and its ends their precision back.
+TEST_F(Check, EdgePrecisionLoosensOnlyTheEdgesEnds) {
+  const PK_BODY_t body = makeBlock(0.1, 0.06, 0.03);
+  const PK_EDGE_t edge = edges(body).front();
+  PK_VERTEX_t ends[2] = {0, 0};
+  ASSERT_EQ(PK_EDGE_ask_vertices(edge, ends), 0);
+  const auto precisionOf = [](PK_VERTEX_t vertex) {
+    double precision = -1;
+    EXPECT_EQ(PK_VERTEX_ask_precision(vertex, &precision), 0);
+    return precision;
+  };
+  std::vector<double> was;
+  for (const PK_VERTEX_t vertex : vertices(body)) was.push_back(precisionOf(vertex));
+  const std::vector<int> before = allTags(body);
+  const PK_PMARK_t mark = markOf(body);
+  ASSERT_EQ(FR_KERNEL_EDGE_set_precisions(1, &edge, 1e-4), 0);
+  const std::vector<PK_VERTEX_t> now = vertices(body);
+  for (size_t i = 0; i < now.size(); ++i) {
+    const bool end = now[i] == ends[0] || now[i] == ends[1];
+    EXPECT_EQ(precisionOf(now[i]), end ? 1e-4 : was[i]) << now[i];
+  }
+  double precision = -1;
+  ASSERT_EQ(PK_EDGE_ask_precision(edge, &precision), 0);
+  EXPECT_EQ(precision, 1e-4);
+  EXPECT_EQ(allTags(body), before);
+  EXPECT_TRUE(faultsOf(body).empty());
+  EXPECT_NEAR(volumeOf(body), 0.1 * 0.06 * 0.03, 1e-15);
+  ASSERT_EQ(goBack(mark), 0);
+  ASSERT_EQ(PK_EDGE_ask_precision(edge, &precision), 0);
+  EXPECT_EQ(precision, 0);
+  for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(precisionOf(now[i]), was[i]) << now[i];
+  EXPECT_EQ(allTags(body), before);
+}
+
 TEST_F(Check, CleanUpDeletesOnlyTheLibrarysOrphans) {
   const PK_BODY_t body = makeBlock(0.1, 0.06, 0.03);
   PK_SURF_t surf = 0;
