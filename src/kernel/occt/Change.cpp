@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <unordered_map>
 
 namespace fr::kernel::occt {
@@ -218,14 +219,13 @@ std::vector<UvBox> movedEdgeBoxes(const RebuiltFace& face, const TopTools_MapOfS
   return boxes;
 }
 
-// On a plane face (forward), a loop running anticlockwise in the parameters round the
-// parameter box of the face's outer loop, a tenth of its size off it; null on another surface.
-TopoDS_Wire rectangleRound(const TopoDS_Face& forward, const TopoDS_Wire& outer) {
+// On a plane face (forward), a loop running anticlockwise in the parameters round a parameter
+// box (its outer loop's), a tenth of its size off it; null on another surface.
+TopoDS_Wire rectangleRound(const TopoDS_Face& forward, const UvBox& b) {
   TopLoc_Location location;
   const Handle(Geom_Plane) plane =
       Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(forward, location));
   if (plane.IsNull()) return TopoDS_Wire();
-  const UvBox b = uvBox(forward, outer);
   const double du = 0.1 * (b.u1 - b.u0), dv = 0.1 * (b.v1 - b.v0);
   if (!(du > 0) || !(dv > 0)) return TopoDS_Wire();
   const gp_Trsf moved = location.Transformation();
@@ -281,35 +281,51 @@ bool passesInPlace(const RebuiltFace& face, const TopTools_MapOfShape& moved,
   double extent = 0.0;
   for (const UvBox& b : reach) extent = std::max({extent, b.u1 - b.u0, b.v1 - b.v0});
   const double gap = 1e-6 * extent;
-  const TopoDS_Wire outer = BRepTools::OuterWire(forward);
+  // Each loop's parameter box, found once; the outer loop picked from them as the library
+  // picks it (the last loop whose box holds that of the one picked before it).
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  std::vector<UvBox> boxes;
+  std::size_t outerAt = kNone;
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    boxes.push_back(uvBox(forward, loops[k]));
+    if (loops[k].ShapeType() != TopAbs_WIRE) continue;
+    const UvBox& b = boxes.back();
+    if (outerAt == kNone) {
+      outerAt = k;
+    } else if (const UvBox& o = boxes[outerAt];
+               b.u0 <= o.u0 && b.u1 >= o.u1 && b.v0 <= o.v0 && b.v1 >= o.v1) {
+      outerAt = k;
+    }
+  }
+  const TopoDS_Wire outer = outerAt == kNone ? TopoDS_Wire() : TopoDS::Wire(loops[outerAt]);
   const auto near = [&](const UvBox& b) {
     return std::any_of(reach.begin(), reach.end(), [&](const UvBox& r) { return b.meets(r, gap); });
   };
   // Loops are tried edge by edge: the boxes of loops that wind round one another meet far
   // more often than their edges do.
-  const auto edgeNear = [&](const TopoDS_Shape& loop) {
-    if (!near(uvBox(forward, loop))) return false;
-    for (TopExp_Explorer ex(loop, TopAbs_EDGE); ex.More(); ex.Next()) {
+  const auto edgeNear = [&](std::size_t k) {
+    if (!near(boxes[k])) return false;
+    for (TopExp_Explorer ex(loops[k], TopAbs_EDGE); ex.More(); ex.Next()) {
       if (near(uvBox(forward, ex.Current()))) return true;
     }
     return false;
   };
   const bool outerChanged = !outer.IsNull() && holdsAny(outer, moved);
-  const bool outerNear = !outer.IsNull() && !outerChanged && edgeNear(outer);
+  const bool outerNear = !outer.IsNull() && !outerChanged && edgeNear(outerAt);
   // The loops that hold a moved vertex, and the unmoved ones kept (the outer loop when near).
   std::vector<TopoDS_Shape> changed, others;
-  for (const TopoDS_Shape& loop : loops) {
-    if (holdsAny(loop, moved)) {
-      changed.push_back(loop);
-    } else if (loop.IsSame(outer) ? outerNear : edgeNear(loop)) {
-      others.push_back(loop);
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    if (holdsAny(loops[k], moved)) {
+      changed.push_back(loops[k]);
+    } else if (k == outerAt ? outerNear : edgeNear(k)) {
+      others.push_back(loops[k]);
     }
   }
   // A plane's outer loop (a sheet's outline, often the longest) that did not move can stand
   // as a rectangle round it: where the moved edges come near it nowhere, they can neither
   // cross it nor take a loop out over it.
   const TopoDS_Wire round =
-      outer.IsNull() || outerChanged ? TopoDS_Wire() : rectangleRound(forward, outer);
+      outer.IsNull() || outerChanged ? TopoDS_Wire() : rectangleRound(forward, boxes[outerAt]);
   if (others.size() <= 1 || (!outerChanged && round.IsNull())) {
     // As one face, with the outer loop, or its rectangle where the moved edges are far.
     std::vector<TopoDS_Shape> kept = changed;
