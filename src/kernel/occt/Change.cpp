@@ -8,6 +8,8 @@
 
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Face.hxx>
+#include <BRepCheck_ListIteratorOfListOfStatus.hxx>
 #include <BRepCheck_Shell.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <unordered_map>
 
 namespace fr::kernel::occt {
@@ -216,14 +219,13 @@ std::vector<UvBox> movedEdgeBoxes(const RebuiltFace& face, const TopTools_MapOfS
   return boxes;
 }
 
-// On a plane face (forward), a loop running anticlockwise in the parameters round the
-// parameter box of the face's outer loop, a tenth of its size off it; null on another surface.
-TopoDS_Wire rectangleRound(const TopoDS_Face& forward, const TopoDS_Wire& outer) {
+// On a plane face (forward), a loop running anticlockwise in the parameters round a parameter
+// box (its outer loop's), a tenth of its size off it; null on another surface.
+TopoDS_Wire rectangleRound(const TopoDS_Face& forward, const UvBox& b) {
   TopLoc_Location location;
   const Handle(Geom_Plane) plane =
       Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(forward, location));
   if (plane.IsNull()) return TopoDS_Wire();
-  const UvBox b = uvBox(forward, outer);
   const double du = 0.1 * (b.u1 - b.u0), dv = 0.1 * (b.v1 - b.v0);
   if (!(du > 0) || !(dv > 0)) return TopoDS_Wire();
   const gp_Trsf moved = location.Transformation();
@@ -234,51 +236,119 @@ TopoDS_Wire rectangleRound(const TopoDS_Face& forward, const TopoDS_Wire& outer)
   return polygon.IsDone() ? polygon.Wire() : TopoDS_Wire();
 }
 
-// The face as it is now with its outer loop, the loops that hold a moved vertex, and the
-// loops whose parameter boxes meet a box of the moved edges: another loop can neither cross
-// those edges nor be passed over by them, so what the move can have made wrong with the
-// face is wrong with this one. A face of few loops is itself.
-TopoDS_Face faceToCheck(const RebuiltFace& face, const TopTools_MapOfShape& moved,
-                        const TopTools_MapOfShape& wasMoved) {
+bool analysed(const TopoDS_Shape& face) { return BRepCheck_Analyzer(face, Standard_True).IsValid(); }
+
+// The analyser's checks of the face's loops against one another alone (crossings, which
+// loop lies in which, their senses), its loops' own checks left out.
+bool loopsApart(const TopoDS_Shape& face) {
+  try {
+    const Handle(BRepCheck_Face) check = new BRepCheck_Face(TopoDS::Face(face));
+    if (check->IntersectWires(Standard_True) != BRepCheck_NoError ||
+        check->ClassifyWires(Standard_True) != BRepCheck_NoError ||
+        check->OrientationOfWires(Standard_True) != BRepCheck_NoError) {
+      return false;
+    }
+    for (BRepCheck_ListIteratorOfListOfStatus it(check->Status()); it.More(); it.Next()) {
+      if (it.Value() != BRepCheck_NoError) return false;
+    }
+    return true;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
+// Whether the face as it is now passes the analyser, checked on what the move can have made
+// wrong: its loops that hold a moved vertex, its outer loop, and the loops with an edge whose
+// parameter box meets a box of the moved edges where they were and are. Any other loop lies
+// wholly on one side of each moved edge's sweep, as it did before, and so can neither cross
+// a moved edge nor be passed over by one. A face of few loops is checked whole. On a plane,
+// the loops that hold a moved vertex are analysed alone (within a rectangle standing in for an
+// unmoved outer loop), and each against each other loop kept, two by two: two loops that
+// did not move met nowhere before and meet nowhere now, and the analyser's checks between
+// loops fail on a pair of them (a crossing, a loop inside a hole or outside the outer loop,
+// a sense against that) or on none. Checking them all at once cost the pairs of unmoved
+// loops of a sheet's grille, many times over.
+bool passesInPlace(const RebuiltFace& face, const TopTools_MapOfShape& moved,
+                   const TopTools_MapOfShape& wasMoved) {
   // Loops as the face holds them unturned, as faceWithLoops takes them.
   const TopoDS_Face forward = TopoDS::Face(face.now.Oriented(TopAbs_FORWARD));
   std::vector<TopoDS_Shape> loops;
   for (TopoDS_Iterator it(forward); it.More(); it.Next()) loops.push_back(it.Value());
   constexpr std::size_t kFewLoops = 3;
-  if (loops.size() <= kFewLoops) return face.now;
+  if (loops.size() <= kFewLoops) return analysed(face.now);
   const std::vector<UvBox> reach = movedEdgeBoxes(face, moved, wasMoved);
-  if (reach.empty()) return face.now;
+  if (reach.empty()) return analysed(face.now);
   double extent = 0.0;
   for (const UvBox& b : reach) extent = std::max({extent, b.u1 - b.u0, b.v1 - b.v0});
   const double gap = 1e-6 * extent;
-  const TopoDS_Wire outer = BRepTools::OuterWire(forward);
+  // Each loop's parameter box, found once; the outer loop picked from them as the library
+  // picks it (the last loop whose box holds that of the one picked before it).
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  std::vector<UvBox> boxes;
+  std::size_t outerAt = kNone;
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    boxes.push_back(uvBox(forward, loops[k]));
+    if (loops[k].ShapeType() != TopAbs_WIRE) continue;
+    const UvBox& b = boxes.back();
+    if (outerAt == kNone) {
+      outerAt = k;
+    } else if (const UvBox& o = boxes[outerAt];
+               b.u0 <= o.u0 && b.u1 >= o.u1 && b.v0 <= o.v0 && b.v1 >= o.v1) {
+      outerAt = k;
+    }
+  }
+  const TopoDS_Wire outer = outerAt == kNone ? TopoDS_Wire() : TopoDS::Wire(loops[outerAt]);
   const auto near = [&](const UvBox& b) {
     return std::any_of(reach.begin(), reach.end(), [&](const UvBox& r) { return b.meets(r, gap); });
   };
-  std::vector<TopoDS_Shape> kept;
-  for (const TopoDS_Shape& loop : loops) {
-    if (loop.IsSame(outer) || holdsAny(loop, moved) || near(uvBox(forward, loop))) {
-      kept.push_back(loop);
+  // Loops are tried edge by edge: the boxes of loops that wind round one another meet far
+  // more often than their edges do.
+  const auto edgeNear = [&](std::size_t k) {
+    if (!near(boxes[k])) return false;
+    for (TopExp_Explorer ex(loops[k], TopAbs_EDGE); ex.More(); ex.Next()) {
+      if (near(uvBox(forward, ex.Current()))) return true;
+    }
+    return false;
+  };
+  const bool outerChanged = !outer.IsNull() && holdsAny(outer, moved);
+  const bool outerNear = !outer.IsNull() && !outerChanged && edgeNear(outerAt);
+  // The loops that hold a moved vertex, and the unmoved ones kept (the outer loop when near).
+  std::vector<TopoDS_Shape> changed, others;
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    if (holdsAny(loops[k], moved)) {
+      changed.push_back(loops[k]);
+    } else if (k == outerAt ? outerNear : edgeNear(k)) {
+      others.push_back(loops[k]);
     }
   }
-  // A plane's outer loop (a sheet's outline, often the longest) that the moved edges come
-  // near nowhere can neither be crossed by them nor have a loop passed out over it: a
-  // rectangle round it stands in, and the check of the loops kept costs what they do.
-  if (!outer.IsNull() && !holdsAny(outer, moved)) {
-    bool far = true;
-    for (TopExp_Explorer ex(outer, TopAbs_EDGE); ex.More() && far; ex.Next()) {
-      far = !near(uvBox(forward, ex.Current()));
-    }
-    const TopoDS_Wire round = far ? rectangleRound(forward, outer) : TopoDS_Wire();
-    if (!round.IsNull()) {
-      std::replace_if(
-          kept.begin(), kept.end(), [&](const TopoDS_Shape& loop) { return loop.IsSame(outer); },
-          round);
-      return TopoDS::Face(faceWithLoops(face.now, kept));
+  // A plane's outer loop (a sheet's outline, often the longest) that did not move can stand
+  // as a rectangle round it: where the moved edges come near it nowhere, they can neither
+  // cross it nor take a loop out over it.
+  const TopoDS_Wire round =
+      outer.IsNull() || outerChanged ? TopoDS_Wire() : rectangleRound(forward, boxes[outerAt]);
+  if (others.size() <= 1 || (!outerChanged && round.IsNull())) {
+    // As one face, with the outer loop, or its rectangle where the moved edges are far.
+    std::vector<TopoDS_Shape> kept = changed;
+    kept.insert(kept.end(), others.begin(), others.end());
+    const bool far = !outer.IsNull() && !outerChanged && !outerNear;
+    if (far) kept.insert(kept.begin(), round.IsNull() ? TopoDS_Shape(outer) : TopoDS_Shape(round));
+    if (kept.size() == loops.size() && !(far && !round.IsNull())) return analysed(face.now);
+    return analysed(faceWithLoops(face.now, kept));
+  }
+  const TopoDS_Shape bounding = outerChanged ? TopoDS_Shape(outer) : TopoDS_Shape(round);
+  std::vector<TopoDS_Shape> alone = changed;
+  if (!outerChanged) alone.insert(alone.begin(), round);
+  if (!analysed(faceWithLoops(face.now, alone))) return false;
+  for (const TopoDS_Shape& other : others) {
+    for (const TopoDS_Shape& loop : changed) {
+      // Each pair within the outer loop: one of the two, else the outer loop as it is now or
+      // its rectangle.
+      std::vector<TopoDS_Shape> pair{loop, other};
+      if (!loop.IsSame(outer) && !other.IsSame(outer)) pair.insert(pair.begin(), bounding);
+      if (!loopsApart(faceWithLoops(face.now, pair))) return false;
     }
   }
-  if (kept.size() == loops.size()) return face.now;
-  return TopoDS::Face(faceWithLoops(face.now, kept));
+  return true;
 }
 
 // The face with only its loops that hold one of the vertices: the part of its volume a move
@@ -323,9 +393,9 @@ PK_TOKEN_t localCheckInPlace(const TopoDS_Shape& before, const TopoDS_Shape& roo
                              const TopTools_MapOfShape& moved, const TopTools_MapOfShape& wasMoved,
                              int bodyTag) {
   for (const RebuiltFace& face : rebuilt) {
-    const TopoDS_Face checked =
-        sameSurface(face.was, face.now) ? faceToCheck(face, moved, wasMoved) : face.now;
-    if (!BRepCheck_Analyzer(checked, Standard_True).IsValid()) return PK_local_check_failed;
+    const bool passes =
+        sameSurface(face.was, face.now) ? passesInPlace(face, moved, wasMoved) : analysed(face.now);
+    if (!passes) return PK_local_check_failed;
   }
   const std::vector<TopoDS_Shape> solids = solidsOf(root);
   const std::vector<TopoDS_Shape> wasSolids = solidsOf(before);

@@ -67,8 +67,9 @@ struct RebuiltFace {
 // only to some vertices and what holds them: rebuilt lists every face holding such a vertex,
 // moved those vertices in root and wasMoved the same in before. It costs what the change
 // touched, not the body: a face that kept its surface is checked on its loops that hold a
-// moved vertex, with its outer loop and every loop whose parameter box meets the box of a
-// moved edge where it was and is (no other loop can cross them or be passed over), and its
+// moved vertex, with its outer loop and every loop with an edge whose parameter box meets the
+// box of a moved edge where it was and is (no other loop can cross them or be passed over);
+// on a plane, the unmoved loops kept are checked against the moved ones two by two, and its
 // change of volume is measured on the moved loops alone, added to the volume remembered for
 // the body as it was (measured whole when none is). The shells close as they did. Answers as
 // localCheck.

@@ -187,12 +187,25 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
     b.Enlarge(gap);
     near.push_back(b);
   }
+  const auto meets = [&](const Bnd_Box2d& box) {
+    return std::any_of(near.begin(), near.end(), [&](const Bnd_Box2d& b) { return !b.IsOut(box); });
+  };
+  // A wire is tried edge by edge once its box meets: the boxes of wires that wind round one
+  // another (a grille's slots) meet far more often than their edges do, and a wire none of
+  // whose edges comes near a change lies wholly on one side of it.
+  const auto edgeNear = [&](const TopoDS_Shape& wire) {
+    for (TopExp_Explorer ex(wire, TopAbs_EDGE); ex.More(); ex.Next()) {
+      Bnd_Box2d b;
+      BRepTools::AddUVBounds(forward, TopoDS::Edge(ex.Current()), b);
+      if (meets(b)) return true;
+    }
+    return false;
+  };
   std::vector<char> check(now.wires.size(), 0);
   size_t n = 0;
   for (size_t i = 0; i < now.wires.size(); ++i) {
     check[i] = was[i] < 0 || static_cast<int>(i) == bounding ||
-               std::any_of(near.begin(), near.end(),
-                           [&](const Bnd_Box2d& b) { return !b.IsOut(now.wires[i].box); });
+               (meets(now.wires[i].box) && edgeNear(now.wires[i].shape));
     n += check[i] ? 1 : 0;
   }
   if (n == now.wires.size()) return plan;

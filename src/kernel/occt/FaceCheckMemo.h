@@ -3,11 +3,11 @@
 // Faces that passed the check of a face alone, kept to check a later version of one by its
 // changed wires. A plane face placed, turned and toleranced alike, whose wires are those of a
 // face that passed but for some, passes exactly when the face holding the changed wires, the
-// bounding wire and the wires whose uv boxes come near a change passes: every other wire,
-// with its edges and vertices, is the same shape on the same surface as checked before, and
-// a wire far from a change can neither cross a changed wire nor move to its other side. A
-// changed wire that shares edges with one wire that is gone (and it with no other) changes
-// only where the two differ; a wire sharing none changes everywhere.
+// bounding wire and the wires with an edge whose uv box comes near a change passes: every
+// other wire, with its edges and vertices, is the same shape on the same surface as checked
+// before, and a wire far from a change can neither cross a changed wire nor move to its
+// other side. A changed wire that shares edges with one wire that is gone (and it with no
+// other) changes only where the two differ; a wire sharing none changes everywhere.
 
 #include <Bnd_Box2d.hxx>
 #include <Geom_Surface.hxx>
