@@ -6,6 +6,7 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Budget.h"
 #include "kernel/occt/Change.h"
+#include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
@@ -15,7 +16,6 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -682,7 +682,7 @@ bool facesClearOf(const BodyView& v, Bnd_Box box, Skip&& skip) {
   for (size_t fi = 0; fi < v.faces.size(); ++fi) {
     if (skip(static_cast<int>(fi))) continue;
     Bnd_Box b;
-    BRepBndLib::Add(v.faces[fi].shape, b, Standard_False);
+    addCoverBox(v.faces[fi].shape, b);
     if (!b.IsOut(box)) return false;
   }
   return true;
@@ -691,7 +691,7 @@ bool facesClearOf(const BodyView& v, Bnd_Box box, Skip&& skip) {
 // Whether no face of the body but the notch's own comes near its walls and the given points.
 bool notchClear(const BodyView& v, const Notch& notch, std::initializer_list<gp_Pnt> more) {
   Bnd_Box near;
-  for (int fi : notch.chain) BRepBndLib::Add(v.faces[fi].shape, near, Standard_False);
+  for (int fi : notch.chain) addCoverBox(v.faces[fi].shape, near);
   if (near.IsVoid()) return false;
   for (const gp_Pnt& p : more) near.Add(p);
   return facesClearOf(v, near, [&notch](int i) {

@@ -9,7 +9,6 @@
 #include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
 
-#include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
@@ -179,7 +178,7 @@ PK_ERROR_code_t FR_KERNEL_TOPOL_find_cover_box(PK_TOPOL_t topol, PK_BOX_t* box) 
     if (err != PK_ERROR_no_errors) return err;
     if (!hasGeometry(t)) return PK_ERROR_no_geometry;
     Bnd_Box covering;
-    BRepBndLib::Add(t.shape, covering, Standard_False);
+    addCoverBox(t.shape, covering);
     if (covering.IsVoid()) return PK_ERROR_no_geometry;
     covering.Get(box->coord[0], box->coord[1], box->coord[2], box->coord[3], box->coord[4],
                  box->coord[5]);

@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/FaceClassifiers.h"
 #include "kernel/occt/FaceExtreme.h"
 #include "kernel/occt/FaceRays.h"
@@ -601,7 +602,7 @@ void nearHits(const Placed& body, const gp_Lin& world, double reach, bool vertic
     // The distance search between curves is a global one and dear; most edges are out of
     // reach by their boxes alone.
     Bnd_Box near;
-    BRepBndLib::Add(shape, near, Standard_False);
+    addCoverBox(shape, near);
     near.Enlarge(reach);
     if (near.IsOut(ray)) return;
     BRepExtrema_DistShapeShape dist(shape, piece, Extrema_ExtFlag_MIN);

@@ -2,7 +2,8 @@
 // boxes of the faces they were moved from, against the library's own search on each moved
 // face; faces of every surface class and boundary, and a turn off the axes searched afresh.
 // The union of faces' boxes searching only the faces that can widen it, against the faces'
-// boxes one by one on bodies of spline, sphere and analytic faces.
+// boxes one by one on bodies of spline, sphere and analytic faces. The cover box, found
+// without a search, holds every point of each face, turned about every way.
 
 #include "KernelTestSupport.h"
 #include "fixtures/ExtremeFixtures.h"
@@ -147,6 +148,37 @@ TEST(FaceBox, UnionOfFacesIsTheirBoxesOneByOne) {
   EXPECT_EQ(FR_KERNEL_FACE_find_union_box(2, mixed.data(), &box), PK_ERROR_wrong_class);
   EXPECT_EQ(FR_KERNEL_FACE_find_union_box(0, fs.data(), &box), PK_ERROR_bad_value);
   EXPECT_EQ(FR_KERNEL_FACE_find_union_box(1, fs.data(), nullptr), PK_ERROR_null_arg);
+}
+
+// The library's closed form for a torus leaves out part of a face whose tube angles run
+// below zero (the partial torus here), and its samples of swept and spun faces fall short:
+// a box said to hold the face must not come from either.
+TEST(FaceBox, CoverBoxHoldsEveryPointOfTheFace) {
+  for (const fixtures::NamedFace& named : fixtures::makeExtremeFaces()) {
+    PK_BODY_t body = 0;
+    ASSERT_EQ(PK_FACE_ask_body(named.face, &body), PK_ERROR_no_errors) << named.name;
+    for (const Move& move : moves()) {
+      SCOPED_TRACE(named.name + ", " + move.name);
+      PK_ENTITY_t copy = 0;
+      ASSERT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
+      PK_TRANSF_t t = 0;
+      ASSERT_EQ(PK_TRANSF_create(&move.matrix, &t), PK_ERROR_no_errors);
+      ASSERT_EQ(PK_BODY_transform(copy, t, 1e-8), PK_ERROR_no_errors);
+      for (const PK_FACE_t f : faces(copy)) {
+        PK_BOX_t box{};
+        ASSERT_EQ(FR_KERNEL_TOPOL_find_cover_box(f, &box), PK_ERROR_no_errors);
+        double out = 0;
+        for (const PK_VECTOR_t& p : fixtures::denseFacePoints(f, 24)) {
+          for (int k = 0; k < 3; ++k) {
+            out = std::fmax(out, box.coord[k] - p.coord[k]);
+            out = std::fmax(out, p.coord[k] - box.coord[k + 3]);
+          }
+        }
+        EXPECT_LE(out, 1e-7) << "face " << f;
+      }
+      (void)PK_ENTITY_delete(1, &copy);
+    }
+  }
 }
 
 }  // namespace

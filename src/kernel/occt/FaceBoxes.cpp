@@ -18,6 +18,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Mat.hxx>
+#include <gp_Torus.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -239,7 +240,79 @@ bool looselyBounded(const TopoDS_Face& face) {
   }
 }
 
+// The range of a*cos(t) + b*sin(t) for t from t0 to t1.
+std::pair<double, double> harmonicRange(double a, double b, double t0, double t1) {
+  const double amplitude = std::hypot(a, b);
+  if (t1 - t0 >= 2.0 * M_PI) return {-amplitude, amplitude};
+  const double v0 = a * std::cos(t0) + b * std::sin(t0);
+  const double v1 = a * std::cos(t1) + b * std::sin(t1);
+  double lo = std::min(v0, v1), hi = std::max(v0, v1);
+  // The peak lies at t = phase + 2 pi n, the trough half a turn on.
+  const double phase = std::atan2(b, a);
+  const auto reaches = [t0, t1](double at) {
+    return at + 2.0 * M_PI * std::ceil((t0 - at) / (2.0 * M_PI)) <= t1;
+  };
+  if (reaches(phase)) hi = amplitude;
+  if (reaches(phase + M_PI)) lo = -amplitude;
+  return {lo, hi};
+}
+
+// A torus face's points are centre + (R + r cos v) e(u) + r sin v axis, e(u) the unit
+// vector at u round the axis: each coordinate is bounded by bounding its three factors.
+void addTorusCover(const BRepAdaptor_Surface& surface, double tolerance, Bnd_Box& box) {
+  const gp_Torus torus = surface.Torus();
+  const double u0 = surface.FirstUParameter(), u1 = surface.LastUParameter();
+  const double v0 = surface.FirstVParameter(), v1 = surface.LastVParameter();
+  const double major = torus.MajorRadius(), minor = torus.MinorRadius();
+  const gp_Ax3& frame = torus.Position();
+  const auto [cosLo, cosHi] = harmonicRange(1.0, 0.0, v0, v1);
+  const auto [sinLo, sinHi] = harmonicRange(0.0, 1.0, v0, v1);
+  const double radii[2] = {major + minor * cosLo, major + minor * cosHi};
+  double lo[3], hi[3];
+  for (int k = 1; k <= 3; ++k) {
+    const auto [ringLo, ringHi] =
+        harmonicRange(frame.XDirection().Coord(k), frame.YDirection().Coord(k), u0, u1);
+    double ringMin = HUGE_VAL, ringMax = -HUGE_VAL;
+    for (const double radius : radii) {
+      for (const double ring : {ringLo, ringHi}) {
+        ringMin = std::min(ringMin, radius * ring);
+        ringMax = std::max(ringMax, radius * ring);
+      }
+    }
+    const double along = minor * frame.Direction().Coord(k);
+    const double up = std::max(along * sinLo, along * sinHi);
+    const double down = std::min(along * sinLo, along * sinHi);
+    lo[k - 1] = frame.Location().Coord(k) + ringMin + down - tolerance;
+    hi[k - 1] = frame.Location().Coord(k) + ringMax + up + tolerance;
+  }
+  box.Update(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+}
+
 }  // namespace
+
+void addCoverBox(const TopoDS_Shape& shape, Bnd_Box& box) {
+  BRepBndLib::Add(shape, box, Standard_False);
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(ex.Current());
+    switch (BRepAdaptor_Surface(face, Standard_False).GetType()) {
+      case GeomAbs_Torus:
+        addTorusCover(BRepAdaptor_Surface(face), BRep_Tool::Tolerance(face), box);
+        break;
+      case GeomAbs_SurfaceOfExtrusion:
+      case GeomAbs_SurfaceOfRevolution:
+      case GeomAbs_OffsetSurface:
+      case GeomAbs_OtherSurface: {
+        // The library samples these, and its samples can fall short of the face.
+        Bnd_Box found = optimalFaceBox(face);
+        found.Enlarge(BRep_Tool::Tolerance(face));
+        box.Add(found);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
 
 Bnd_Box optimalFaceBox(const TopoDS_Face& face) {
   // Orientation does not change a box; location does, and the hasher tells it.

@@ -36,4 +36,10 @@ void shareMovedFaceBox(const TopoDS_Face& source, const TopoDS_Face& image, cons
 // then. The host asks for the box of the whole part before the recognisers ask for its faces'.
 [[nodiscard]] Bnd_Box optimalBox(const TopoDS_Shape& shape);
 
+// Adds to box a box that holds the shape, found without a search: the library's plain box
+// (tolerances, control points, closed forms), except where that misses part of a face: a
+// torus face is bounded from its parameter ranges (the library's closed form fails on many
+// angle ranges), and faces the library samples (swept, spun, offset) take their optimal box.
+void addCoverBox(const TopoDS_Shape& shape, Bnd_Box& box);
+
 }  // namespace fr::kernel::occt

@@ -4,6 +4,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Budget.h"
 #include "kernel/occt/Change.h"
+#include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Modify.h"
@@ -12,7 +13,6 @@
 #include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_ReShape.hxx>
@@ -627,7 +627,7 @@ bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy
   if (static_cast<double>(whole.size()) > kMostFacesForPiece * view.faces.size()) return false;
 
   Bnd_Box box;
-  for (int fi : whole) BRepBndLib::Add(view.faces[fi].shape, box, Standard_False);
+  for (int fi : whole) addCoverBox(view.faces[fi].shape, box);
   if (box.IsVoid()) return false;
   const double margin = kPieceMarginRatio * std::sqrt(box.SquareExtent()) + kPieceMargin;
   box.Enlarge(margin);

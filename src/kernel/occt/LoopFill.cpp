@@ -1,12 +1,12 @@
 #include "kernel/occt/LoopFill.h"
 
 #include "kernel/occt/FaceArea.h"
+#include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/FaceStore.h"
 #include "kernel/occt/RegionBoolean.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -256,7 +256,7 @@ bool pointOnToolFace(const std::vector<int>& edges, const std::vector<ToolEdge>&
 // test classifies the loops.
 bool innerLoop(const TopoDS_Shape& face, const TopoDS_Shape& loop, const TopoDS_Shape& cap) {
   Bnd_Box box;
-  BRepBndLib::Add(cap, box, Standard_False);
+  addCoverBox(cap, box);
   int loops = 0;
   for (TopoDS_Iterator w(face); w.More(); w.Next()) {
     ++loops;
@@ -883,7 +883,7 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     std::vector<Bnd_Box> boxes(loops.size());
     std::size_t largest = 0, changed = loops.size();
     for (std::size_t k = 0; k < loops.size(); ++k) {
-      BRepBndLib::Add(loops[k], boxes[k], Standard_False);
+      addCoverBox(loops[k], boxes[k]);
       if (boxes[k].IsVoid()) return false;
       if (boxes[k].SquareExtent() > boxes[largest].SquareExtent()) largest = k;
       for (TopExp_Explorer e(loops[k], TopAbs_EDGE); e.More(); e.Next()) {

@@ -6,7 +6,6 @@
 
 #include <BOPTools_AlgoTools.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_Plane.hxx>
@@ -146,7 +145,7 @@ int facingAtItsBox(const TopoDS_Shape& shape) {
       }
     } else if (heldByLooseBox(BRepAdaptor_Surface(info.face, Standard_False).GetType())) {
       Bnd_Box box;
-      BRepBndLib::Add(info.face, box, Standard_False);
+      addCoverBox(info.face, box);
       info.loose = sidesOf(box, info.looseSides);
     }
     faces.push_back(info);

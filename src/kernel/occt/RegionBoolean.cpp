@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Budget.h"
 #include "kernel/occt/CheckedBuild.h"
+#include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/FaceStore.h"
 #include "kernel/occt/GeomQuery.h"
 
@@ -11,7 +12,6 @@
 #include <BOPTools_AlgoTools3D.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -94,7 +94,7 @@ class LoopBoxes {
     if (const Bnd_Box* before = last_.Seek(shape)) {
       box = *before;
     } else {
-      BRepBndLib::Add(shape, box, Standard_False);
+      addCoverBox(shape, box);
     }
     now_.Bind(shape, box);
     return box;
@@ -129,7 +129,7 @@ TopoDS_Shell onlyShell(const TopoDS_Shape& target) {
 
 Bnd_Box widenedBox(const TopoDS_Shape& tool, double& margin) {
   Bnd_Box box;
-  BRepBndLib::Add(tool, box, Standard_False);
+  addCoverBox(tool, box);
   if (box.IsVoid()) return box;
   margin = std::max(kMarginFloor, kMarginShare * std::sqrt(box.SquareExtent()));
   box.Enlarge(margin);
@@ -702,7 +702,7 @@ bool placeLoops(const StandIn& standIn, const TopTools_ListOfShape& pieces,
   for (const TopoDS_Shape& piece : pieces) {
     forward.push_back(TopoDS::Face(piece.Oriented(TopAbs_FORWARD)));
     Bnd_Box box;
-    BRepBndLib::Add(piece, box, Standard_False);
+    addCoverBox(piece, box);
     box.Enlarge(tolerance);
     boxes.push_back(box);
   }
@@ -1009,7 +1009,7 @@ bool nearFaces(const TopoDS_Shape& target, const TopoDS_Shape& tool, Bnd_Box& ne
   for (TopExp_Explorer ex(target, TopAbs_FACE); ex.More(); ex.Next()) {
     const Bnd_Box box = known.of(ex.Current(), [](const TopoDS_Shape& face) {
       Bnd_Box made;
-      BRepBndLib::Add(face, made, Standard_False);
+      addCoverBox(face, made);
       return made;
     });
     const bool n = box.IsVoid() || !box.IsOut(near);
@@ -1051,7 +1051,7 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
     allToolFaces.push_back(ex.Current());
     toolBoxes.emplace_back();
-    BRepBndLib::Add(ex.Current(), toolBoxes.back(), Standard_False);
+    addCoverBox(ex.Current(), toolBoxes.back());
   }
   if (lean) findTwins(unite, allToolFaces, toolBoxes, faces, boxes, isNear, twinned, twinnedTool);
   leaned = leaned || !twinnedTool.IsEmpty();
