@@ -50,6 +50,19 @@ std::vector<Move> moves() {
   };
 }
 
+// A copy of the body moved as move says; 0, with a failure added, when it cannot be made.
+PK_ENTITY_t movedCopy(PK_BODY_t body, const Move& move) {
+  PK_ENTITY_t copy = 0;
+  PK_TRANSF_t t = 0;
+  if (PK_ENTITY_copy(body, &copy) != PK_ERROR_no_errors ||
+      PK_TRANSF_create(&move.matrix, &t) != PK_ERROR_no_errors ||
+      PK_BODY_transform(copy, t, 1e-8) != PK_ERROR_no_errors) {
+    ADD_FAILURE() << "no moved copy";
+    return 0;
+  }
+  return copy;
+}
+
 // The largest gap between the kernel's box and the library's over the faces.
 double offLibrary(const std::vector<PK_FACE_t>& faces) {
   double off = 0;
@@ -76,11 +89,8 @@ TEST(FaceBox, MovedFacesBoxesAreTheLibrarysOnEveryClass) {
     const std::vector<PK_FACE_t> sources = faces(body);
     for (const Move& move : moves()) {
       SCOPED_TRACE(named.name + ", " + move.name);
-      PK_ENTITY_t copy = 0;
-      ASSERT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
-      PK_TRANSF_t t = 0;
-      ASSERT_EQ(PK_TRANSF_create(&move.matrix, &t), PK_ERROR_no_errors);
-      ASSERT_EQ(PK_BODY_transform(copy, t, 1e-8), PK_ERROR_no_errors);
+      PK_ENTITY_t copy = movedCopy(body, move);
+      ASSERT_NE(copy, 0);
       const std::vector<PK_FACE_t> images = faces(copy);
       ASSERT_EQ(images.size(), sources.size());
       double sourceOff = 0;
@@ -159,11 +169,8 @@ TEST(FaceBox, CoverBoxHoldsEveryPointOfTheFace) {
     ASSERT_EQ(PK_FACE_ask_body(named.face, &body), PK_ERROR_no_errors) << named.name;
     for (const Move& move : moves()) {
       SCOPED_TRACE(named.name + ", " + move.name);
-      PK_ENTITY_t copy = 0;
-      ASSERT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
-      PK_TRANSF_t t = 0;
-      ASSERT_EQ(PK_TRANSF_create(&move.matrix, &t), PK_ERROR_no_errors);
-      ASSERT_EQ(PK_BODY_transform(copy, t, 1e-8), PK_ERROR_no_errors);
+      PK_ENTITY_t copy = movedCopy(body, move);
+      ASSERT_NE(copy, 0);
       for (const PK_FACE_t f : faces(copy)) {
         PK_BOX_t box{};
         ASSERT_EQ(FR_KERNEL_TOPOL_find_cover_box(f, &box), PK_ERROR_no_errors);
