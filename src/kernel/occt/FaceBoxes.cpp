@@ -395,7 +395,7 @@ Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces) {
       continue;
     }
     Bnd_Box loose;
-    BRepBndLib::Add(faces[i], loose, Standard_False);
+    addCoverBox(faces[i], loose);
     if (loose.IsVoid() || loose.IsOpen()) {
       box.Add(optimalFaceBox(faces[i]));
       continue;

@@ -27,8 +27,8 @@ void shareOptimalFaceBox(const TopoDS_Face& source, const TopoDS_Face& copy);
 void shareMovedFaceBox(const TopoDS_Face& source, const TopoDS_Face& image, const gp_Trsf& move);
 
 // The union of the faces' boxes, its sides as the union of their optimal boxes has them; its
-// gap may be smaller. Faces whose loose box (their surface's control points and tolerance)
-// lies inside the boxes of the others found so far are never searched: they cannot widen it.
+// gap may be smaller. Faces whose cover box (see addCoverBox) lies inside the boxes of the
+// others found so far are never searched: they cannot widen it.
 [[nodiscard]] Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces);
 
 // The same for any shape, from its faces' boxes when every edge and vertex of it lies on a

@@ -5,7 +5,6 @@
 #include "kernel/occt/RecentShapes.h"
 
 #include <BOPTools_AlgoTools.hxx>
-#include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_Plane.hxx>
@@ -73,35 +72,18 @@ bool sidesOf(Bnd_Box box, Sides& sides) {
   return true;
 }
 
-// What a face of the solid offers the test: its loose box (the library's bound from control
-// points, or closed forms, which holds the face), when its surface is of a kind so bounded.
+// What a face of the solid offers the test: its cover box (which holds the face and costs no
+// search) when it is not a plane; a plane's box is found from its edges.
 struct FaceInfo {
   TopoDS_Face face;
-  bool loose = false;
-  Sides looseSides;
+  bool cover = false;
+  Sides coverSides;
   int planeAxis = -1;  // a plane face whose normal runs along this axis
   bool up = false;     // that normal, as the face is oriented, points along the axis
 };
 
-// Surfaces the library's plain box holds whole: it bounds them in closed form or by their
-// control points. Others it samples, and planes it bounds by their edges, whatever curves
-// those are.
-bool heldByLooseBox(GeomAbs_SurfaceType type) {
-  switch (type) {
-    case GeomAbs_Cylinder:
-    case GeomAbs_Cone:
-    case GeomAbs_Sphere:
-    case GeomAbs_Torus:
-    case GeomAbs_BSplineSurface:
-    case GeomAbs_BezierSurface:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whether no face of the solid but skip reaches past height along the axis (sense +1) or
-// below it (sense -1): by loose boxes where they hold their faces, else by the kept boxes.
+// below it (sense -1): by cover boxes where they tell it, else by the kept boxes.
 bool nothingBeyond(const std::vector<FaceInfo>& faces, size_t skip, int axis, double sense,
                    double height) {
   const double limit = sense * height + kBoxSlack;
@@ -109,7 +91,7 @@ bool nothingBeyond(const std::vector<FaceInfo>& faces, size_t skip, int axis, do
     if (i == skip) continue;
     const FaceInfo& f = faces[i];
     const auto reach = [&](const Sides& s) { return sense > 0 ? s.hi[axis] : -s.lo[axis]; };
-    if (f.loose && reach(f.looseSides) <= limit) continue;
+    if (f.cover && reach(f.coverSides) <= limit) continue;
     Sides s;
     if (!sidesOf(optimalFaceBox(f.face), s) || reach(s) > limit) return false;
   }
@@ -143,10 +125,10 @@ int facingAtItsBox(const TopoDS_Shape& shape) {
           anyPlane = true;
         }
       }
-    } else if (heldByLooseBox(BRepAdaptor_Surface(info.face, Standard_False).GetType())) {
+    } else if (!plane) {
       Bnd_Box box;
       addCoverBox(info.face, box);
-      info.loose = sidesOf(box, info.looseSides);
+      info.cover = sidesOf(box, info.coverSides);
     }
     faces.push_back(info);
   }
