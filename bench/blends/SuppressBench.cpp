@@ -103,7 +103,8 @@ Run suppressOnce(const std::string& path) {
   run.suppressCpuMs = cpuMs() - cpuStart;
   // FR_BENCH_VERBOSE set: each chain, whether it went and by which road, and the FRCflError
   // row surgery left (-1: none; a chain that went by another road failed surgery first).
-  if (std::getenv("FR_BENCH_VERBOSE")) {
+  const bool verbose = std::getenv("FR_BENCH_VERBOSE") != nullptr;
+  if (verbose) {
     for (int i = 0; i < chains.num_entry(); ++i) {
       std::printf("  chain %d: %d blend faces, %s, row %d\n", i,
                   chains[i]->GetFeatureFaces().num_entry(), roadOf(smart, chains[i]),
@@ -116,7 +117,7 @@ Run suppressOnce(const std::string& path) {
   (void)PK_BODY_ask_faces(body, &run.faces, nullptr);
   run.volume = volumeOf(body);
   // Each run's body: the median run alone would hide one run ending otherwise.
-  if (std::getenv("FR_BENCH_VERBOSE")) {
+  if (verbose) {
     std::printf("  run: %d of %d chains suppressed, %d faces, volume %.12e m3\n", run.suppressed,
                 run.chains, run.faces, run.volume);
   }
