@@ -11,6 +11,7 @@
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/LocalDefeature.h"
+#include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/PlanePcurves.h"
 #include "kernel/pk_modify.h"
 
@@ -150,6 +151,12 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   const PK_ERROR_code_t err =
       commitPieces(selected.bodyTag, solids, done.history, nullptr, outcome.bodies);
   if (err != PK_ERROR_no_errors) return err;
+  // The healing hands back every face it did not touch as it was: a merge after it need only
+  // look where it worked, as after a boolean.
+  TopoDS_Shape now;
+  if (solids.size() == 1 && bodyShape(selected.bodyTag, now) == PK_ERROR_no_errors) {
+    rememberChangeOfMerged(before, now);
+  }
   for (size_t k = 0; k < solids.size(); ++k) {
     if (check) planeCurves.store(solids[k]);
     outcome.checks.push_back(

@@ -1,9 +1,11 @@
-// The first merge of real parts, as read, against the library's own whole merge of them: the
-// same faces in the same order, though only some of them go to the library's unifier.
+// The merges of real parts, as read and after faces grown over, against the library's own
+// whole merge of them: the same faces in the same order, though only some of them go to the
+// library's unifier.
 
 #include "KernelTestSupport.h"
 #include "fixtures/CorpusParts.h"
 #include "fixtures/MergeFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,42 @@ TEST(MergeCorpusTest, ReadPartsMergeAsTheLibraryMergesThemWhole) {
     ASSERT_EQ(PK_TOPOL_delete_redundant(bodies[0]), PK_ERROR_no_errors);
     const std::vector<fixtures::FaceSummary> merged = fixtures::faceSummaries(bodies[0]);
     EXPECT_EQ(fixtures::summaryDifference(merged, expected, 1e-12), "");
+  }
+}
+
+// A milled part's two chamfers grown over in turn, each followed by a merge: the second,
+// of a body merged before, only round what the deletion changed. Each gives what merging a
+// copy of the body, never merged, gives.
+TEST(MergeCorpusTest, FaceDeletionsOfAReadPartMergeAsACopyMergedWholeDoes) {
+  std::string file;
+  for (const std::string& path : fixtures::corpusSteps("milled")) {
+    if (path.find("engine_mount") != std::string::npos) file = path;
+  }
+  if (file.empty()) GTEST_SKIP() << "no corpus";
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  std::vector<int> bodies;
+  (void)receivePart(file, &bodies);
+  ASSERT_EQ(bodies.size(), 1u);
+  // The chamfers by their middles: one the full height of a corner, one along a rib's top.
+  const double middles[2][3] = {{-0.01838, -0.038, 0.048}, {-0.0309, -0.0105, 0.037}};
+  for (const auto& at : middles) {
+    const PK_FACE_t chamfer = fixtures::faceAt(bodies[0], at[0], at[1], at[2]);
+    ASSERT_NE(chamfer, 0);
+    int n = 0;
+    PK_BODY_t* made = nullptr;
+    ASSERT_EQ(PK_FACE_delete(1, &chamfer, PK_FACE_heal_grow, PK_LOGICAL_false, PK_LOGICAL_false,
+                             &n, &made, nullptr),
+              PK_ERROR_no_errors);
+    PK_MEMORY_free(made);
+    // A copy is not known merged: it is merged over the whole body.
+    PK_BODY_t copy = 0;
+    ASSERT_EQ(PK_ENTITY_copy(bodies[0], &copy), PK_ERROR_no_errors);
+    ASSERT_EQ(PK_TOPOL_delete_redundant(bodies[0]), PK_ERROR_no_errors);
+    ASSERT_EQ(PK_TOPOL_delete_redundant(copy), PK_ERROR_no_errors);
+    EXPECT_EQ(fixtures::summaryDifference(fixtures::faceSummaries(bodies[0]),
+                                          fixtures::faceSummaries(copy), 1e-12),
+              "");
+    ASSERT_EQ(PK_ENTITY_delete(1, &copy), PK_ERROR_no_errors);
   }
 }
 

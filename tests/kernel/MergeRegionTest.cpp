@@ -1,8 +1,10 @@
-// Removing redundant topology after a boolean on a merged body merges only round the faces
-// the boolean made, and gives what merging the whole body gives: a filled pocket, slot or
-// hole leaves the plain block. A body never merged is merged whole, far faces included.
+// Removing redundant topology after a boolean or a face deletion on a merged body merges only
+// round the faces the change made, and gives what merging the whole body gives: a filled
+// pocket, slot or hole leaves the plain block. A body never merged is merged whole, far faces
+// included.
 
 #include "KernelTestSupport.h"
+#include "fixtures/BlendFixtures.h"
 #include "fixtures/MergeFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
@@ -151,6 +153,56 @@ TEST(MergeRegionTest, SplitBodyMergesAsTheLibraryMergesItWhole) {
         }
       }
     }
+  }
+}
+
+// The faces grown over deleted blends are new, and so are the edges where they meet; every
+// other face comes back as it was. The merge after each deletion gives the library's whole
+// merge, faces in the same order.
+TEST(MergeRegionTest, FaceDeletionOfAMergedBodyMergesAsTheWholeBodyWould) {
+  struct Case {
+    const char* what;
+    std::function<fixtures::BlendPart()> build;
+    std::vector<std::vector<int>> deletions;  // indices into the blends, then the corners
+    double volume;                            // of the sharp part
+  } cases[] = {
+      {"fillet", [] { return fixtures::makeEdgeFilletedBlock(0.04, 0.03, 0.02, 0.005); },
+       {{0}}, 0.04 * 0.03 * 0.02},
+      {"chamfer", [] { return fixtures::makeChamferedEdgeBlock(0.04, 0.03, 0.02, 0.004, 0.006); },
+       {{0}}, 0.04 * 0.03 * 0.02},
+      // The fillet ends on the chamfer: the chamfer grows over its end first.
+      {"fillet into chamfer",
+       [] { return fixtures::makeFilletIntoChamferBlock(0.04, 0.03, 0.02, 0.004, 0.005); },
+       {{0}, {1}}, 0.04 * 0.03 * 0.02},
+      {"corner", [] { return fixtures::makeCornerFilletedBlock(0.04, 0.03, 0.02, 0.005); },
+       {{0, 1, 2, 3}}, 0.04 * 0.03 * 0.02},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const fixtures::BlendPart part = c.build();
+    ASSERT_NE(part.body, 0);
+    ASSERT_EQ(PK_TOPOL_delete_redundant(part.body), PK_ERROR_no_errors);
+    std::vector<PK_FACE_t> blends = part.blends;
+    blends.insert(blends.end(), part.corners.begin(), part.corners.end());
+    for (const std::vector<int>& deletion : c.deletions) {
+      std::vector<PK_FACE_t> gone;
+      for (int i : deletion) gone.push_back(blends.at(static_cast<std::size_t>(i)));
+      int n = 0;
+      PK_BODY_t* bodies = nullptr;
+      ASSERT_EQ(PK_FACE_delete(static_cast<int>(gone.size()), gone.data(), PK_FACE_heal_grow,
+                               PK_LOGICAL_false, PK_LOGICAL_false, &n, &bodies, nullptr),
+                PK_ERROR_no_errors);
+      PK_MEMORY_free(bodies);
+      const std::vector<fixtures::FaceSummary> expected =
+          fixtures::libraryMergeSummaries(part.body);
+      ASSERT_EQ(PK_TOPOL_delete_redundant(part.body), PK_ERROR_no_errors);
+      EXPECT_EQ(fixtures::summaryDifference(fixtures::faceSummaries(part.body), expected, 1e-12),
+                "");
+    }
+    EXPECT_EQ(countsOf(part.body).faces, 6) << describe(countsOf(part.body));
+    EXPECT_NEAR(measuredVolume(part.body), c.volume, 1e-12);
+    EXPECT_TRUE(isValid(part.body));
   }
 }
 
