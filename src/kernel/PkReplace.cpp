@@ -36,6 +36,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 using namespace fr::kernel;
@@ -108,11 +109,8 @@ class Ancestors {
   const TopTools_ListOfShape& facesOfVertex(const TopoDS_Shape& vertex) {
     if (const TopTools_ListOfShape* found = vertexFaces_.Seek(vertex)) return *found;
     TopTools_ListOfShape& list = *vertexFaces_.Bound(vertex, TopTools_ListOfShape());
-    const std::vector<const TopoDS_TShape*> shared{vertex.TShape().get()};
-    for (const TopoDS_Shape& face : faces_) {
-      if (holdsSharedVertex(face, shared) && holds(face, vertex, TopAbs_VERTEX)) {
-        appendOnce(list, face);
-      }
+    for (const size_t at : sharing(vertex)) {
+      if (holds(faces_[at], vertex, TopAbs_VERTEX)) appendOnce(list, faces_[at]);
     }
     return list;
   }
@@ -152,7 +150,39 @@ class Ancestors {
     for (int i = 1; i <= map.Extent(); ++i) out.Bind(map.FindKey(i), map(i));
   }
 
+  // The faces (places in faces_, in order) holding a vertex of the vertex's shared parts. The
+  // lists of faces' vertices kept for all bodies tell it cheaply, but a body of more faces
+  // than they keep would walk its faces anew at each asking: it is walked once here instead.
+  std::vector<size_t> sharing(const TopoDS_Shape& vertex) {
+    constexpr size_t kKeptFaces = 2048;
+    std::vector<size_t> found;
+    if (faces_.size() <= kKeptFaces) {
+      const std::vector<const TopoDS_TShape*> shared{vertex.TShape().get()};
+      for (size_t at = 0; at < faces_.size(); ++at) {
+        if (holdsSharedVertex(faces_[at], shared)) found.push_back(at);
+      }
+      return found;
+    }
+    if (facesOfShared_.empty()) {
+      for (size_t at = 0; at < faces_.size(); ++at) note(faces_[at], at);
+    }
+    const auto it = facesOfShared_.find(vertex.TShape().get());
+    return it == facesOfShared_.end() ? found : it->second;
+  }
+
+  void note(const TopoDS_Shape& shape, size_t at) {
+    for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
+      if (it.Value().ShapeType() != TopAbs_VERTEX) {
+        note(it.Value(), at);
+        continue;
+      }
+      std::vector<size_t>& faces = facesOfShared_[it.Value().TShape().get()];
+      if (faces.empty() || faces.back() != at) faces.push_back(at);
+    }
+  }
+
   std::vector<TopoDS_Shape> faces_;  // as the root's explorer meets them
+  std::unordered_map<const TopoDS_TShape*, std::vector<size_t>> facesOfShared_;
   TopTools_DataMapOfShapeListOfShape edgeFaces_, vertexEdges_, vertexFaces_;
 };
 
