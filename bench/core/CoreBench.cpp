@@ -3,11 +3,14 @@
 // walk over the faces' loops in the same run; and the part's reading from STEP. A summary
 // prints each per face and the run against the read. The core run also counts the features
 // filled into the part, the candidates built and turned down, and those turned down from
-// what the loop remembered (FR_BENCH_NO_MEMO=1 runs without it). FR_BENCH_PART names another
-// part, or "plate" for a 611-face plate of 220 machined features. The core run on plates of 10
-// to 2000 through holes prints its time per hole, which stays flat as the plate grows, and
-// the run as a multiple of the plate's read from STEP, and its processor time per hole (which
-// the machine's load moves less); FR_BENCH_HOLES adds other plates, and FR_BENCH_PLATE_DIR keeps
+// what the loop remembered (FR_BENCH_NO_MEMO=1 runs without it). The same run on every part
+// of every corpus folder, against that part's read (the median of three, of one for a part
+// whose read passes half a second), by the clock and in processor time, flags each part the
+// run takes more than one read on. FR_BENCH_PART names another part for both, or "plate" for
+// a 611-face plate of 220 machined features. The core run on plates of 10 to 2000 through
+// holes prints its time per hole, which stays flat as the plate grows, and the run as a
+// multiple of the plate's read from STEP, and its processor time per hole (which the
+// machine's load moves less); FR_BENCH_HOLES adds other plates, and FR_BENCH_PLATE_DIR keeps
 // the plates' STEP files in a folder.
 
 #include "core/AfrBody.h"
@@ -16,6 +19,7 @@
 #include "core/recognition/AfrRecognition.h"
 #include "core/recognition/AfrRejectionMemo.h"
 #include "fixtures/CoreFixtures.h"
+#include "fixtures/CorpusParts.h"
 #include "fixtures/GeometryFixtures.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/Timing.h"
@@ -27,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +39,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -251,6 +259,94 @@ BENCHMARK(BM_AtomicHolePlate)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// A part's read and core run, each the median of its repeats, by the clock and in processor
+// time.
+struct PartCost {
+  int faces = 0;
+  double readMs = 0.0, readCpuMs = 0.0, coreMs = 0.0, coreCpuMs = 0.0;
+};
+
+std::map<std::string, PartCost>& corpusCosts() {
+  static std::map<std::string, PartCost> costs;
+  return costs;
+}
+
+// The median of repeats of run, in the clock's and the processor's milliseconds.
+template <typename Work>
+std::pair<double, double> medianMsAndCpu(int repeats, Work&& work) {
+  std::vector<double> cpu;
+  const double ms = fr::fixtures::medianMs(repeats, [&] {
+    const double start = fr::fixtures::processSeconds();
+    work();
+    cpu.push_back(1e3 * (fr::fixtures::processSeconds() - start));
+  });
+  std::sort(cpu.begin(), cpu.end());
+  return {ms, cpu[cpu.size() / 2]};
+}
+
+// A large part is read and run once, so that the whole corpus takes a few minutes.
+constexpr double kOnceAboveMs = 500.0;
+
+void BM_CorpusPart(benchmark::State& state, const std::string& path) {
+  PartCost cost;
+  for (auto _ : state) {
+    PK_BODY_t body = 0;
+    const auto read = [&] {
+      (void)PK_SESSION_reset();
+      body = receiveFirst(path);
+    };
+    std::tie(cost.readMs, cost.readCpuMs) = medianMsAndCpu(1, read);
+    const int repeats = cost.readMs > kOnceAboveMs ? 1 : 3;
+    if (repeats > 1) std::tie(cost.readMs, cost.readCpuMs) = medianMsAndCpu(repeats, read);
+    if (!body) {
+      state.SkipWithError("unreadable part");
+      return;
+    }
+    cost.faces = faceCount(body);
+    std::tie(cost.coreMs, cost.coreCpuMs) = medianMsAndCpu(repeats, [&] { runCore(body); });
+  }
+  corpusCosts()[path] = cost;
+  state.counters["faces"] = cost.faces;
+  state.counters["reads"] = cost.readMs > 0.0 ? cost.coreMs / cost.readMs : 0.0;
+}
+
+// Every corpus part, or the one FR_BENCH_PART names.
+void RegisterCorpusParts() {
+  const char* named = std::getenv("FR_BENCH_PART");
+  const std::vector<std::string> parts =
+      named && *named ? std::vector<std::string>{largestStep()} : fr::fixtures::everyCorpusStep();
+  for (const std::string& path : parts) {
+    const std::filesystem::path p(path);
+    const std::string name =
+        "corpus/" + p.parent_path().filename().string() + "/" + p.filename().string();
+    benchmark::RegisterBenchmark(name.c_str(), BM_CorpusPart, path)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+void PrintCorpusTable() {
+  if (corpusCosts().empty()) return;
+  std::printf(
+      "\nthe core run on each corpus part as a multiple of its read (* above one read):\n"
+      "%-56s %6s %9s %8s %8s\n",
+      "part", "faces", "read ms", "clock", "cpu");
+  int above = 0, aboveClock = 0;
+  for (const auto& [path, cost] : corpusCosts()) {
+    const std::filesystem::path p(path);
+    const std::string name = p.parent_path().filename().string() + "/" + p.filename().string();
+    const double clock = cost.readMs > 0.0 ? cost.coreMs / cost.readMs : 0.0;
+    const double cpu = cost.readCpuMs > 0.0 ? cost.coreCpuMs / cost.readCpuMs : 0.0;
+    const bool flag = cpu > 1.0;
+    above += flag;
+    aboveClock += clock > 1.0;
+    std::printf("%-56s %6d %9.1f %7.2f%s %7.2f%s\n", name.c_str(), cost.faces, cost.readMs, clock,
+                clock > 1.0 ? "*" : " ", cpu, flag ? "*" : " ");
+  }
+  std::printf("%d of %zu parts above one read by the clock, %d in processor time\n", aboveClock,
+              corpusCosts().size(), above);
+}
+
 // FR_BENCH_HOLES="300,3000" runs plates of those many holes besides the usual ones.
 void RegisterPlatesAsked() {
   const char* asked = std::getenv("FR_BENCH_HOLES");
@@ -271,6 +367,7 @@ void RegisterPlatesAsked() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterCorpusParts();
   RegisterPlatesAsked();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -294,6 +391,7 @@ int main(int argc, char** argv) {
           cpuSecondsPerHole().count(holes) ? 1e3 * cpuSecondsPerHole().at(holes) : 0.0,
           readsPerPlate().count(holes) ? readsPerPlate().at(holes) : 0.0);
   }
+  PrintCorpusTable();
   benchmark::Shutdown();
   return 0;
 }

@@ -31,6 +31,7 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <gp.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +233,14 @@ class Replacement {
   // was grown before.
   bool grow(const TopoDS_Face& face, const TopoDS_Face& reaching);
   bool newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const;
+  // True when the two surfaces are one near the edge: the edge's points brought onto the first
+  // lie on the second, with the same normal line there.
+  bool onOneSurface(const Handle(Geom_Curve) & old, double t0, double t1,
+                    const Handle(Geom_Surface) & s1, const Handle(Geom_Surface) & s2) const;
+  // The parameter line of the surface through the edge's end that lies on it, the one nearer
+  // the edge's chord; null when neither end lies on it.
+  Handle(Geom_Curve)
+      alongFromKeptEnd(const TopoDS_Edge& edge, const Handle(Geom_Surface) & surface) const;
   Handle(Geom_Curve) currentCurve(const TopoDS_Edge& edge, double& first, double& last) const {
     if (newCurves_.IsBound(edge)) {
       first = last = 0;
@@ -337,6 +346,11 @@ bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
   if (faces.Extent() == 1) {
     // A free edge of a sheet follows its face onto the new surface.
     best = GeomProjLib::Project(new Geom_TrimmedCurve(old, t0, t1), s1);
+  } else if (replaced_.IsBound(faces.First()) && replaced_.IsBound(faces.Last()) &&
+             onOneSurface(old, t0, t1, s1, s2)) {
+    // Two pieces of one face (the halves of a ring, say) given the same surface do not meet
+    // in a curve: their edge runs along the surface from the end that stays on it.
+    best = alongFromKeptEnd(edge, s1);
   } else {
     // A spline neighbour ends where its face did: the new surface may meet it only past that
     // boundary, so it is grown once when they do not meet.
@@ -373,6 +387,61 @@ bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
   curves_.push_back(best);
   changed_.push_back(edge);
   return true;
+}
+
+bool Replacement::onOneSurface(const Handle(Geom_Curve) & old, double t0, double t1,
+                               const Handle(Geom_Surface) & s1,
+                               const Handle(Geom_Surface) & s2) const {
+  constexpr int kSamples = 5;
+  for (int k = 0; k < kSamples; ++k) {
+    const gp_Pnt p = old->Value(t0 + (t1 - t0) * k / (kSamples - 1));
+    GeomAPI_ProjectPointOnSurf on1(p, s1);
+    if (on1.NbPoints() == 0) return false;
+    GeomAPI_ProjectPointOnSurf on2(on1.NearestPoint(), s2);
+    if (on2.NbPoints() == 0 || on2.LowerDistance() > tolerance_) return false;
+    double u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+    on1.LowerDistanceParameters(u1, v1);
+    on2.LowerDistanceParameters(u2, v2);
+    gp_Pnt q;
+    gp_Vec du1, dv1, du2, dv2;
+    s1->D1(u1, v1, q, du1, dv1);
+    s2->D1(u2, v2, q, du2, dv2);
+    const gp_Vec n1 = du1.Crossed(dv1);
+    const gp_Vec n2 = du2.Crossed(dv2);
+    if (n1.Magnitude() < gp::Resolution() || n2.Magnitude() < gp::Resolution() ||
+        n1.Crossed(n2).Magnitude() > Precision::Angular() * n1.Magnitude() * n2.Magnitude()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Handle(Geom_Curve) Replacement::alongFromKeptEnd(const TopoDS_Edge& edge,
+                                                 const Handle(Geom_Surface) & surface) const {
+  TopoDS_Vertex ends[2];
+  TopExp::Vertices(edge, ends[0], ends[1]);
+  if (ends[0].IsNull() || ends[1].IsNull() || ends[0].IsSame(ends[1])) return nullptr;
+  for (int j = 0; j < 2; ++j) {
+    const gp_Pnt kept = BRep_Tool::Pnt(ends[j]);
+    const gp_Vec chord(kept, BRep_Tool::Pnt(ends[1 - j]));
+    GeomAPI_ProjectPointOnSurf on(kept, surface);
+    if (on.NbPoints() == 0 || on.LowerDistance() > tolerance_ ||
+        chord.Magnitude() < Precision::Confusion()) {
+      continue;
+    }
+    double u = 0, v = 0;
+    on.LowerDistanceParameters(u, v);
+    gp_Pnt q;
+    gp_Vec du, dv;
+    surface->D1(u, v, q, du, dv);
+    // Along dv the u line, along du the v line.
+    const double alongU =
+        du.Magnitude() < gp::Resolution() ? 0 : std::fabs(du.Normalized().Dot(chord));
+    const double alongV =
+        dv.Magnitude() < gp::Resolution() ? 0 : std::fabs(dv.Normalized().Dot(chord));
+    return alongV >= alongU ? surface->UIso(u) : surface->VIso(v);
+  }
+  return nullptr;
 }
 
 bool Replacement::grow(const TopoDS_Face& face, const TopoDS_Face& reaching) {
@@ -425,52 +494,61 @@ bool Replacement::newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const {
   const gp_Pnt old = BRep_Tool::Pnt(vertex);
   const TopTools_ListOfShape& edges = ancestors_.edgesOfVertex(vertex);
   const TopTools_ListOfShape& faces = ancestors_.facesOfVertex(vertex);
-  Handle(Geom_Curve) curve;
-  TopTools_ListOfShape besides;  // faces the curve does not lie in
-  for (TopTools_ListOfShape::Iterator it(edges); it.More() && curve.IsNull(); it.Next()) {
+  // Where the curve meets the faces it does not lie in, nearest the old point; true when that
+  // point lies on every curve at the vertex.
+  const auto onAll = [&](const Handle(Geom_Curve) & curve, const TopTools_ListOfShape& besides) {
+    double bestDistance = std::numeric_limits<double>::max();
+    for (TopTools_ListOfShape::Iterator ft(besides); ft.More(); ft.Next()) {
+      GeomAPI_IntCS meeting(curve, surfaceOf(ft.Value()));
+      if (!meeting.IsDone()) continue;
+      for (int i = 1; i <= meeting.NbPoints(); ++i) {
+        if (meeting.Point(i).Distance(old) < bestDistance) {
+          bestDistance = meeting.Point(i).Distance(old);
+          point = meeting.Point(i);
+        }
+      }
+    }
+    if (bestDistance == std::numeric_limits<double>::max()) {
+      GeomAPI_ProjectPointOnCurve projection(old, curve);
+      if (projection.NbPoints() == 0) return false;
+      point = projection.NearestPoint();
+    }
+    for (TopTools_ListOfShape::Iterator it(edges); it.More(); it.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(it.Value());
+      if (BRep_Tool::Degenerated(e)) continue;
+      double f = 0, l = 0, t = 0, d = 0;
+      const Handle(Geom_Curve) c = currentCurve(e, f, l);
+      if (c.IsNull() || !distanceTo(point, c, t, d) || d > tolerance_) return false;
+    }
+    return true;
+  };
+  // An edge that did not change, where it meets the new surfaces.
+  for (TopTools_ListOfShape::Iterator it(edges); it.More(); it.Next()) {
     const TopoDS_Edge& e = TopoDS::Edge(it.Value());
     if (BRep_Tool::Degenerated(e) || onReplaced_.IsBound(e)) continue;
     double f = 0, l = 0;
-    curve = currentCurve(e, f, l);
+    const Handle(Geom_Curve) curve = currentCurve(e, f, l);
+    if (curve.IsNull()) continue;
+    TopTools_ListOfShape besides;
     for (TopTools_ListOfShape::Iterator ft(faces); ft.More(); ft.Next()) {
       if (replaced_.IsBound(ft.Value())) besides.Append(ft.Value());
     }
+    return onAll(curve, besides);
   }
-  for (TopTools_ListOfShape::Iterator it(edges); it.More() && curve.IsNull(); it.Next()) {
+  // Else a changed edge where it meets a third face. Where that face lies on the edge's own
+  // new surface (two pieces of one face given one surface) the meeting is no point: the next
+  // changed edge is tried.
+  for (TopTools_ListOfShape::Iterator it(edges); it.More(); it.Next()) {
     const TopoDS_Edge& e = TopoDS::Edge(it.Value());
     if (!newCurves_.IsBound(e)) continue;
-    curve = curves_[newCurves_(e)];
+    TopTools_ListOfShape besides;
     const TopTools_ListOfShape& own = ancestors_.facesOfEdge(e);
     for (TopTools_ListOfShape::Iterator ft(faces); ft.More(); ft.Next()) {
       if (!own.Contains(ft.Value())) besides.Append(ft.Value());
     }
+    if (onAll(curves_[newCurves_(e)], besides)) return true;
   }
-  if (curve.IsNull()) return false;
-  double bestDistance = std::numeric_limits<double>::max();
-  for (TopTools_ListOfShape::Iterator ft(besides); ft.More(); ft.Next()) {
-    GeomAPI_IntCS meeting(curve, surfaceOf(ft.Value()));
-    if (!meeting.IsDone()) continue;
-    for (int i = 1; i <= meeting.NbPoints(); ++i) {
-      if (meeting.Point(i).Distance(old) < bestDistance) {
-        bestDistance = meeting.Point(i).Distance(old);
-        point = meeting.Point(i);
-      }
-    }
-  }
-  if (bestDistance == std::numeric_limits<double>::max()) {
-    GeomAPI_ProjectPointOnCurve projection(old, curve);
-    if (projection.NbPoints() == 0) return false;
-    point = projection.NearestPoint();
-  }
-  // The vertex must lie on every curve that meets there.
-  for (TopTools_ListOfShape::Iterator it(edges); it.More(); it.Next()) {
-    const TopoDS_Edge& e = TopoDS::Edge(it.Value());
-    if (BRep_Tool::Degenerated(e)) continue;
-    double f = 0, l = 0, t = 0, d = 0;
-    const Handle(Geom_Curve) c = currentCurve(e, f, l);
-    if (c.IsNull() || !distanceTo(point, c, t, d) || d > tolerance_) return false;
-  }
-  return true;
+  return false;
 }
 
 bool Replacement::work(GeometryEdit& edit) {

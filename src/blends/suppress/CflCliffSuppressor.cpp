@@ -791,6 +791,25 @@ int CflCliffSuppressor::MakeSpringSweep(const MOD_COEDGE& c, MOD_SURFACE& surfac
     direction = normal;
     if ((normal * blendNormal) % tangent > 0.0) direction = -normal;
   }
+  // A circle swept along its axis is a cylinder: kept so, the surface meets a plane across it
+  // in circles again (a ring's new rim), not in a spline closed on itself.
+  FRPosition centre;
+  FRVector axis;
+  double radius = 0.0;
+  PK_CIRCLE_sf_t circle;
+  if (p.edge().analytic_type() == mil_curve_circle &&
+      p.edge().getAnalyticCircleParams(centre, axis, radius) && axis.len() > FR_RESABS &&
+      (FRVector(axis.normalize()) * FRVector(direction)).len() < FR_RESNOR &&
+      PK_CIRCLE_ask(curve.data(), &circle) == PK_ERROR_no_errors) {
+    PK_CYL_sf_t cylinder;
+    cylinder.basis_set = circle.basis_set;
+    cylinder.radius = circle.radius;
+    PK_CYL_t made = 0;
+    if (PK_CYL_create(&cylinder, &made) == PK_ERROR_no_errors && made != 0) {
+      surface = MOD_SURFACE(made);
+      return 1;
+    }
+  }
   return MIL_MODELER::mil_modeler.CreateSweepSurface(curve, direction, surface);
 }
 

@@ -168,6 +168,58 @@ TEST_F(DelfsTest, PieceRoundTheFacesGivesTheSolidOfTheWholeCopies) {
   }
 }
 
+// Faces whose widened box holds the whole body: the piece is the body itself, with no cut
+// walls, so a solid reaching past the box (a short wedge's blunt tip grows 1.7 mm beyond a
+// box that reaches 1.1 mm past it) is built there as on the whole copies.
+TEST_F(DelfsTest, PieceHoldingTheWholeBodyGivesTheSolidOfTheWholeCopies) {
+  using fr::fixtures::ProfileCorner;
+  const double dz = 0.001;
+  ProfileCorner a, b, c, d;
+  a.x = 0.0, a.y = -0.00148;
+  b.x = 0.0008, b.y = -0.001;
+  c.x = 0.0008, c.y = 0.001;
+  d.x = 0.0, d.y = 0.00148;
+  const std::vector<DelfsCase> cases = {
+      {"pocket over most of a thin plate",
+       Cut(fr::fixtures::makeBlock(0.01, 0.01, dz), 0.001, 0.001, 0.0005, 0.009, 0.009, 0.002),
+       VOLUME_DEPRESSION,
+       {{0.001, 0.005, 0.0008},
+        {0.009, 0.005, 0.0008},
+        {0.005, 0.001, 0.0008},
+        {0.005, 0.009, 0.0008},
+        {0.005, 0.005, 0.0005}},
+       0.008 * 0.008 * 0.0005},
+      // The sides, 0.48 mm closer in 0.8 mm, meet 5/3 mm past the 2 mm tip.
+      {"short wedge's tip",
+       fr::fixtures::makeProfilePrism({a, b, c, d}, 0.0, dz),
+       VOLUME_DEPRESSION,
+       {{0.0008, 0.0, 0.5 * dz}},
+       0.5 * 0.002 * (0.001 / 0.6) * dz},
+  };
+  for (const DelfsCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NE(k.body, 0);
+    ASSERT_EQ(afr_initialize(k.body, "test"), 1);
+    const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(k.body));
+    const int partFaces = copy.num_faces();
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(k, copy);
+    FSC_DELFS local(f.get());
+    ASSERT_EQ(local.BuildLocal(), 1);
+    MOD_BODY solid = local.GetSolid();
+    EXPECT_NEAR(Volume(solid), k.volume, 1e-13);
+    EXPECT_EQ(local.Check(), 1);
+    FSC_DELFS whole(f.get());
+    ASSERT_EQ(whole.BuildWhole(), 1);
+    MOD_BODY other = whole.GetSolid();
+    EXPECT_NEAR(Volume(other), Volume(solid), 1e-15);
+    EXPECT_EQ(other.num_faces(), solid.num_faces());
+    EXPECT_EQ(copy.num_faces(), partFaces);
+    (void)solid.delete_body();
+    (void)other.delete_body();
+    EXPECT_EQ(afr_terminate(k.body), 1);
+  }
+}
+
 // A pocket wall in two faces on one plane, as a STEP file may give it: the piece cut round the
 // feature keeps both faces (joining them would lose the first one's link and with it the
 // piece), and gives the solid of the whole copies.

@@ -362,7 +362,7 @@ int FSC_DELFS::BuildAnyWay() {
   // Growing the neighbours over the faces is decided round them: what the modelling library
   // refused on the piece, which holds the faces and the neighbours' surfaces about them, it
   // refuses on the whole body too, only dearer.
-  const int built = BuildLocal() || (!m_refusedOnPiece && BuildWhole()) ? 1 : 0;
+  const int built = BuildLocal() || (!m_refusedOnPiece && !m_pieceWasWhole && BuildWhole()) ? 1 : 0;
   if (pooled) (void)FR_KERNEL_close_budget();
   return built;
 }
@@ -412,13 +412,15 @@ int FSC_DELFS::BuildNotch() {
   return 1;
 }
 
-int FSC_DELFS::BuildWhole() {
+int FSC_DELFS::BuildWhole() { return BuildWhole(nullptr); }
+
+int FSC_DELFS::BuildWhole(bool* refused) {
   m_solid = MOD_BODY();
   const MOD_BODY body = LinkedBody(m_feature);
   if (body.isNULL()) return 0;
   MOD_BODY healed = body.copy();
   if (healed.isNULL()) return 0;
-  m_solid = HealedDifference(m_feature, healed, body.copy());
+  m_solid = HealedDifference(m_feature, healed, body.copy(), refused);
   return m_solid.isNULL() ? 0 : 1;
 }
 
@@ -428,6 +430,7 @@ int FSC_DELFS::BuildWhole() {
 int FSC_DELFS::BuildLocal() {
   m_solid = MOD_BODY();
   m_refusedOnPiece = false;
+  m_pieceWasWhole = false;
   const MOD_BODY body = LinkedBody(m_feature);
   if (body.isNULL()) return 0;
   FRBox box;
@@ -447,6 +450,13 @@ int FSC_DELFS::BuildLocal() {
   if (!any) return 0;
   const FRVector diagonal = box.high() - box.low();
   box.expand(kDelfsMarginRatio * diagonal.len() + kDelfsMargin);
+  // A box round the whole body cuts nothing off: the piece is the body, which the boolean
+  // (the dearest step here on a large body) would only give back, and the whole copies'
+  // solid, with no cut walls to keep clear of, is the answer.
+  if (box >> body.get_box()) {
+    m_pieceWasWhole = true;
+    return BuildWhole(&m_refusedOnPiece);
+  }
   MOD_BODY piece = PieceInside(m_feature, body, box);
   if (piece.isNULL()) return 0;
   MOD_BODY healed = piece.copy();

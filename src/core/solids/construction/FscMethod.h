@@ -84,10 +84,14 @@ class FSC_DELFS : public FSC_METHOD {
 
  private:
   int BuildAnyWay();
+  // refused (may be null) tells whether the kernel refused the faces' deletion.
+  int BuildWhole(bool* refused);
 
   fr::core::RejectionMemo* m_memo = nullptr;
   // Whether the kernel refused the faces' deletion on the piece round them in BuildLocal.
   bool m_refusedOnPiece = false;
+  // Whether that piece was the whole body, so that the whole copies would only repeat it.
+  bool m_pieceWasWhole = false;
 };
 
 // The piece round the feature's faces is their box widened by this share of its diagonal
