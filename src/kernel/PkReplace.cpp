@@ -4,6 +4,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
+#include "kernel/occt/FaceVertices.h"
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/pk_modify.h"
 
@@ -24,16 +25,20 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_DataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -64,16 +69,130 @@ bool liesOn(const Handle(Geom_Curve) & curve, double first, double last,
   return true;
 }
 
+bool holds(const TopoDS_Shape& shape, const TopoDS_Shape& part, TopAbs_ShapeEnum type) {
+  for (TopExp_Explorer ex(shape, type); ex.More(); ex.Next()) {
+    if (ex.Current().IsSame(part)) return true;
+  }
+  return false;
+}
+
+// Whether the vertex is one of the edge's: a face of many loops walks every edge for it.
+bool endsAt(const TopoDS_Shape& edge, const TopoDS_Shape& vertex) {
+  for (TopoDS_Iterator it(edge); it.More(); it.Next()) {
+    if (it.Value().TShape() == vertex.TShape() && it.Value().IsSame(vertex)) return true;
+  }
+  return false;
+}
+
+void appendOnce(TopTools_ListOfShape& list, const TopoDS_Shape& shape) {
+  for (TopTools_ListOfShape::Iterator it(list); it.More(); it.Next()) {
+    if (it.Value().IsSame(shape)) return;
+  }
+  list.Append(shape);
+}
+
+// The faces and edges round the few vertices and edges a replacement asks about, found when
+// first asked: the body's whole maps of them cost more than the rest of a small change on a
+// sheet of hundreds of faces. Each list is the body's map's, in its order: faces as the body
+// holds them, edges as first met in them.
+class Ancestors {
+ public:
+  explicit Ancestors(const TopoDS_Shape& root) {
+    for (TopExp_Explorer ex(root, TopAbs_FACE); ex.More(); ex.Next()) faces_.push_back(ex.Current());
+    // An edge outside every face (a wire in a compound) is in no face's walk: mapped whole.
+    if (TopExp_Explorer(root, TopAbs_EDGE, TopAbs_FACE).More()) {
+      mapWhole(root, TopAbs_EDGE, TopAbs_FACE, edgeFaces_);
+      mapWhole(root, TopAbs_VERTEX, TopAbs_EDGE, vertexEdges_);
+      mapWhole(root, TopAbs_VERTEX, TopAbs_FACE, vertexFaces_);
+    }
+  }
+
+  const TopTools_ListOfShape& facesOfVertex(const TopoDS_Shape& vertex) {
+    if (const TopTools_ListOfShape* found = vertexFaces_.Seek(vertex)) return *found;
+    TopTools_ListOfShape& list = *vertexFaces_.Bound(vertex, TopTools_ListOfShape());
+    for (const size_t at : sharing(vertex)) {
+      if (holds(faces_[at], vertex, TopAbs_VERTEX)) appendOnce(list, faces_[at]);
+    }
+    return list;
+  }
+
+  const TopTools_ListOfShape& edgesOfVertex(const TopoDS_Shape& vertex) {
+    if (const TopTools_ListOfShape* found = vertexEdges_.Seek(vertex)) return *found;
+    TopTools_ListOfShape made;
+    for (TopTools_ListOfShape::Iterator ft(facesOfVertex(vertex)); ft.More(); ft.Next()) {
+      for (TopExp_Explorer ex(ft.Value(), TopAbs_EDGE); ex.More(); ex.Next()) {
+        if (endsAt(ex.Current(), vertex)) appendOnce(made, ex.Current());
+      }
+    }
+    return *vertexEdges_.Bound(vertex, made);
+  }
+
+  const TopTools_ListOfShape& facesOfEdge(const TopoDS_Shape& edge) {
+    if (const TopTools_ListOfShape* found = edgeFaces_.Seek(edge)) return *found;
+    TopTools_ListOfShape made;
+    TopExp_Explorer ends(edge, TopAbs_VERTEX);
+    if (ends.More()) {
+      for (TopTools_ListOfShape::Iterator ft(facesOfVertex(ends.Current())); ft.More(); ft.Next()) {
+        if (holds(ft.Value(), edge, TopAbs_EDGE)) appendOnce(made, ft.Value());
+      }
+    } else {
+      for (const TopoDS_Shape& face : faces_) {
+        if (holds(face, edge, TopAbs_EDGE)) appendOnce(made, face);
+      }
+    }
+    return *edgeFaces_.Bound(edge, made);
+  }
+
+ private:
+  static void mapWhole(const TopoDS_Shape& root, TopAbs_ShapeEnum type, TopAbs_ShapeEnum above,
+                       TopTools_DataMapOfShapeListOfShape& out) {
+    TopTools_IndexedDataMapOfShapeListOfShape map;
+    TopExp::MapShapesAndUniqueAncestors(root, type, above, map);
+    for (int i = 1; i <= map.Extent(); ++i) out.Bind(map.FindKey(i), map(i));
+  }
+
+  // The faces (places in faces_, in order) holding a vertex of the vertex's shared parts. The
+  // lists of faces' vertices kept for all bodies tell it cheaply, but a body of more faces
+  // than they keep would walk its faces anew at each asking: it is walked once here instead.
+  std::vector<size_t> sharing(const TopoDS_Shape& vertex) {
+    constexpr size_t kKeptFaces = 2048;
+    std::vector<size_t> found;
+    if (faces_.size() <= kKeptFaces) {
+      const std::vector<const TopoDS_TShape*> shared{vertex.TShape().get()};
+      for (size_t at = 0; at < faces_.size(); ++at) {
+        if (holdsSharedVertex(faces_[at], shared)) found.push_back(at);
+      }
+      return found;
+    }
+    if (facesOfShared_.empty()) {
+      for (size_t at = 0; at < faces_.size(); ++at) note(faces_[at], at);
+    }
+    const auto it = facesOfShared_.find(vertex.TShape().get());
+    return it == facesOfShared_.end() ? found : it->second;
+  }
+
+  void note(const TopoDS_Shape& shape, size_t at) {
+    for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
+      if (it.Value().ShapeType() != TopAbs_VERTEX) {
+        note(it.Value(), at);
+        continue;
+      }
+      std::vector<size_t>& faces = facesOfShared_[it.Value().TShape().get()];
+      if (faces.empty() || faces.back() != at) faces.push_back(at);
+    }
+  }
+
+  std::vector<TopoDS_Shape> faces_;  // as the root's explorer meets them
+  std::unordered_map<const TopoDS_TShape*, std::vector<size_t>> facesOfShared_;
+  TopTools_DataMapOfShapeListOfShape edgeFaces_, vertexEdges_, vertexFaces_;
+};
+
 // The change worked out before anything is built.
 class Replacement {
  public:
   // strict: an edge keeps its curve only where its own tolerance holds it on both surfaces.
-  Replacement(const BodyView& view, double tolerance, bool strict)
-      : v_(view), tolerance_(tolerance), strict_(strict) {
-    TopExp::MapShapesAndUniqueAncestors(v_.root, TopAbs_EDGE, TopAbs_FACE, facesOfEdge_);
-    TopExp::MapShapesAndUniqueAncestors(v_.root, TopAbs_VERTEX, TopAbs_EDGE, edgesOfVertex_);
-    TopExp::MapShapesAndUniqueAncestors(v_.root, TopAbs_VERTEX, TopAbs_FACE, facesOfVertex_);
-  }
+  Replacement(const BodyView& view, Ancestors& ancestors, double tolerance, bool strict)
+      : v_(view), ancestors_(ancestors), tolerance_(tolerance), strict_(strict) {}
 
   void replace(const TopoDS_Face& face, const Handle(Geom_Surface) & surface) {
     replaced_.Bind(face, static_cast<int>(surfaces_.size()));
@@ -131,10 +250,10 @@ class Replacement {
   }
 
   const BodyView& v_;
+  Ancestors& ancestors_;
   double tolerance_;
   bool strict_;
   std::vector<TopoDS_Edge> looselyKept_;
-  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge_, edgesOfVertex_, facesOfVertex_;
   TopTools_DataMapOfShapeInteger replaced_;  // face -> index into surfaces_
   std::vector<Handle(Geom_Surface)> surfaces_;
   std::vector<TopoDS_Face> replacedFaces_;    // as given
@@ -158,9 +277,8 @@ void Replacement::touched(TopTools_MapOfShape& vertices, std::vector<TopoDS_Face
   for (const auto& grown : grownList_) addEdge(grown.first);
   TopTools_MapOfShape seen;
   for (TopTools_MapOfShape::Iterator it(vertices); it.More(); it.Next()) {
-    const int index = facesOfVertex_.FindIndex(it.Value());
-    if (index == 0) continue;
-    for (TopTools_ListOfShape::Iterator ft(facesOfVertex_(index)); ft.More(); ft.Next()) {
+    const TopTools_ListOfShape& round = ancestors_.facesOfVertex(it.Value());
+    for (TopTools_ListOfShape::Iterator ft(round); ft.More(); ft.Next()) {
       if (seen.Add(ft.Value())) faces.push_back(TopoDS::Face(ft.Value()));
     }
   }
@@ -181,7 +299,7 @@ void Replacement::settleVertices(const GeometryEdit& edit) const {
     if (now.IsNull() || now.TShape() == vertex.TShape()) continue;
     const gp_Pnt p = BRep_Tool::Pnt(now);
     double reach = BRep_Tool::Tolerance(now);
-    const TopTools_ListOfShape& edges = edgesOfVertex_.FindFromKey(vertex);
+    const TopTools_ListOfShape& edges = ancestors_.edgesOfVertex(vertex);
     for (TopTools_ListOfShape::Iterator it(edges); it.More(); it.Next()) {
       const TopoDS_Edge e = TopoDS::Edge(edit.image(it.Value()));
       if (e.IsNull() || BRep_Tool::Degenerated(e)) continue;
@@ -206,7 +324,7 @@ bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
   double t0 = 0, t1 = 0;
   const Handle(Geom_Curve) old = curveOf(edge, t0, t1);
   if (old.IsNull()) return false;
-  const TopTools_ListOfShape& faces = facesOfEdge_.FindFromKey(edge);
+  const TopTools_ListOfShape& faces = ancestors_.facesOfEdge(edge);
   if (faces.Extent() > 2 || faces.IsEmpty()) return false;
   const Handle(Geom_Surface) s1 = surfaceOf(faces.First());
   const Handle(Geom_Surface) s2 = surfaceOf(faces.Last());
@@ -350,8 +468,8 @@ bool Replacement::grow(const TopoDS_Face& face, const TopoDS_Face& reaching) {
 }
 
 bool Replacement::runOn(const TopoDS_Vertex& vertex) {
-  const TopTools_ListOfShape& edges = edgesOfVertex_.FindFromKey(vertex);
-  const TopTools_ListOfShape& faces = facesOfVertex_.FindFromKey(vertex);
+  const TopTools_ListOfShape& edges = ancestors_.edgesOfVertex(vertex);
+  const TopTools_ListOfShape& faces = ancestors_.facesOfVertex(vertex);
   for (TopTools_ListOfShape::Iterator it(edges); it.More(); it.Next()) {
     const TopoDS_Edge& e = TopoDS::Edge(it.Value());
     if (BRep_Tool::Degenerated(e) || onReplaced_.IsBound(e) || newCurves_.IsBound(e)) continue;
@@ -374,8 +492,8 @@ bool Replacement::runOn(const TopoDS_Vertex& vertex) {
 // new surface; else on a changed edge, where it meets a third face at the vertex.
 bool Replacement::newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const {
   const gp_Pnt old = BRep_Tool::Pnt(vertex);
-  const TopTools_ListOfShape& edges = edgesOfVertex_.FindFromKey(vertex);
-  const TopTools_ListOfShape& faces = facesOfVertex_.FindFromKey(vertex);
+  const TopTools_ListOfShape& edges = ancestors_.edgesOfVertex(vertex);
+  const TopTools_ListOfShape& faces = ancestors_.facesOfVertex(vertex);
   // Where the curve meets the faces it does not lie in, nearest the old point; true when that
   // point lies on every curve at the vertex.
   const auto onAll = [&](const Handle(Geom_Curve) & curve, const TopTools_ListOfShape& besides) {
@@ -424,7 +542,7 @@ bool Replacement::newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const {
     const TopoDS_Edge& e = TopoDS::Edge(it.Value());
     if (!newCurves_.IsBound(e)) continue;
     TopTools_ListOfShape besides;
-    const TopTools_ListOfShape& own = facesOfEdge_.FindFromKey(e);
+    const TopTools_ListOfShape& own = ancestors_.facesOfEdge(e);
     for (TopTools_ListOfShape::Iterator ft(faces); ft.More(); ft.Next()) {
       if (!own.Contains(ft.Value())) besides.Append(ft.Value());
     }
@@ -533,13 +651,14 @@ PK_ERROR_code_t replaceSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* 
 
   // Tolerances at or below the library's own precision mean that precision.
   const double within = std::max(tolerance, 10 * Precision::Confusion());
+  Ancestors ancestors(v.root);
   std::unique_ptr<Replacement> replacement;
   std::unique_ptr<GeometryEdit> edit;
   ChangeNotes notes;
   // Edges first keep curves the new surfaces hold within the modelling tolerance; when the
   // library cannot then put such a curve on its faces, every edge is found again strictly.
   for (const bool strict : {false, true}) {
-    replacement = std::make_unique<Replacement>(v, within, strict);
+    replacement = std::make_unique<Replacement>(v, ancestors, within, strict);
     edit = std::make_unique<GeometryEdit>(v.root);
     notes = ChangeNotes();
     for (int k = 0; k < n; ++k) {

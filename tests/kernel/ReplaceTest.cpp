@@ -185,6 +185,26 @@ TEST(ReplaceSurface, TheCheckOnAPlateOfHolesLooksOnlyNearTheChangeYetSeesACrossi
   }
 }
 
+// A plate of more faces than the kernel keeps vertex lists for is walked for the faces round
+// the moved end once, and comes out as a small plate does: longer by the move, holes kept.
+TEST(ReplaceSurface, AnEndMovesAlikeOnAPlateOfFewAndOfThousandsOfFaces) {
+  constexpr double kPitchX = 0.014, kPitchY = 0.012, kHeight = 0.020, kMove = 0.005;
+  for (const int n : {2, 33}) {
+    SCOPED_TRACE(n);
+    PK_SESSION_reset();
+    const PK_BODY_t body = makeDrilledPlate(n, n);
+    ASSERT_NE(body, 0);
+    const double length = kPitchX * (n + 1), width = kPitchY * (n + 1);
+    const double holes = n * n * kPi * 0.003 * 0.003 * 0.010;
+    const PK_FACE_t end = faceAt(body, length, width / 2, kHeight / 2);
+    ASSERT_NE(end, 0);
+    EXPECT_EQ(replace(end, makePlane(length + kMove, 0, 0, 1, 0, 0), true), PK_local_status_ok);
+    EXPECT_NEAR(measuredVolume(body), (length + kMove) * width * kHeight - holes, 1e-12);
+    EXPECT_NE(faceAt(body, length + kMove, width / 2, kHeight / 2), 0);
+    EXPECT_TRUE(isValid(body));
+  }
+}
+
 // A plane through the fillet's middle but nearly parallel to the x = dx wall meets that wall
 // far past the block: the fillet's top and bottom edges would run backwards, further than
 // they were long. Refused before anything is built, the body untouched.

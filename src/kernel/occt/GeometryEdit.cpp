@@ -138,13 +138,45 @@ bool holdsOn(const Handle(Geom2d_Curve) & made, const Handle(Geom_Curve) & curve
   return true;
 }
 
+// Where a curve's start lies on the surface, searched for over the whole surface at the first
+// asking only: every try of the interpolation, and the search for knot crossings, starts from
+// that one point, and the search lays its grid over the whole surface each time.
+class StartOn {
+ public:
+  StartOn(ShapeAnalysis_Surface& view, const gp_Pnt& start, double tolerance)
+      : view_(view), start_(start), tolerance_(tolerance) {}
+  const gp_Pnt2d& uv() {
+    find();
+    return uv_;
+  }
+  // How far the surface's point there lies from the start.
+  double gap() {
+    find();
+    return gap_;
+  }
+
+ private:
+  void find() {
+    if (found_) return;
+    uv_ = view_.ValueOfUV(start_, tolerance_);
+    gap_ = view_.Gap();
+    found_ = true;
+  }
+  ShapeAnalysis_Surface& view_;
+  gp_Pnt start_;
+  double tolerance_;
+  gp_Pnt2d uv_;
+  double gap_ = 0.0;
+  bool found_ = false;
+};
+
 // The parameters in (first, last) where the curve's path over the spline surface crosses one
 // of its inner knot lines, found between samples of the path and narrowed down: there the
 // path turns less smoothly (a line over a surface of C1 patches bends anew on each) than one
 // interpolation through points on both sides can follow.
 std::vector<double> knotCrossings(const Handle(Geom_Curve) & curve, double first, double last,
                                   const Handle(Geom_BSplineSurface) & surface,
-                                  ShapeAnalysis_Surface& view, double tolerance) {
+                                  ShapeAnalysis_Surface& view, StartOn& start, double tolerance) {
   constexpr int kSamples = 128;
   constexpr int kHalvings = 40;
   // Crossings closer than this share of the range to an end or to each other make no piece.
@@ -154,7 +186,7 @@ std::vector<double> knotCrossings(const Handle(Geom_Curve) & curve, double first
   for (int i = 2; i < surface->NbVKnots(); ++i) knots[1].push_back(surface->VKnot(i));
   std::vector<double> found;
   if (knots[0].empty() && knots[1].empty()) return found;
-  gp_Pnt2d previous = view.ValueOfUV(curve->Value(first), tolerance);
+  gp_Pnt2d previous = start.uv();
   double before = first;
   for (int i = 1; i <= kSamples; ++i) {
     const double t = first + (last - first) * i / kSamples;
@@ -236,7 +268,7 @@ Handle(Geom2d_BSplineCurve) joined(const std::vector<Handle(Geom2d_BSplineCurve)
 Handle(Geom2d_Curve)
     interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>& breaks,
                    const Handle(Geom_Surface) & surface, ShapeAnalysis_Surface& view,
-                   double tolerance, double& reached) {
+                   StartOn& start, double tolerance, double& reached) {
   constexpr int kFewest = 32, kMost = 512;
   constexpr double kLoose = 10.0;
   const auto at = [](double first, double last, int i, int n) {
@@ -256,10 +288,12 @@ Handle(Geom2d_Curve)
       for (int i = 0; i <= n; ++i) {
         const double t = at(first, last, i, n);
         // A stretch starts at the point the one before ends at.
-        if (i > 0 || piece == 0) {
-          const gp_Pnt p = curve->Value(t);
-          previous = piece == 0 && i == 0 ? view.ValueOfUV(p, tolerance)
-                                          : view.NextValueOfUV(previous, p, tolerance, -1.0);
+        if (piece == 0 && i == 0) {
+          previous = start.uv();
+          if (start.gap() > kLoose * tolerance) return nullptr;
+          off = std::max(off, start.gap());
+        } else if (i > 0) {
+          previous = view.NextValueOfUV(previous, curve->Value(t), tolerance, -1.0);
           if (view.Gap() > kLoose * tolerance) return nullptr;
           off = std::max(off, view.Gap());
         }
@@ -323,16 +357,18 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
                           made->FirstParameter() <= first + Precision::PConfusion() &&
                           made->LastParameter() >= last - Precision::PConfusion();
     if (!followed || !holdsOn(made, curve, first, last, surface, tolerance, kSamples)) {
-      made = interpolatedOn(curve, {first, last}, surface, *view, tolerance, reached);
+      StartOn start(*view, curve->Value(first), tolerance);
+      made = interpolatedOn(curve, {first, last}, surface, *view, start, tolerance, reached);
       // Where the path crosses the surface's knot lines, each stretch between is interpolated
       // apart.
       if (made.IsNull()) {
         std::vector<double> breaks = knotCrossings(
-            curve, first, last, Handle(Geom_BSplineSurface)::DownCast(surface), *view, tolerance);
+            curve, first, last, Handle(Geom_BSplineSurface)::DownCast(surface), *view, start,
+            tolerance);
         if (!breaks.empty()) {
           breaks.insert(breaks.begin(), first);
           breaks.push_back(last);
-          made = interpolatedOn(curve, breaks, surface, *view, tolerance, reached);
+          made = interpolatedOn(curve, breaks, surface, *view, start, tolerance, reached);
         }
       }
     }
