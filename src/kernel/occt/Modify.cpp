@@ -3,6 +3,7 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceVolume.h"
+#include "kernel/occt/Outward.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepLib.hxx>
@@ -120,7 +121,9 @@ std::vector<TopoDS_Shape> bodiesOf(const TopoDS_Shape& result) {
 // A shell whose every edge its faces use once each way bounds a volume of one sign, positive
 // exactly when it faces out; measured in closed form (planes and cylinders bounded by lines
 // and circles) it spares the library's ray through every face. A volume too small beside the
-// shell's size to trust its sign goes to the ray.
+// shell's size to trust its sign goes to the ray, unless a plane face where the shell's box
+// ends tells the side its material lies on: the library's classifier is set up over every
+// face of the shell, dearer than the boxes.
 TopoDS_Shape filled(const TopoDS_Shape& piece) {
   if (piece.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(piece)) return piece;
   BRepBuilderAPI_MakeSolid make(TopoDS::Shell(piece));
@@ -133,9 +136,14 @@ TopoDS_Shape filled(const TopoDS_Shape& piece) {
     box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
   const double size = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
   double volume = 0.0;
-  if (size > 0.0 && edgesBalanced(solid) && volumeBehindWithoutQuadrature(faces, volume) &&
+  const bool balanced = edgesBalanced(solid);
+  if (size > 0.0 && balanced && volumeBehindWithoutQuadrature(faces, volume) &&
       std::abs(volume) > 1e-9 * size * size * size) {
     if (volume < 0.0) solid.Reverse();
+    return solid;
+  }
+  if (const int facing = balanced ? facingAtItsBox(solid) : 0; facing != 0) {
+    if (facing < 0) solid.Reverse();
     return solid;
   }
   return BRepLib::OrientClosedSolid(solid) ? TopoDS_Shape(solid) : piece;
