@@ -123,6 +123,9 @@ TEST(MergeRegionTest, SplitBodyMergesAsTheLibraryMergesItWhole) {
       {"hole split in halves", fixtures::splitHoleBlock, 6, 1, 40 * 30 * 20 - pi * 25 * 20},
       // The two tops stand at different heights and stay apart; the step's riser joins them.
       {"step", fixtures::splitStep, 8, 0, 20 * 30 * 20 + 20 * 30 * 12},
+      // The spline front, back and bottom merge with the planes they lie on, into planes; the
+      // spline top and end stay as they are.
+      {"step with spline faces", fixtures::splitSplineStep, 6, 0, 20 * 30 * 20 + 20 * 30 * 12},
       // A slot cut from the top in two steps, as the cut leaves it: the front and back come
       // notched, their edges split where the cut crossed them, and some loops list their
       // edges against the way they run. Two tops, bottom, four sides, five slot faces.

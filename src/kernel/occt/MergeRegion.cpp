@@ -7,6 +7,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Conic.hxx>
 #include <Geom_Curve.hxx>
@@ -17,6 +18,7 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_Edge.hxx>
 #include <ShapeBuild_Edge.hxx>
@@ -381,19 +383,33 @@ bool maySameSurface(const TopoDS_Face& a, const TopoDS_Face& b) {
   };
   sa = basis(sa);
   sb = basis(sb);
+  // Flat faces merge only when flat and parallel to the library's precision: flat and
+  // parallel here allow a hundred and a thousand times that.
+  const double angle = 1e-3, distance = 1e-2, flat = 1e-5, parallel = 1e-9;
+  // A spline surface merges only where both are flat and parallel: the unifier's other tests
+  // want two elementary surfaces, or two round about an axis, and it takes no spline for
+  // either. Flatness is judged as it judges it; the distance apart is left out, as it leaves
+  // it out for planes not exactly parallel.
+  if (sa->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ||
+      sb->IsKind(STANDARD_TYPE(Geom_BSplineSurface))) {
+    const GeomLib_IsPlanarSurface flatA(sa, flat), flatB(sb, flat);
+    if (!flatA.IsPlanar() || !flatB.IsPlanar()) return false;
+    const gp_Dir na = flatA.Plan().Transformed(la.Transformation()).Axis().Direction();
+    const gp_Dir nb = flatB.Plan().Transformed(lb.Transformation()).Axis().Direction();
+    return na.IsParallel(nb, parallel);
+  }
   if (sa->DynamicType() != sb->DynamicType()) {
     auto elementary = [](const Handle(Geom_Surface) & s) {
       return s->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
     };
     return !elementary(sa) || !elementary(sb);
   }
-  const double angle = 1e-3, distance = 1e-2;
   if (sa->IsKind(STANDARD_TYPE(Geom_Plane))) {
     const gp_Pln pa = Handle(Geom_Plane)::DownCast(sa)->Pln().Transformed(la.Transformation());
     const gp_Pln pb = Handle(Geom_Plane)::DownCast(sb)->Pln().Transformed(lb.Transformation());
     const gp_Dir& na = pa.Axis().Direction();
     const gp_Dir& nb = pb.Axis().Direction();
-    return std::abs(na.Dot(nb)) > std::cos(angle) && pa.Distance(pb.Location()) < distance;
+    return na.IsParallel(nb, parallel) && pa.Distance(pb.Location()) < distance;
   }
   if (sa->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))) {
     const gp_Cylinder ca =
