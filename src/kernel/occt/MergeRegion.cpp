@@ -383,6 +383,7 @@ bool maySameSurface(const TopoDS_Face& a, const TopoDS_Face& b) {
   };
   sa = basis(sa);
   sb = basis(sb);
+  if (sa == sb) return true;
   // Flat faces merge only when flat and parallel to the library's precision: flat and
   // parallel here allow a hundred and a thousand times that.
   const double angle = 1e-3, distance = 1e-2, flat = 1e-5, parallel = 1e-9;
