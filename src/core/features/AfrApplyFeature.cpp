@@ -554,6 +554,32 @@ bool AllTyped(const AFR_BODY& body, const AFR_Lin_List& faces) {
   return true;
 }
 
+// The loops of the bordering faces whose first coedge runs along a created face, found from
+// the created faces' side: a plate's top borders every fill and holds a loop for each hole
+// left, and walking them all made the fills quadratic. False when a created coedge's partner
+// does not point back to it; then only a walk over the bordering loops finds them all.
+bool LoopsAlongCreated(const AFR_Lin_List& created, const AFR_Lin_List& bordering,
+                       std::vector<AFR_LOOP*>& along) {
+  for (int i = 0; i < created.num_entry(); ++i) {
+    for (AFR_LOOP* loop = GetListEntry(created, i)->GetLoops(); loop; loop = loop->GetNext()) {
+      AFR_COEDGE* const first = loop->GetFirst();
+      for (AFR_COEDGE* c = first; c;) {
+        AFR_COEDGE* const partner = c->GetPartner();
+        if (partner && partner->GetPartner() != c) return false;
+        AFR_LOOP* const across = partner ? partner->GetLoop() : nullptr;
+        if (across && across->GetFirst() == partner && bordering.find(across->GetFace()) &&
+            created.find(partner->GetFaceAcross()) &&
+            std::find(along.begin(), along.end(), across) == along.end()) {
+          along.push_back(across);
+        }
+        c = c->GetNext();
+        if (c == first) break;
+      }
+    }
+  }
+  return true;
+}
+
 // The simple path: the records of the created faces go, and the faces that bordered them
 // drop the loops that bordered only them.
 void ResyncInPlace(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& bordering) {
@@ -570,14 +596,19 @@ void ResyncInPlace(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& bo
   // A created face the option read again has no record any more.
   created.clear();
   for (int i = 0; i < set.GetCreatedCount(); ++i) (void)created.add(set.GetCreatedFace(i));
-  for (int i = 0; i < bordering.num_entry(); ++i) {
-    AFR_FACE* face = GetListEntry(bordering, i);
-    AFR_LOOP* loop = face->GetLoops();
-    while (loop) {
-      AFR_LOOP* next = loop->GetNext();
-      AFR_COEDGE* first = loop->GetFirst();
-      if (first && created.find(first->GetFaceAcross())) face->RemoveLoop(loop);
-      loop = next;
+  std::vector<AFR_LOOP*> along;
+  if (LoopsAlongCreated(created, bordering, along)) {
+    for (AFR_LOOP* loop : along) loop->GetFace()->RemoveLoop(loop);
+  } else {
+    for (int i = 0; i < bordering.num_entry(); ++i) {
+      AFR_FACE* face = GetListEntry(bordering, i);
+      AFR_LOOP* loop = face->GetLoops();
+      while (loop) {
+        AFR_LOOP* next = loop->GetNext();
+        AFR_COEDGE* first = loop->GetFirst();
+        if (first && created.find(first->GetFaceAcross())) face->RemoveLoop(loop);
+        loop = next;
+      }
     }
   }
   for (int i = created.num_entry() - 1; i >= 0; --i) {
