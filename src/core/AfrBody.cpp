@@ -90,9 +90,9 @@ int AFR_BODY::RemoveRecord(AFR_FACE* face) {
     for (AFR_Lin_List* list : {afr_glob_ptr->stack(), afr_glob_ptr->queue()})
       if (list) (void)list->remove_every(face);
   }
-  if (!m_faces.find(face)) return 0;
-  (void)m_faces.remove_every(face);
-  (void)m_unclassified.remove_every(face);
+  // Both lists hold a record at most once: their indexes find it without a walk.
+  if (!m_faces.remove_unique(face)) return 0;
+  (void)m_unclassified.remove_unique(face);
   // Blend data of other records must not keep pointing at it.
   for (int i = 0; AFR_CFL_DATA::Live() > 0 && i < m_faces.num_entry(); ++i) {
     auto* other = static_cast<AFR_FACE*>(m_faces[i]);

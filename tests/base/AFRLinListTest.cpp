@@ -110,6 +110,49 @@ TEST(AFRLinList, RemoveEveryTakesEachCopyAndKeepsTheRest) {
   EXPECT_EQ(Elements(reversed), (std::vector<int>{2, 1}));
 }
 
+// Removal through the index, at the ends and inside, in both orders, with the cursor left
+// anywhere: the rest keeps its order, indexed access and membership stay right, and later
+// pushes land at the logical end.
+TEST(AFRLinList, RemoveUniqueAgreesWithAPlainVector) {
+  for (int reversedFlag = 0; reversedFlag <= 1; ++reversedFlag) {
+    AFR_Lin_List list;
+    std::vector<int> model;
+    for (int v = 1; v <= 40; ++v) {
+      list.push(P(v));
+      model.push_back(v);
+    }
+    if (reversedFlag) {
+      list.reverse();
+      model = std::vector<int>(model.rbegin(), model.rend());
+    }
+    unsigned state = 7;
+    auto next = [&state](unsigned n) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 8) % n;
+    };
+    int fresh = 100;
+    while (!model.empty()) {
+      (void)list[static_cast<int>(next(static_cast<unsigned>(model.size())))];
+      const size_t at = model.size() > 2 && model.size() % 3 == 0 ? model.size() - 1
+                        : model.size() % 3 == 1                   ? 0
+                                                                  : next(model.size());
+      const int v = model[at];
+      ASSERT_EQ(list.remove_unique(P(v)), 1);
+      model.erase(model.begin() + static_cast<long>(at));
+      EXPECT_EQ(list.find(P(v)), 0);
+      EXPECT_EQ(list.remove_unique(P(v)), 0);
+      if (next(4) == 0) {
+        list.push(P(fresh));
+        model.push_back(fresh++);
+      }
+      ASSERT_EQ(Elements(list), model);
+    }
+    EXPECT_EQ(list.remove_unique(P(1)), 0);
+    list.push(P(5));
+    EXPECT_EQ(Elements(list), (std::vector<int>{5}));
+  }
+}
+
 TEST(AFRLinList, CopiesTakeTheReversalFlag) {
   AFR_Lin_List source;
   for (int v = 1; v <= 3; ++v) source.push(P(v));

@@ -144,6 +144,16 @@ int AFR_Lin_List::remove_every(void* x) {
   return removed;
 }
 
+int AFR_Lin_List::remove_unique(void* x) {
+  if (!index_) build_index();
+  auto* node = static_cast<Node*>(index_->get(x));
+  if (!node) return 0;
+  (void)index_->remove(x);
+  chain_.UnlinkNode(node);
+  delete node;
+  return 1;
+}
+
 void* AFR_Lin_List::pop() {
   if (chain_.count == 0) return nullptr;
   Node* last = chain_.reversed ? chain_.head : chain_.tail;

@@ -60,6 +60,9 @@ class FR_API AFR_Lin_List {
   int remove(void* x, int* start = nullptr);
   // Removes every element equal to x: the number removed.
   int remove_every(void* x);
+  // Removes x through the index (built when needed) without walking the list: for lists
+  // that hold each element at most once. 1 removed, 0 when x is not in the list.
+  int remove_unique(void* x);
   // The logical last element, removed; null on an empty list.
   void* pop();
 

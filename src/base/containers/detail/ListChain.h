@@ -137,6 +137,17 @@ struct ListChain {
     return old;
   }
 
+  // Unlinks a node of this chain found without its index; the cursor goes back to the head.
+  void UnlinkNode(Node* n) {
+    if (n->prev) n->prev->next = n->next;
+    else head = n->next;
+    if (n->next) n->next->prev = n->prev;
+    else tail = n->prev;
+    --count;
+    cursor = head;
+    cursor_index = 0;
+  }
+
   // Frees every node from the physical tail backwards with release(node) and empties the
   // chain; the reversal flag stays.
   template <class Release>
