@@ -29,6 +29,7 @@
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -40,6 +41,9 @@ using namespace fr::kernel;
 using namespace fr::kernel::occt;
 
 namespace {
+
+// Multiple of a vertex's tolerance beyond which it is off the cut, not on it.
+constexpr double kClearOfCut = 100;
 
 // A face on the surface large enough to cut everything in the box.
 TopoDS_Face cuttingFace(const Handle(Geom_Surface) & surface, const Bnd_Box& box) {
@@ -95,20 +99,31 @@ double sideOf(const Handle(Geom_Surface) & surface, const gp_Pnt& p) {
 }
 
 // Which side of the surface a piece is on: its vertex or face centre furthest from the
-// surface says (a piece touches the surface only along its cut).
+// surface says (a piece touches the surface only along its cut). A point well clear of the
+// surface settles it; the face centres, whose areas cost an integration each, are needed
+// only for a piece whose every vertex lies on the cut.
 bool inFront(const Handle(Geom_Surface) & surface, const TopoDS_Shape& piece) {
   double best = 0;
   auto consider = [&](const gp_Pnt& p) {
     const double d = sideOf(surface, p);
     if (std::abs(d) > std::abs(best)) best = d;
+    return std::abs(d);
   };
-  for (TopExp_Explorer ex(piece, TopAbs_VERTEX); ex.More(); ex.Next()) {
-    consider(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
+  TopTools_IndexedMapOfShape vertices;
+  TopExp::MapShapes(piece, TopAbs_VERTEX, vertices);
+  bool settled = false;
+  double largestTolerance = Precision::Confusion();
+  for (int i = 1; i <= vertices.Extent(); ++i) {
+    const TopoDS_Vertex& vertex = TopoDS::Vertex(vertices(i));
+    const double tolerance = std::max(BRep_Tool::Tolerance(vertex), Precision::Confusion());
+    largestTolerance = std::max(largestTolerance, tolerance);
+    if (consider(BRep_Tool::Pnt(vertex)) > kClearOfCut * tolerance) settled = true;
   }
-  for (TopExp_Explorer ex(piece, TopAbs_FACE); ex.More(); ex.Next()) {
+  for (TopExp_Explorer ex(piece, TopAbs_FACE); !settled && ex.More(); ex.Next()) {
     GProp_GProps props;
     BRepGProp::SurfaceProperties(ex.Current(), props);
-    if (props.Mass() > 0) consider(props.CentreOfMass());
+    if (props.Mass() > 0 && consider(props.CentreOfMass()) > kClearOfCut * largestTolerance)
+      settled = true;
   }
   return best > 0;
 }
