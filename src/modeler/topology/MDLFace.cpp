@@ -39,6 +39,17 @@ MILReturn<FRBox> MDLFace::GetUnionBox(const std::vector<int>& faces) {
                           MIL_STATUS_OK);
 }
 
+bool MDLFace::IsClearOfCoverBox(const FRPosition& point, double margin) const {
+  PK_BOX_t box{};
+  if (FR_KERNEL_TOPOL_find_cover_box(static_cast<int>(*this), &box) != PK_ERROR_no_errors)
+    return false;
+  const double p[3] = {point.x(), point.y(), point.z()};
+  for (int k = 0; k < 3; ++k) {
+    if (p[k] < box.coord[k] - margin || p[k] > box.coord[k + 3] + margin) return true;
+  }
+  return false;
+}
+
 MILReturn<int> MDLFace::GetUVBounds(double uv[4]) const {
   const int face = *this;
   if (face == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);

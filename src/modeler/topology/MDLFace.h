@@ -47,6 +47,10 @@ class FR_API MDLFace : public fr::modeler::detail::MDLHandle<MDLFace> {
   // The union of the faces' boxes in one kernel enquiry, which searches only the faces that
   // can widen it; status 1 when any face has no box.
   static MILReturn<FRBox> GetUnionBox(const std::vector<int>& faces);
+  // Whether the point lies farther than margin outside a box that holds every point of the
+  // face: an answer without the nearest-point search that telling a point off the face takes.
+  // False when the face has no box.
+  bool IsClearOfCoverBox(const FRPosition& point, double margin) const;
   // The (u, v) box as u low, u high, v low, v high.
   MILReturn<int> GetUVBounds(double uv[4]) const;
   // The nearest point of the face. Status 1 (and the origin) when the kernel fails or finds

@@ -1,7 +1,6 @@
 #include "pocket/detail/FaceHolds.h"
 
 #include "base/geometry/FRVector.h"
-#include "kernel/pk_measure.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
 
@@ -42,24 +41,16 @@ double SurfaceDistance(int face, const FRPosition& point) {
   }
 }
 
-// The point lies outside a box holding the face by more than kOffSurface. The box costs no
-// search, where the question whether a point off the face lies on it asks for the face's
-// nearest point: callers going through a pocket's walls ask it of every wall but one.
-bool OffCoverBox(int face, const FRPosition& point) {
-  PK_BOX_t box{};
-  if (FR_KERNEL_TOPOL_find_cover_box(face, &box) != PK_ERROR_no_errors) return false;
-  const double p[3] = {point.x(), point.y(), point.z()};
-  for (int k = 0; k < 3; ++k) {
-    if (p[k] < box.coord[k] - kOffSurface || p[k] > box.coord[k + 3] + kOffSurface) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool FaceHoldsPoint(int face, const FRPosition& point) {
   if (face == 0) return false;
-  if (SurfaceDistance(face, point) > kOffSurface || OffCoverBox(face, point)) return false;
+  // Callers going through a pocket's walls ask of every wall but one: the box spares most the
+  // nearest-point search.
+  if (SurfaceDistance(face, point) > kOffSurface ||
+      MDLFace(face).IsClearOfCoverBox(point, kOffSurface)) {
+    return false;
+  }
   return MILFace(face).IsOnFace(point, 0).GetValue() != 0;
 }
 

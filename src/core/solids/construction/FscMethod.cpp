@@ -11,7 +11,6 @@
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk_boolean.h"
 #include "kernel/pk_build.h"
-#include "kernel/pk_measure.h"
 #include "kernel/pk_session.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -41,17 +40,6 @@ std::vector<AFR_FACE_NODE*> NodesOf(const AFR_ATOMIC_FEATURE* feature) {
   return nodes;
 }
 
-// Whether the point lies farther than margin outside a box that holds the face.
-bool ClearOfFaceBox(const MOD_FACE& face, const FRPosition& p, double margin) {
-  PK_BOX_t box{};
-  if (FR_KERNEL_TOPOL_find_cover_box(face.data(), &box) != PK_ERROR_no_errors) return false;
-  const double at[3] = {p.x(), p.y(), p.z()};
-  for (int k = 0; k < 3; ++k) {
-    if (at[k] < box.coord[k] - margin || at[k] > box.coord[k + 3] + margin) return true;
-  }
-  return false;
-}
-
 // The part face holds the point, by the modeler's on-face test; a planar or cylindrical face
 // tells most points (those clear of the tolerance) from its surface and edges, without the
 // general nearest-point search. A point clear of the face's box is off it; the on-face test
@@ -63,7 +51,7 @@ bool OnPartFace(const MOD_FACE& part, const FRPosition& p) {
                                   &answer) == PK_ERROR_no_errors &&
       answer >= 0)
     return answer == 1;
-  if (ClearOfFaceBox(part, p, 10.0 * kOnFace)) return false;
+  if (MDLFace(part.data()).IsClearOfCoverBox(p, 10.0 * kOnFace)) return false;
   return part.isOnFace(p, 0) != 0;
 }
 
