@@ -8,6 +8,7 @@
 // FR_BENCH_VERBS a comma-separated choice of verbs.
 
 #include "Host.h"
+#include "fixtures/CorpusParts.h"
 #include "fixtures/ExtremeFixtures.h"
 #include "fixtures/Timing.h"
 #include "kernel/pk.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,23 +58,10 @@ bool chosen(const std::string& verb) {
   return text.find("," + verb + ",") != std::string::npos;
 }
 
-bool isStep(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".stp" || ext == ".step";
-}
-
-// Every STEP part under the corpus, sorted, and the dimple plate.
+// Every STEP part under the corpus, folder by folder, and the dimple plate.
 std::vector<std::string> parts() {
   if (const char* part = std::getenv("FR_BENCH_PART"); part && *part) return {part};
-  std::vector<std::string> files;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(FR_CORPUS_DIR, error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->is_regular_file() && isStep(it->path())) files.push_back(it->path().string());
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> files = fr::fixtures::everyCorpusStep();
   const std::string plate = (fs::temp_directory_path() / "fr_tools_bench_dimples.stp").string();
   if (fr::fixtures::writeDimplePlateStep(4, true, plate)) files.push_back(plate);
   return files;
