@@ -349,17 +349,19 @@ bool sameSpot(const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
                             BRep_Tool::Tolerance(a) + BRep_Tool::Tolerance(b);
 }
 
-// Edges running between the same points the same way: on one curve over the same stretch,
-// or on curves that agree at a few points between (a line made again, say).
-bool sameRun(const TopoDS_Edge& a, const TopoDS_Edge& b) {
+// Edges running between the same points, the same way or (turned) the other way: on one curve
+// over the same stretch, or on curves that agree at a few points between (a line made again,
+// say, perhaps from its other end).
+bool sameRun(const TopoDS_Edge& a, const TopoDS_Edge& b, bool turned) {
   double fa, ta, fb, tb;
   TopLoc_Location la, lb;
   const Handle(Geom_Curve) ca = BRep_Tool::Curve(a, la, fa, ta);
   const Handle(Geom_Curve) cb = BRep_Tool::Curve(b, lb, fb, tb);
   if (ca.IsNull() || cb.IsNull()) return false;
-  if (ca == cb && la == lb) {
+  if (ca == cb && la == lb && !turned) {
     return std::abs(fa - fb) <= kSameStretch && std::abs(ta - tb) <= kSameStretch;
   }
+  if (turned) std::swap(fb, tb);
   const double tolerance = BRep_Tool::Tolerance(a) + BRep_Tool::Tolerance(b);
   for (const double share : {0.25, 0.5, 0.75}) {
     const gp_Pnt p = ca->Value(fa + share * (ta - fa)).Transformed(la.Transformation());
@@ -373,24 +375,10 @@ TopAbs_Orientation turnedIf(TopAbs_Orientation o, bool reverse) {
   return reverse ? TopAbs::Reverse(o) : o;
 }
 
-// What the volume of the shape `to` gains over `from` where the faces `put` of `to` replace
-// the faces `taken` of `from`: the flux of both sets, the taken faces turned round, measured
-// together (about one reference point, since neither set is closed).
-double volumeChange(const TopoDS_Shape& from, const TopTools_MapOfShape& taken,
-                    const TopoDS_Shape& to, const TopTools_MapOfShape& put) {
-  std::vector<TopoDS_Shape> faces;
-  for (TopExp_Explorer ex(to, TopAbs_FACE); ex.More(); ex.Next()) {
-    if (put.Contains(ex.Current())) faces.push_back(ex.Current());
-  }
-  for (TopExp_Explorer ex(from, TopAbs_FACE); ex.More(); ex.Next()) {
-    if (taken.Contains(ex.Current())) faces.push_back(ex.Current().Reversed());
-  }
-  return volumeBehind(faces);
-}
-
 // Whether the healing only rebuilt the face: one image on the same surface, each of its edges
-// on the same curve between the same points as one of the face's own. The face's edges and
-// vertices are then set to go over to the image's in onto.
+// on the same curve between the same points as one of the face's own, either way round. The
+// face's edges and vertices are then set to go over to the image's in onto, an edge made the
+// other way round turned.
 bool onlyRebuilt(const TopoDS_Shape& face, const Handle(BRepTools_History) & history,
                  BRepTools_ReShape& onto, TopoDS_Shape& image) {
   const TopTools_ListOfShape& images = history->Modified(face);
@@ -416,10 +404,14 @@ bool onlyRebuilt(const TopoDS_Shape& face, const Handle(BRepTools_History) & his
       const TopoDS_Edge old = TopoDS::Edge(mine(j).Oriented(TopAbs_FORWARD));
       TopoDS_Vertex o0, o1;
       TopExp::Vertices(old, o0, o1);
-      if (!sameSpot(m0, o0) || !sameSpot(m1, o1) || !sameRun(made, old)) continue;
-      edges.emplace_back(made, old);
-      vertices.emplace_back(m0, o0);
-      vertices.emplace_back(m1, o1);
+      bool turned = false;
+      if (!sameSpot(m0, o0) || !sameSpot(m1, o1) || !sameRun(made, old, false)) {
+        if (!sameSpot(m0, o1) || !sameSpot(m1, o0) || !sameRun(made, old, true)) continue;
+        turned = true;
+      }
+      edges.emplace_back(turned ? TopoDS_Shape(made.Reversed()) : TopoDS_Shape(made), old);
+      vertices.emplace_back(m0, turned ? o1 : o0);
+      vertices.emplace_back(m1, turned ? o0 : o1);
       found = true;
     }
     if (!found) return false;
@@ -782,25 +774,12 @@ bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy
   }
 
   // The splice must change the body's volume as the healing changed the piece's: measured on
-  // the faces it took away and put in, turned as the shells use them.
-  TopTools_IndexedMapOfShape resultFaces;
-  TopExp::MapShapes(result, TopAbs_FACE, resultFaces);
-  TopTools_MapOfShape taken, put;
-  for (const FaceRec& face : view.faces) {
-    if (!resultFaces.Contains(face.shape)) taken.Add(face.shape);
-  }
-  for (int i = 1; i <= resultFaces.Extent(); ++i) {
-    if (view.faceIndex(resultFaces(i)) < 0) put.Add(resultFaces(i));
-  }
-  const double change = volumeChange(root, taken, result, put);
-  TopTools_MapOfShape pieceTaken, healedPut;
-  for (int i = 1; i <= pieceFaces.Extent(); ++i) {
-    if (!healedFaces.Contains(pieceFaces(i))) pieceTaken.Add(pieceFaces(i));
-  }
-  for (int i = 1; i <= healedFaces.Extent(); ++i) {
-    if (!pieceFaces.Contains(healedFaces(i))) healedPut.Add(healedFaces(i));
-  }
-  const double expected = volumeChange(piece, pieceTaken, healed, healedPut);
+  // the faces each change took away and put in, turned as the shells use them. A face left on
+  // its surface with edges made again (every face along a rebuilt edge) counts by the edges
+  // that changed alone: measured whole on both sides, a few dozen of them differ by more than
+  // the tolerance below.
+  const double change = volumeBehind(differingFaces(result, root));
+  const double expected = volumeBehind(differingFaces(healed, piece));
   if (std::abs(change - expected) > kVolumeShare * std::abs(expected) + kVolumeSlack) {
     return false;
   }
