@@ -3,6 +3,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/SplineKnots.h"
 #include "kernel/pk_create.h"
 
 #include <BndLib_AddSurface.hxx>
@@ -10,7 +11,6 @@
 #include <GeomAbs_Shape.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
-#include <GeomLib.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
@@ -175,13 +175,7 @@ PK_ERROR_code_t PK_SURF_extend(PK_SURF_t surf, const PK_SURF_extend_o_t* options
                o.box.coord[5]);
     // Growing each side by the diagonal of everything carries the boundary past the box.
     const double length = std::sqrt(own.SquareExtent());
-    Handle(Geom_BoundedSurface) grown = Handle(Geom_BSplineSurface)::DownCast(spline->Copy());
-    for (int k = 0; k < 4; ++k) {
-      const bool inU = k < 2;
-      if (inU ? spline->IsUPeriodic() : spline->IsVPeriodic()) continue;
-      GeomLib::ExtendSurfByLength(grown, length, 1, inU, k % 2 == 1);
-    }
-    session().replaceFreeGeometry(surf, grown);
+    session().replaceFreeGeometry(surf, grownSpline(spline, length));
     return PK_ERROR_no_errors;
   });
 }

@@ -6,6 +6,7 @@
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceVertices.h"
 #include "kernel/occt/GeometryEdit.h"
+#include "kernel/occt/SplineKnots.h"
 #include "kernel/pk_modify.h"
 
 #include <BRepBndLib.hxx>
@@ -16,7 +17,6 @@
 #include <GeomAPI_IntSS.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
-#include <GeomLib.hxx>
 #include <GeomProjLib.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BoundedCurve.hxx>
@@ -455,12 +455,7 @@ bool Replacement::grow(const TopoDS_Face& face, const TopoDS_Face& reaching) {
   BRepBndLib::Add(reaching, box);
   if (box.IsVoid()) return false;
   const double length = 2 * std::sqrt(box.SquareExtent());
-  Handle(Geom_BoundedSurface) grownSurface = Handle(Geom_BSplineSurface)::DownCast(spline->Copy());
-  for (int k = 0; k < 4; ++k) {
-    const bool inU = k < 2;
-    if (inU ? spline->IsUPeriodic() : spline->IsVPeriodic()) continue;
-    GeomLib::ExtendSurfByLength(grownSurface, length, 1, inU, k % 2 == 1);
-  }
+  const Handle(Geom_BoundedSurface) grownSurface = grownSpline(spline, length);
   if (grownSurface.IsNull()) return false;
   grown_.Bind(face, static_cast<int>(grownList_.size()));
   grownList_.emplace_back(face, grownSurface);

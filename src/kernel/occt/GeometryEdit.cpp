@@ -7,6 +7,7 @@
 #include "kernel/occt/Projection.h"
 #include "kernel/occt/ShapeSearch.h"
 #include "kernel/occt/ShellUses.h"
+#include "kernel/occt/SplineKnots.h"
 #include "kernel/occt/VertexTolerance.h"
 
 #include <BRepLib.hxx>
@@ -122,9 +123,29 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
 
 // The follower's view of each surface, kept for the length of one edit: several edges are
 // followed over one new surface, and the search grid the first point of each is found on is
-// costly to lay out on a spline surface, and the same every time. The view holds the surface,
-// so no other surface can come at its address while it is kept.
-using SurfaceViews = std::unordered_map<const Geom_Surface*, Handle(ShapeAnalysis_Surface)>;
+// costly to lay out on a spline surface, and the same every time. The surface is held with
+// its view, so no other surface can come at its address while it is kept.
+struct SurfaceView {
+  Handle(Geom_Surface) surface;
+  Handle(ShapeAnalysis_Surface) view;
+};
+using SurfaceViews = std::unordered_map<const Geom_Surface*, SurfaceView>;
+
+// The follower searches the whole surface again at every step from a knot line of a spline
+// that is C0 anywhere in that direction, some fifty times the cost of a step: it follows a
+// copy without the knots the surface does not need, which has the same points at the same
+// parameters.
+Handle(ShapeAnalysis_Surface) viewOf(const Handle(Geom_Surface) & surface, SurfaceViews& views) {
+  SurfaceView& kept = views[surface.get()];
+  if (kept.view.IsNull()) {
+    kept.surface = surface;
+    const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surface);
+    const Handle(Geom_BSplineSurface) lighter =
+        spline.IsNull() ? nullptr : withoutSpareKnots(spline);
+    kept.view = new ShapeAnalysis_Surface(lighter.IsNull() ? surface : lighter);
+  }
+  return kept.view;
+}
 
 // Whether the curve on the surface stays within the tolerance of the curve in space at
 // samples evenly spread over [first, last].
@@ -348,8 +369,7 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
   Handle(Geom2d_Curve) made;
   try {
     Handle(ShapeConstruct_ProjectCurveOnSurface) follow = new ShapeConstruct_ProjectCurveOnSurface;
-    Handle(ShapeAnalysis_Surface)& view = views[surface.get()];
-    if (view.IsNull()) view = new ShapeAnalysis_Surface(surface);
+    const Handle(ShapeAnalysis_Surface) view = viewOf(surface, views);
     follow->Init(view, tolerance);
     // The follower may hand back a curve of its own in place of the one given.
     Handle(Geom_Curve) along = curve;
