@@ -65,6 +65,18 @@ long nextViewNumber() {
   return ++last;
 }
 
+using occt::kAhead;
+using occt::touchSoon;
+
+// Lets go of the shapes of records in order, each asked for ahead (see touchSoon).
+template <typename Rec, typename Shape>
+void releaseShapes(std::vector<Rec>& recs, Shape Rec::*member) {
+  for (size_t i = 0; i < recs.size(); ++i) {
+    if (i + kAhead < recs.size()) touchSoon(recs[i + kAhead].*member);
+    (recs[i].*member).Nullify();
+  }
+}
+
 }  // namespace
 
 // An edge's vertices in its own direction, as TopExp::FirstVertex and LastVertex give them,
@@ -962,6 +974,10 @@ void BodyViewBuilder::mapShapes() {
 void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge) {
   if (shape.ShapeType() == TopAbs_FACE) {
     const int before = v_.faceMap_.size();
+    // A change keeps most faces in their order.
+    if (previous_ && before + static_cast<int>(kAhead) < previous_->faceMap_.size()) {
+      touchSoon(previous_->faceMap_(before + 1 + kAhead));
+    }
     const int index = v_.faceMap_.add(shape);
     // Every shell being walked holds the face, as an explorer of the shell would meet it.
     for (int shell : openShells_) shellWalks_[shell - 1].push_back(index - 1);
@@ -1200,7 +1216,18 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
 // Maps the steps of one child of a face; oldSteps, when given, are the previous view's
 // numbers of those steps; numbers gets the map indices here.
 void BodyViewBuilder::mapSteps(const FaceWalk::Steps& steps, const int* oldSteps, int* numbers) {
+  // Only a shape met here first is read: one numbered already is known by its number.
+  auto metBefore = [this, &steps, oldSteps](size_t k) {
+    if (!oldSteps || oldSteps[k] <= 0) return false;
+    const TopAbs_ShapeEnum type = steps[k].type;
+    return (type == TopAbs_EDGE && edgeFromOld_[oldSteps[k]] > 0) ||
+           (type == TopAbs_VERTEX && vertexFromOld_[oldSteps[k]] > 0);
+  };
+  size_t asked = 0;  // steps below this one were asked for
   for (size_t k = 0; k < steps.size();) {
+    for (; asked < steps.size() && asked < k + kAhead; ++asked) {
+      if (!metBefore(asked)) touchSoon(steps[asked].shape);
+    }
     // Most steps of a face walked before are edges and vertices this build has numbered
     // already: mapKnown's first case, taken here without the call (a plate's faces hold
     // thousands of steps, and every change maps them all).
@@ -1253,7 +1280,10 @@ void BodyViewBuilder::buildFaces() {
     lineage_->curveFrom.clear();
     lineage_->curveFrom.reserve(nEdges_);
   }
-  for (int fi = 0; fi < nFaces_; ++fi) buildFace(fi);
+  for (int fi = 0; fi < nFaces_; ++fi) {
+    if (fi + static_cast<int>(kAhead) < nFaces_) touchSoon(v_.faceMap_(fi + 1 + kAhead));
+    buildFace(fi);
+  }
 }
 
 void BodyViewBuilder::buildFace(int fi) {
@@ -1407,7 +1437,9 @@ bool BodyViewBuilder::reuseSiblingLoops(int fi) {
 // fin.
 void BodyViewBuilder::appendReusedFins(const LoopRec& oldLoop, int loopIndex, size_t& at) {
   const BodyView& p = *previous_;
-  for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
+  const int end = oldLoop.firstFin + oldLoop.nFins;
+  for (int k = oldLoop.firstFin; k < end; ++k) {
+    if (k + static_cast<int>(kAhead) < end) touchSoon(p.fins[k + kAhead].use);
     const FinRec& oldFin = p.fins[k];
     const int edge = reusedEdges_[at++];
     FinRec& fin = v_.fins.emplace_back();
@@ -1514,6 +1546,7 @@ void BodyViewBuilder::buildEdges() {
   v_.curves.reserve(nEdges_);
   v_.curveKeys_.reserve(nEdges_);
   for (int ei = 1; ei <= nEdges_; ++ei) {
+    if (ei + static_cast<int>(kAhead) <= nEdges_) touchSoon(v_.edgeMap_(ei + kAhead));
     const TopoDS_Edge& e = TopoDS::Edge(v_.edgeMap_(ei));
     const bool visible = edgeVisible_[ei] || (!edgeSeen_[ei] && !BRep_Tool::Degenerated(e));
     if (visible) addEdge(ei);
@@ -1589,6 +1622,7 @@ void BodyViewBuilder::buildVertices() {
     lineage_->vertexFrom.reserve(nVertices_);
   }
   for (int vi = 1; vi <= nVertices_; ++vi) {
+    if (vi + static_cast<int>(kAhead) <= nVertices_) touchSoon(v_.vertexMap_(vi + kAhead));
     const bool shown = visibleUses[vi] == 1 && hinted(&BuildHints::shown, v_.vertexMap_(vi));
     if (!vertexVisible(vi, visibleUses, openEnd, onAnyEdge_, shown)) continue;
     v_.vertexView_[vi - 1] = static_cast<int>(v_.vertices.size());
@@ -1817,6 +1851,13 @@ TopoDS_Shape BodyView::wireHolding(int face, const TopoDS_Shape& edge) const {
     }
   }
   return TopoDS_Shape();
+}
+
+BodyView::~BodyView() {
+  releaseShapes(fins, &FinRec::use);
+  releaseShapes(faces, &FaceRec::shape);
+  releaseShapes(edges, &EdgeRec::shape);
+  releaseShapes(vertices, &VertexRec::shape);
 }
 
 int BodyView::shellIndex(const TopoDS_Shape& shape) const { return shellMap_.find(shape) - 1; }

@@ -236,6 +236,11 @@ struct EntityIds {
 
 class BodyView {
  public:
+  BodyView() = default;
+  BodyView(const BodyView&) = delete;
+  BodyView& operator=(const BodyView&) = delete;
+  ~BodyView();
+
   // Builds the view of a root shape; tags are left 0. hints may be null. previous, when
   // given, is a view of the body before a change: faces it holds unchanged are not walked
   // again, and lineage (may be null) says where each face and edge came from.

@@ -13,6 +13,13 @@ size_t ShapeIndex::hash(const TopoDS_Shape& shape) {
   return spreadAddress(h);
 }
 
+ShapeIndex::~ShapeIndex() {
+  for (size_t i = 0; i < shapes_.size(); ++i) {
+    if (i + kAhead < shapes_.size()) touchSoon(shapes_[i + kAhead]);
+    shapes_[i].Nullify();
+  }
+}
+
 int ShapeIndex::find(const TopoDS_Shape& shape) const {
   if (slots_.empty() || shape.IsNull()) return 0;
   const size_t mask = slots_.size() - 1;

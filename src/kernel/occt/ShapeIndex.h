@@ -26,8 +26,25 @@ namespace fr::kernel::occt {
   return slots;
 }
 
+// How many records ahead a walk over a body's shapes asks for the next shapes' memory. A view
+// is built, and the one before it let go, after every change: each shape is met there once,
+// far from the last time, and its first touch (a type read, a handle's count raised or
+// lowered) waits on memory, one after another, on a plate of thousands of holes.
+constexpr size_t kAhead = 16;
+
+inline void touchSoon(const TopoDS_Shape& shape) {
+  if (const Standard_Transient* tshape = shape.TShape().get()) __builtin_prefetch(tshape, 1, 3);
+}
+
 class ShapeIndex {
  public:
+  ShapeIndex() = default;
+  ShapeIndex(const ShapeIndex&) = default;
+  ShapeIndex(ShapeIndex&&) = default;
+  ShapeIndex& operator=(const ShapeIndex&) = default;
+  ShapeIndex& operator=(ShapeIndex&&) = default;
+  ~ShapeIndex();
+
   // The shape's number: the one it has, else the next one.
   int add(const TopoDS_Shape& shape);
   // The shape's number, 0 when it is not there (or null).
