@@ -3,6 +3,7 @@
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/FaceCheckMemo.h"
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
 
@@ -11,7 +12,6 @@
 #include <BRepCheck_Face.hxx>
 #include <BRepCheck_ListIteratorOfListOfStatus.hxx>
 #include <BRepCheck_Shell.hxx>
-#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
@@ -172,12 +172,10 @@ struct UvBox {
 };
 
 UvBox uvBox(const TopoDS_Face& forward, const TopoDS_Shape& edgeOrLoop) {
+  Bnd_Box2d box;
+  addUvBounds(forward, edgeOrLoop, box);
   UvBox b;
-  if (edgeOrLoop.ShapeType() == TopAbs_EDGE) {
-    BRepTools::UVBounds(forward, TopoDS::Edge(edgeOrLoop), b.u0, b.u1, b.v0, b.v1);
-  } else {
-    BRepTools::UVBounds(forward, TopoDS::Wire(edgeOrLoop), b.u0, b.u1, b.v0, b.v1);
-  }
+  if (!box.IsVoid()) box.Get(b.u0, b.v0, b.u1, b.v1);
   return b;
 }
 
