@@ -1,4 +1,5 @@
 #include "KernelTestSupport.h"
+#include "fixtures/HoledFaceFixtures.h"
 #include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/Numbers.h"
@@ -183,6 +184,25 @@ TEST(ReplaceSurface, TheCheckOnAPlateOfHolesLooksOnlyNearTheChangeYetSeesACrossi
     EXPECT_NEAR(measuredVolume(body), c.end * kWidth * kHeight - holes, 1e-12);
     EXPECT_TRUE(isValid(body));
   }
+}
+
+// The check after a replacement measures again a loop whose edges changed in place since it
+// last looked: the curve on the top of its first hole, moved in place over to the end (its
+// curve in space left where it was), is seen when the end moves on, though the hole is far.
+TEST(ReplaceSurface, TheCheckSeesALoopWhoseCurvesChangedInPlace) {
+  constexpr double kLength = 0.070, kWidth = 0.024, kHeight = 0.020, kHoleX = 0.014, kR = 0.003;
+  PK_SESSION_reset();
+  const PK_BODY_t body = makeDrilledPlate(4, 1);
+  ASSERT_NE(body, 0);
+  const PK_FACE_t end = faceAt(body, kLength, kWidth / 2, kHeight / 2);
+  ASSERT_NE(end, 0);
+  EXPECT_EQ(replace(end, makePlane(0.075, 0, 0, 1, 0, 0), true), PK_local_status_ok);
+  const PK_FACE_t top = faceAt(body, kHoleX / 2, kWidth / 2, kHeight);
+  const PK_EDGE_t hole = edgeAt(body, kHoleX, kWidth / 2 + kR, kHeight);
+  ASSERT_NE(top, 0);
+  ASSERT_NE(hole, 0);
+  ASSERT_EQ(moveCurveOnFaceInPlace(hole, top, 0.060, 0, 0), 0);
+  EXPECT_EQ(replace(end, makePlane(0.080, 0, 0, 1, 0, 0), true), PK_local_status_failed);
 }
 
 // A plate of more faces than the kernel keeps vertex lists for is walked for the faces round

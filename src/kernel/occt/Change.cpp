@@ -3,6 +3,7 @@
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/FaceCheckMemo.h"
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
 
@@ -11,7 +12,6 @@
 #include <BRepCheck_Face.hxx>
 #include <BRepCheck_ListIteratorOfListOfStatus.hxx>
 #include <BRepCheck_Shell.hxx>
-#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
@@ -172,18 +172,38 @@ struct UvBox {
 };
 
 UvBox uvBox(const TopoDS_Face& forward, const TopoDS_Shape& edgeOrLoop) {
+  Bnd_Box2d box;
+  addUvBounds(forward, edgeOrLoop, box);
   UvBox b;
-  if (edgeOrLoop.ShapeType() == TopAbs_EDGE) {
-    BRepTools::UVBounds(forward, TopoDS::Edge(edgeOrLoop), b.u0, b.u1, b.v0, b.v1);
-  } else {
-    BRepTools::UVBounds(forward, TopoDS::Wire(edgeOrLoop), b.u0, b.u1, b.v0, b.v1);
-  }
+  if (!box.IsVoid()) box.Get(b.u0, b.v0, b.u1, b.v1);
   return b;
 }
 
 UvBox joined(const UvBox& a, const UvBox& b) {
   return UvBox{std::min(a.u0, b.u0), std::max(a.u1, b.u1), std::min(a.v0, b.v0),
                std::max(a.v1, b.v1)};
+}
+
+// A face's loops as its forward form holds them, and which of them hold a moved vertex: asked
+// once for each face a check looks at, not by each step of it.
+struct Loops {
+  std::vector<TopoDS_Shape> shapes;
+  std::vector<char> moved;
+};
+
+Loops loopsOf(const TopoDS_Face& face, const TopTools_MapOfShape& vertices) {
+  Loops loops;
+  for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+    loops.shapes.push_back(it.Value());
+    loops.moved.push_back(holdsAny(it.Value(), vertices) ? 1 : 0);
+  }
+  return loops;
+}
+
+std::size_t edgeCount(const TopoDS_Shape& loop) {
+  std::size_t n = 0;
+  for (TopExp_Explorer ex(loop, TopAbs_EDGE); ex.More(); ex.Next()) ++n;
+  return n;
 }
 
 // For each edge of the face that holds a moved vertex, the parameter box of where it was and
@@ -216,6 +236,35 @@ std::vector<UvBox> movedEdgeBoxes(const RebuiltFace& face, const TopTools_MapOfS
   }
   for (std::size_t k = 1; k < boxes.size(); ++k) boxes.front() = joined(boxes.front(), boxes[k]);
   boxes.resize(std::min<std::size_t>(boxes.size(), 1));
+  return boxes;
+}
+
+// The same, walking only the loops that hold a moved vertex, when the face's loops pair up one
+// by one with as many edges each: the edges then pair up as they do over the whole face, and a
+// loop holding no moved vertex holds no edge that does. Otherwise the whole face is walked.
+std::vector<UvBox> movedEdgeBoxes(const RebuiltFace& face, const Loops& now, const Loops& was,
+                                  const TopTools_MapOfShape& moved,
+                                  const TopTools_MapOfShape& wasMoved) {
+  bool byLoop = now.shapes.size() == was.shapes.size();
+  for (std::size_t k = 0; k < now.shapes.size() && byLoop; ++k) {
+    byLoop = now.shapes[k].IsEqual(was.shapes[k]) ||
+             edgeCount(now.shapes[k]) == edgeCount(was.shapes[k]);
+  }
+  if (!byLoop) return movedEdgeBoxes(face, moved, wasMoved);
+  const TopoDS_Face nowFace = TopoDS::Face(face.now.Oriented(TopAbs_FORWARD));
+  const TopoDS_Face wasFace = TopoDS::Face(face.was.Oriented(TopAbs_FORWARD));
+  std::vector<UvBox> boxes;
+  for (std::size_t k = 0; k < now.shapes.size(); ++k) {
+    if (!now.moved[k] && !was.moved[k]) continue;
+    TopExp_Explorer a(now.shapes[k], TopAbs_EDGE), b(was.shapes[k], TopAbs_EDGE);
+    for (; a.More() && b.More(); a.Next(), b.Next()) {
+      const bool movedNow = holdsAny(a.Current(), moved);
+      if (movedNow != holdsAny(b.Current(), wasMoved)) return movedEdgeBoxes(face, moved, wasMoved);
+      if (movedNow) {
+        boxes.push_back(joined(uvBox(nowFace, a.Current()), uvBox(wasFace, b.Current())));
+      }
+    }
+  }
   return boxes;
 }
 
@@ -268,15 +317,14 @@ bool loopsApart(const TopoDS_Shape& face) {
 // loops fail on a pair of them (a crossing, a loop inside a hole or outside the outer loop,
 // a sense against that) or on none. Checking them all at once cost the pairs of unmoved
 // loops of a sheet's grille, many times over.
-bool passesInPlace(const RebuiltFace& face, const TopTools_MapOfShape& moved,
-                   const TopTools_MapOfShape& wasMoved) {
+bool passesInPlace(const RebuiltFace& face, const Loops& nowLoops, const Loops& wasLoops,
+                   const TopTools_MapOfShape& moved, const TopTools_MapOfShape& wasMoved) {
   // Loops as the face holds them unturned, as faceWithLoops takes them.
   const TopoDS_Face forward = TopoDS::Face(face.now.Oriented(TopAbs_FORWARD));
-  std::vector<TopoDS_Shape> loops;
-  for (TopoDS_Iterator it(forward); it.More(); it.Next()) loops.push_back(it.Value());
+  const std::vector<TopoDS_Shape>& loops = nowLoops.shapes;
   constexpr std::size_t kFewLoops = 3;
   if (loops.size() <= kFewLoops) return analysed(face.now);
-  const std::vector<UvBox> reach = movedEdgeBoxes(face, moved, wasMoved);
+  const std::vector<UvBox> reach = movedEdgeBoxes(face, nowLoops, wasLoops, moved, wasMoved);
   if (reach.empty()) return analysed(face.now);
   double extent = 0.0;
   for (const UvBox& b : reach) extent = std::max({extent, b.u1 - b.u0, b.v1 - b.v0});
@@ -310,12 +358,12 @@ bool passesInPlace(const RebuiltFace& face, const TopTools_MapOfShape& moved,
     }
     return false;
   };
-  const bool outerChanged = !outer.IsNull() && holdsAny(outer, moved);
+  const bool outerChanged = !outer.IsNull() && nowLoops.moved[outerAt];
   const bool outerNear = !outer.IsNull() && !outerChanged && edgeNear(outerAt);
   // The loops that hold a moved vertex, and the unmoved ones kept (the outer loop when near).
   std::vector<TopoDS_Shape> changed, others;
   for (std::size_t k = 0; k < loops.size(); ++k) {
-    if (holdsAny(loops[k], moved)) {
+    if (nowLoops.moved[k]) {
       changed.push_back(loops[k]);
     } else if (k == outerAt ? outerNear : edgeNear(k)) {
       others.push_back(loops[k]);
@@ -353,17 +401,12 @@ bool passesInPlace(const RebuiltFace& face, const TopTools_MapOfShape& moved,
 
 // The face with only its loops that hold one of the vertices: the part of its volume a move
 // of those vertices can change.
-TopoDS_Shape movedLoops(const TopoDS_Face& face, const TopTools_MapOfShape& vertices) {
+TopoDS_Shape movedLoops(const TopoDS_Face& face, const Loops& of) {
   std::vector<TopoDS_Shape> loops;
-  bool all = true;
-  for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
-    if (holdsAny(it.Value(), vertices)) {
-      loops.push_back(it.Value());
-    } else {
-      all = false;
-    }
+  for (std::size_t k = 0; k < of.shapes.size(); ++k) {
+    if (of.moved[k]) loops.push_back(of.shapes[k]);
   }
-  return all ? TopoDS_Shape(face) : faceWithLoops(face, loops);
+  return loops.size() == of.shapes.size() ? TopoDS_Shape(face) : faceWithLoops(face, loops);
 }
 
 void rememberVolume(int bodyTag, const TopoDS_Shape& solid, double volume) {
@@ -392,10 +435,18 @@ PK_TOKEN_t localCheckInPlace(const TopoDS_Shape& before, const TopoDS_Shape& roo
                              const std::vector<RebuiltFace>& rebuilt,
                              const TopTools_MapOfShape& moved, const TopTools_MapOfShape& wasMoved,
                              int bodyTag) {
-  for (const RebuiltFace& face : rebuilt) {
-    const bool passes =
-        sameSurface(face.was, face.now) ? passesInPlace(face, moved, wasMoved) : analysed(face.now);
-    if (!passes) return PK_local_check_failed;
+  // The loops of each face that kept its surface, as it is and as it was.
+  std::vector<std::pair<Loops, Loops>> loops(rebuilt.size());
+  for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+    const RebuiltFace& face = rebuilt[i];
+    if (!sameSurface(face.was, face.now)) {
+      if (!analysed(face.now)) return PK_local_check_failed;
+      continue;
+    }
+    loops[i] = {loopsOf(face.now, moved), loopsOf(face.was, wasMoved)};
+    if (!passesInPlace(face, loops[i].first, loops[i].second, moved, wasMoved)) {
+      return PK_local_check_failed;
+    }
   }
   const std::vector<TopoDS_Shape> solids = solidsOf(root);
   const std::vector<TopoDS_Shape> wasSolids = solidsOf(before);
@@ -404,10 +455,11 @@ PK_TOKEN_t localCheckInPlace(const TopoDS_Shape& before, const TopoDS_Shape& roo
       rememberedVolume(bodyTag, wasSolids.front(), volume)) {
     // The faces as they are, and as they were turned over, bound what the change added.
     std::vector<TopoDS_Shape> faces;
-    for (const RebuiltFace& face : rebuilt) {
+    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+      const RebuiltFace& face = rebuilt[i];
       if (sameSurface(face.was, face.now)) {
-        faces.push_back(movedLoops(face.now, moved));
-        faces.push_back(movedLoops(face.was, wasMoved).Reversed());
+        faces.push_back(movedLoops(face.now, loops[i].first));
+        faces.push_back(movedLoops(face.was, loops[i].second).Reversed());
       } else {
         faces.push_back(face.now);
         faces.push_back(face.was.Reversed());

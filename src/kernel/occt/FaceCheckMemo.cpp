@@ -3,6 +3,13 @@
 #include "kernel/occt/GeomQuery.h"
 
 #include <BRepTools.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_GCurve.hxx>
+#include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
+#include <BRep_ListIteratorOfListOfPointRepresentation.hxx>
+#include <BRep_PointRepresentation.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
 #include <TopExp_Explorer.hxx>
@@ -12,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace fr::kernel::occt {
 namespace {
@@ -22,7 +30,7 @@ constexpr double kNear = 1e-2;
 
 void box(const TopoDS_Face& face, FaceCheckMemo::Wire& wire) {
   if (wire.boxed) return;
-  BRepTools::AddUVBounds(face, TopoDS::Wire(wire.shape), wire.box);
+  addUvBounds(face, wire.shape, wire.box);
   wire.boxed = true;
 }
 
@@ -46,7 +54,215 @@ void edgesOf(const TopoDS_Shape& wire, TopTools_MapOfShape& edges) {
   for (TopExp_Explorer ex(wire, TopAbs_EDGE); ex.More(); ex.Next()) edges.Add(ex.Current());
 }
 
+// What a representation of an edge or a vertex is and hangs on, read without taking hold.
+struct Read {
+  Standard_Transient *rep = nullptr, *a = nullptr, *b = nullptr, *c = nullptr;
+  const TopLoc_Location* location = nullptr;
+  double p = 0, q = 0;
+  int flag = 0;
+};
+
+Read readCurve(const Handle(BRep_CurveRepresentation) & rep) {
+  Read r;
+  r.rep = rep.get();
+  r.location = &rep->Location();
+  // A curve in space or on a surface is a curve over a range (the library's own test).
+  if (rep->IsCurve3D() || rep->IsCurveOnSurface()) {
+    const auto* g = static_cast<const BRep_GCurve*>(rep.get());
+    r.p = g->First();
+    r.q = g->Last();
+  }
+  if (rep->IsCurve3D()) r.a = rep->Curve3D().get();
+  if (rep->IsCurveOnSurface()) {
+    r.a = rep->PCurve().get();
+    r.b = rep->Surface().get();
+    if (rep->IsCurveOnClosedSurface()) r.c = rep->PCurve2().get();
+  } else if (rep->IsRegularity()) {
+    r.b = rep->Surface().get();
+    r.c = rep->Surface2().get();
+    r.flag = static_cast<int>(rep->Continuity());
+  }
+  return r;
+}
+
+Read readPoint(const Handle(BRep_PointRepresentation) & rep) {
+  Read r;
+  r.rep = rep.get();
+  r.location = &rep->Location();
+  r.p = rep->Parameter();
+  if (rep->IsPointOnCurve()) r.a = rep->Curve().get();
+  if (rep->IsPointOnCurveOnSurface()) {
+    r.a = rep->PCurve().get();
+    r.b = rep->Surface().get();
+  }
+  if (rep->IsPointOnSurface()) {
+    r.b = rep->Surface().get();
+    r.q = rep->Parameter2();
+  }
+  return r;
+}
+
+// The edge's and the vertex's own records, cast as the library casts them (BRep_Tool).
+const BRep_TEdge* tEdge(const TopoDS_Shape& edge) {
+  return edge.ShapeType() == TopAbs_EDGE ? static_cast<const BRep_TEdge*>(edge.TShape().get())
+                                         : nullptr;
+}
+
+const BRep_TVertex* tVertex(const TopoDS_Shape& vertex) {
+  return vertex.ShapeType() == TopAbs_VERTEX
+             ? static_cast<const BRep_TVertex*>(vertex.TShape().get())
+             : nullptr;
+}
+
+int edgeFlags(const BRep_TEdge& t) {
+  return (t.SameParameter() ? 1 : 0) | (t.SameRange() ? 2 : 0) | (t.Degenerated() ? 4 : 0);
+}
+
+// A representation read, held (Part is the stamp's own record of one).
+template <typename Part>
+Part kept(const Read& r) {
+  Part part;
+  part.rep = r.rep;
+  part.a = r.a;
+  part.b = r.b;
+  part.c = r.c;
+  part.location = *r.location;
+  part.p = r.p;
+  part.q = r.q;
+  part.flag = r.flag;
+  return part;
+}
+
+template <typename Part>
+bool same(const Read& r, const Part& part) {
+  return r.rep == part.rep.get() && r.a == part.a.get() && r.b == part.b.get() &&
+         r.c == part.c.get() && r.location->IsEqual(part.location) && r.p == part.p &&
+         r.q == part.q && r.flag == part.flag;
+}
+
 }  // namespace
+
+EdgeStamp::EdgeStamp(const TopoDS_Shape& edge) : edge_(edge) {
+  const BRep_TEdge* t = tEdge(edge);
+  if (!t) return;
+  tolerance_ = t->Tolerance();
+  flags_ = edgeFlags(*t);
+  for (BRep_ListIteratorOfListOfCurveRepresentation it(t->Curves()); it.More(); it.Next()) {
+    curves_.push_back(kept<Part>(readCurve(it.Value())));
+  }
+  for (TopoDS_Iterator it(edge, Standard_False, Standard_False); it.More(); it.Next()) {
+    Vertex v;
+    v.shape = it.Value();
+    if (const BRep_TVertex* tv = tVertex(v.shape)) {
+      v.x = tv->Pnt().X();
+      v.y = tv->Pnt().Y();
+      v.z = tv->Pnt().Z();
+      v.tolerance = tv->Tolerance();
+      for (BRep_ListIteratorOfListOfPointRepresentation p(tv->Points()); p.More(); p.Next()) {
+        v.points.push_back(kept<Part>(readPoint(p.Value())));
+      }
+    }
+    vertices_.push_back(std::move(v));
+  }
+}
+
+bool EdgeStamp::curvesHold() const {
+  const BRep_TEdge* t = tEdge(edge_);
+  if (!t || t->Tolerance() != tolerance_ || edgeFlags(*t) != flags_) return false;
+  std::size_t k = 0;
+  for (BRep_ListIteratorOfListOfCurveRepresentation it(t->Curves()); it.More(); it.Next(), ++k) {
+    if (k == curves_.size() || !same(readCurve(it.Value()), curves_[k])) return false;
+  }
+  return k == curves_.size();
+}
+
+bool EdgeStamp::holds() const {
+  if (!curvesHold()) return false;
+  std::size_t k = 0;
+  for (TopoDS_Iterator it(edge_, Standard_False, Standard_False); it.More(); it.Next(), ++k) {
+    if (k == vertices_.size() || !it.Value().IsEqual(vertices_[k].shape)) return false;
+    const Vertex& v = vertices_[k];
+    const BRep_TVertex* tv = tVertex(v.shape);
+    if (!tv) continue;
+    if (tv->Pnt().X() != v.x || tv->Pnt().Y() != v.y || tv->Pnt().Z() != v.z ||
+        tv->Tolerance() != v.tolerance) {
+      return false;
+    }
+    std::size_t j = 0;
+    for (BRep_ListIteratorOfListOfPointRepresentation p(tv->Points()); p.More(); p.Next(), ++j) {
+      if (j == v.points.size() || !same(readPoint(p.Value()), v.points[j])) return false;
+    }
+    if (j != v.points.size()) return false;
+  }
+  return k == vertices_.size();
+}
+
+namespace {
+
+// Edge boxes on faces, each with the stamp of the edge and the surface, place and sense of
+// the face it was measured on.
+class UvBoxMemo {
+ public:
+  const Bnd_Box2d& of(const TopoDS_Face& face, const TopoDS_Shape& edge) {
+    TopLoc_Location location;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+    const auto range = kept_.equal_range(edge.TShape().get());
+    for (auto it = range.first; it != range.second; ++it) {
+      Kept& k = it->second;
+      if (k.surface != surface || k.orientation != face.Orientation() ||
+          !k.location.IsEqual(location) || !k.stamp.edge().IsEqual(edge)) {
+        continue;
+      }
+      // A box hangs on the edge's curves and their ranges alone.
+      if (k.stamp.curvesHold()) return k.box;
+      kept_.erase(it);
+      break;
+    }
+    Bnd_Box2d box;
+    BRepTools::AddUVBounds(face, TopoDS::Edge(edge), box);
+    if (kept_.size() >= kMost) kept_.clear();
+    return kept_
+        .emplace(edge.TShape().get(),
+                 Kept{EdgeStamp(edge), surface, location, face.Orientation(), box})
+        ->second.box;
+  }
+
+ private:
+  struct Kept {
+    EdgeStamp stamp;
+    Handle(Geom_Surface) surface;
+    TopLoc_Location location;
+    TopAbs_Orientation orientation;
+    Bnd_Box2d box;
+  };
+  static constexpr std::size_t kMost = 1 << 14;
+  std::unordered_multimap<const TopoDS_TShape*, Kept> kept_;
+};
+
+}  // namespace
+
+void addUvBounds(const TopoDS_Face& face, const TopoDS_Shape& edgeOrWire, Bnd_Box2d& box) {
+  static UvBoxMemo memo;
+  if (edgeOrWire.ShapeType() == TopAbs_EDGE) {
+    box.Add(memo.of(face, edgeOrWire));
+    return;
+  }
+  for (TopExp_Explorer ex(edgeOrWire, TopAbs_EDGE); ex.More(); ex.Next()) {
+    box.Add(memo.of(face, ex.Current()));
+  }
+}
+
+bool FaceCheckMemo::unchanged(const Wire& wire) {
+  if (!wire.stamped) return false;
+  std::size_t k = 0;
+  for (TopoDS_Iterator it(wire.shape); it.More(); it.Next(), ++k) {
+    if (k == wire.edges.size() || !wire.edges[k].edge().IsEqual(it.Value()) ||
+        !wire.edges[k].holds()) {
+      return false;
+    }
+  }
+  return k == wire.edges.size();
+}
 
 FaceCheckMemo::Entry FaceCheckMemo::describe(const TopoDS_Face& face) {
   Entry e;
@@ -56,7 +272,8 @@ FaceCheckMemo::Entry FaceCheckMemo::describe(const TopoDS_Face& face) {
   e.tolerance = BRep_Tool::Tolerance(face);
   e.natural = BRep_Tool::NaturalRestriction(face);
   for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
-    e.wires.push_back(Wire{it.Value(), Bnd_Box2d(), false});
+    e.wires.emplace_back();
+    e.wires.back().shape = it.Value();
   }
   return e;
 }
@@ -73,7 +290,8 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
   const auto found = faces_.find(tag);
   // On a plane one wire bounds the others; a periodic surface has no such order.
   bool usable = found != faces_.end() && alike(found->second, now) &&
-                !Handle(Geom_Plane)::DownCast(now.surface).IsNull();
+                !Handle(Geom_Plane)::DownCast(now.surface).IsNull() &&
+                std::all_of(found->second.wires.begin(), found->second.wires.end(), unchanged);
   for (const Wire& w : now.wires) usable = usable && w.shape.ShapeType() == TopAbs_WIRE;
   if (!usable) {
     plan.wires = std::move(now.wires);
@@ -175,12 +393,10 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
     } else {
       const TopTools_MapOfShape& other = edgesBefore[partner[i]];
       for (TopTools_MapOfShape::Iterator e(edgesNow[i]); e.More(); e.Next()) {
-        if (!other.Contains(e.Value())) BRepTools::AddUVBounds(forward, TopoDS::Edge(e.Value()), b);
+        if (!other.Contains(e.Value())) addUvBounds(forward, e.Value(), b);
       }
       for (TopTools_MapOfShape::Iterator e(other); e.More(); e.Next()) {
-        if (!edgesNow[i].Contains(e.Value())) {
-          BRepTools::AddUVBounds(forward, TopoDS::Edge(e.Value()), b);
-        }
+        if (!edgesNow[i].Contains(e.Value())) addUvBounds(forward, e.Value(), b);
       }
     }
     if (b.IsVoid()) continue;
@@ -196,7 +412,7 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
   const auto edgeNear = [&](const TopoDS_Shape& wire) {
     for (TopExp_Explorer ex(wire, TopAbs_EDGE); ex.More(); ex.Next()) {
       Bnd_Box2d b;
-      BRepTools::AddUVBounds(forward, TopoDS::Edge(ex.Current()), b);
+      addUvBounds(forward, ex.Current(), b);
       if (meets(b)) return true;
     }
     return false;
@@ -222,7 +438,10 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
 void FaceCheckMemo::known(int tag, const TopoDS_Face& face, TopTools_MapOfOrientedShape& edges,
                           TopTools_MapOfOrientedShape& wires) const {
   const auto found = faces_.find(tag);
-  if (found == faces_.end() || !alike(found->second, describe(face))) return;
+  if (found == faces_.end() || !alike(found->second, describe(face)) ||
+      !std::all_of(found->second.wires.begin(), found->second.wires.end(), unchanged)) {
+    return;
+  }
   for (const Wire& w : found->second.wires) {
     wires.Add(w.shape);
     for (TopExp_Explorer ex(w.shape, TopAbs_EDGE); ex.More(); ex.Next()) edges.Add(ex.Current());
@@ -233,6 +452,11 @@ void FaceCheckMemo::passed(int tag, const TopoDS_Face& face, Plan&& plan) {
   Entry e = describe(face);
   if (e.surface.IsNull() || plan.wires.size() != e.wires.size()) return;
   e.wires = std::move(plan.wires);
+  for (Wire& w : e.wires) {
+    if (w.stamped) continue;
+    for (TopoDS_Iterator it(w.shape); it.More(); it.Next()) w.edges.emplace_back(it.Value());
+    w.stamped = true;
+  }
   if (faces_.size() >= kMost) faces_.clear();
   faces_[tag] = std::move(e);
 }
