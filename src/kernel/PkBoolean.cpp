@@ -93,7 +93,8 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
   // for again: measured as any body's volume.
   double b = 0.0;
   for (const TopoDS_Shape& tool : tools) b += shapeVolume(tool);
-  const double change = volumeBehindQuick(differingFaces(result, target));
+  const std::vector<TopoDS_Shape> differing = differingFaces(result, target);
+  const double change = volumeBehindQuick(differing);
   const double expected = function == PK_boolean_unite ? b : -b;
   const double off = std::fabs(change - expected);
   if (off <= 1e-6 * std::fabs(b)) return true;
@@ -103,7 +104,12 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
   // the two disagree, and a result off by less went right.
   double again = 0.0;
   for (const TopoDS_Shape& tool : tools) again += volumeBehindQuick(facesOf(tool));
-  return off <= 1e-6 * std::fabs(b) + 2.0 * std::fabs(again - b);
+  const double slack = 1e-6 * std::fabs(b) + 2.0 * std::fabs(again - b);
+  if (off <= slack) return true;
+  // The change is such a measure too: the faces the two closed solids differ by bound a
+  // volume of their own, the same about any point. Measured about the origin its quadrature
+  // error shows (a torus cap through the round's tip puts it far above the tolerance).
+  return off <= slack + 2.0 * std::fabs(volumeBehind(differing) - change);
 }
 
 // facesOutwards, told first by the volume: a solid of one shell whose every edge its faces

@@ -34,13 +34,19 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -1107,6 +1113,352 @@ bool solidsWithCutFromCaps(const BodyView& v, const TopoDS_Shape& faces,
   return true;
 }
 
+// An opening whose edges all bound faces of one analytic surface, in pieces (a round split in
+// halves), is closed by that surface too. The surface as a new one of its own, placed and
+// parametrised as the face's is; null for other kinds.
+Handle(Geom_Surface) analyticCopy(const BRepAdaptor_Surface& s) {
+  switch (s.GetType()) {
+    case GeomAbs_Plane:
+      return new Geom_Plane(s.Plane());
+    case GeomAbs_Cylinder:
+      return new Geom_CylindricalSurface(s.Cylinder());
+    case GeomAbs_Cone:
+      return new Geom_ConicalSurface(s.Cone());
+    case GeomAbs_Sphere:
+      return new Geom_SphericalSurface(s.Sphere());
+    case GeomAbs_Torus:
+      return new Geom_ToroidalSurface(s.Torus());
+    default:
+      return nullptr;
+  }
+}
+
+// Whether two faces' analytic surfaces are one, parameters included: a curve on one is a
+// curve on the other.
+bool sameParametrisedSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b) {
+  constexpr double kAngle = 1e-9;
+  const double near = Precision::Confusion();
+  auto sameFrame = [&](const gp_Ax3& p, const gp_Ax3& q) {
+    return p.Location().Distance(q.Location()) <= near &&
+           p.Direction().IsEqual(q.Direction(), kAngle) &&
+           p.XDirection().IsEqual(q.XDirection(), kAngle) && p.Direct() == q.Direct();
+  };
+  if (a.GetType() != b.GetType()) return false;
+  switch (a.GetType()) {
+    case GeomAbs_Plane:
+      return sameFrame(a.Plane().Position(), b.Plane().Position());
+    case GeomAbs_Cylinder:
+      return sameFrame(a.Cylinder().Position(), b.Cylinder().Position()) &&
+             std::abs(a.Cylinder().Radius() - b.Cylinder().Radius()) <= near;
+    case GeomAbs_Cone:
+      return sameFrame(a.Cone().Position(), b.Cone().Position()) &&
+             std::abs(a.Cone().RefRadius() - b.Cone().RefRadius()) <= near &&
+             std::abs(a.Cone().SemiAngle() - b.Cone().SemiAngle()) <= kAngle;
+    case GeomAbs_Sphere:
+      return sameFrame(a.Sphere().Position(), b.Sphere().Position()) &&
+             std::abs(a.Sphere().Radius() - b.Sphere().Radius()) <= near;
+    case GeomAbs_Torus:
+      return sameFrame(a.Torus().Position(), b.Torus().Position()) &&
+             std::abs(a.Torus().MajorRadius() - b.Torus().MajorRadius()) <= near &&
+             std::abs(a.Torus().MinorRadius() - b.Torus().MinorRadius()) <= near;
+    default:
+      return false;
+  }
+}
+
+// Where a surface of revolution reaches its axis beyond an opening that winds once round it:
+// the v of the pole or apex met first going from the opening's v range [low, high] up (or
+// down), as a sphere's pole, a cone's apex or a spindle torus's tip. False where the surface
+// does not reach its axis that way.
+bool poleBeyond(const BRepAdaptor_Surface& s, double low, double high, bool up, double& pole) {
+  switch (s.GetType()) {
+    case GeomAbs_Sphere:
+      pole = up ? M_PI / 2 : -M_PI / 2;
+      return up ? high < pole : low > pole;
+    case GeomAbs_Cone: {
+      const double sine = std::sin(s.Cone().SemiAngle());
+      if (std::abs(sine) < 1e-12) return false;
+      pole = -s.Cone().RefRadius() / sine;
+      return up ? high < pole : low > pole;
+    }
+    case GeomAbs_Torus: {
+      const double major = s.Torus().MajorRadius(), minor = s.Torus().MinorRadius();
+      if (!(minor > major)) return false;
+      const double first = std::acos(-major / minor);
+      // The tips repeat every turn of v: the nearest beyond the opening, none within it.
+      const double from = up ? high : low;
+      double best = 0.0;
+      bool found = false;
+      for (double tip : {first, 2 * M_PI - first}) {
+        const double turns = std::floor((from - tip) / (2 * M_PI));
+        for (int k = -1; k <= 2; ++k) {
+          const double at = tip + (turns + k) * 2 * M_PI;
+          if (at >= low && at <= high) return false;
+          if ((up ? at > high : at < low) && (!found || std::abs(at - from) < std::abs(best - from))) {
+            best = at;
+            found = true;
+          }
+        }
+      }
+      pole = best;
+      return found;
+    }
+    default:
+      return false;
+  }
+}
+
+// An edge of an opening as the cap runs along it: the body's edge and the face across, its
+// sense in the cap taken forward, its curve on the surface (moved by whole periods when the
+// cap is made, to follow on from the edge before) and where it starts and ends.
+struct CapEdge {
+  TopoDS_Edge edge;  // the body's
+  TopoDS_Face across;
+  TopAbs_Orientation sense = TopAbs_FORWARD;
+  Handle(Geom2d_Curve) pcurve;
+  double first = 0.0, last = 0.0;
+  gp_Pnt2d start, end;  // where the cap runs from and to
+  TopoDS_Vertex from, to;
+};
+
+// A cap on a surface, made of the faces' copies of the opening's edges, for faces of one body
+// whose only opening runs along faces that all lie on one analytic surface (a round split in
+// halves): that surface within the opening, or where the opening winds once round a surface
+// of revolution, the surface from it to the pole or apex beyond, along a seam and a
+// degenerate edge at the pole. Null when the faces have no such opening.
+// copy: the copier that made the faces' copies.
+TopoDS_Face capOnOneSurface(const BodyView& v, const TopoDS_Shape& faces,
+                            BRepBuilderAPI_Copy& copy) {
+  std::vector<char> given(v.faces.size(), 0);
+  for (TopoDS_Iterator it(faces); it.More(); it.Next()) {
+    const int f = v.faceIndex(it.Value());
+    if (f < 0) return TopoDS_Face();
+    given[f] = 1;
+  }
+  std::vector<int> acrossFaces;
+  std::vector<std::pair<int, int>> free;  // edge, face across
+  std::vector<int> givenAtOpening;
+  for (size_t f = 0; f < v.faces.size(); ++f) {
+    if (!given[f]) continue;
+    const FaceRec& face = v.faces[f];
+    for (int l = face.firstLoop; l < face.firstLoop + face.nLoops; ++l) {
+      for (int k = v.loops[l].firstFin; k < v.loops[l].firstFin + v.loops[l].nFins; ++k) {
+        const EdgeRec& e = v.edges[v.fins[k].edge];
+        if (e.nFins != 2) return TopoDS_Face();
+        const int a = v.faceOfFin(v.edgeFins[e.firstFin]);
+        const int b = v.faceOfFin(v.edgeFins[e.firstFin + 1]);
+        if (given[a] && given[b]) continue;
+        const int far = given[a] ? b : a;
+        free.emplace_back(v.fins[k].edge, far);
+        if (std::find(acrossFaces.begin(), acrossFaces.end(), far) == acrossFaces.end())
+          acrossFaces.push_back(far);
+        if (givenAtOpening.empty() || givenAtOpening.back() != static_cast<int>(f))
+          givenAtOpening.push_back(static_cast<int>(f));
+      }
+    }
+  }
+  // A single face across is cutFromCaps' where the opening is one of its inner loops.
+  if (free.size() < 2 || acrossFaces.size() < 2) return TopoDS_Face();
+  const TopoDS_Face& first = v.faces[acrossFaces.front()].shape;
+  const BRepAdaptor_Surface surface(first, Standard_False);
+  const Handle(Geom_Surface) capSurface = analyticCopy(surface);
+  if (capSurface.IsNull()) return TopoDS_Face();
+  for (int f : acrossFaces) {
+    const TopoDS_Face& face = v.faces[f].shape;
+    if (face.Orientation() != first.Orientation()) return TopoDS_Face();
+    if (!sameParametrisedSurface(surface, BRepAdaptor_Surface(face, Standard_False)))
+      return TopoDS_Face();
+  }
+  // A given face on the surface would be covered by the cap.
+  for (int f : givenAtOpening) {
+    if (sameParametrisedSurface(surface, BRepAdaptor_Surface(v.faces[f].shape, Standard_False)))
+      return TopoDS_Face();
+  }
+
+  // Each edge's sense in the forward face across, once per face.
+  std::vector<CapEdge> edges;
+  for (int f : acrossFaces) {
+    const TopoDS_Face forward = TopoDS::Face(v.faces[f].shape.Oriented(TopAbs_FORWARD));
+    TopTools_DataMapOfShapeInteger uses;
+    for (TopExp_Explorer ex(forward, TopAbs_EDGE); ex.More(); ex.Next()) {
+      if (int* n = uses.ChangeSeek(ex.Current()))
+        *n = -1;  // a seam
+      else
+        uses.Bind(ex.Current(), ex.Current().Orientation() == TopAbs_FORWARD ? 1 : 0);
+    }
+    for (const auto& [edge, far] : free) {
+      if (far != f) continue;
+      const int* n = uses.Seek(v.edges[edge].shape);
+      if (!n || *n < 0) return TopoDS_Face();
+      CapEdge c;
+      c.edge = v.edges[edge].shape;
+      c.across = forward;
+      // The cap runs along the opening against the face across.
+      c.sense = *n == 1 ? TopAbs_REVERSED : TopAbs_FORWARD;
+      c.pcurve = BRep_Tool::CurveOnSurface(c.edge, forward, c.first, c.last);
+      if (c.pcurve.IsNull() || BRep_Tool::Degenerated(c.edge)) return TopoDS_Face();
+      const bool along = c.sense == TopAbs_FORWARD;
+      c.start = c.pcurve->Value(along ? c.first : c.last);
+      c.end = c.pcurve->Value(along ? c.last : c.first);
+      const TopoDS_Edge oriented = TopoDS::Edge(c.edge.Oriented(c.sense));
+      c.from = TopExp::FirstVertex(oriented, Standard_True);
+      c.to = TopExp::LastVertex(oriented, Standard_True);
+      if (c.from.IsNull() || c.to.IsNull()) return TopoDS_Face();
+      edges.push_back(c);
+    }
+  }
+  if (edges.size() != free.size()) return TopoDS_Face();
+
+  // The opening as one cycle, each edge starting where the one before ends.
+  std::vector<CapEdge> cycle{edges.front()};
+  std::vector<char> used(edges.size(), 0);
+  used[0] = 1;
+  while (cycle.size() < edges.size()) {
+    int next = -1;
+    for (size_t i = 0; i < edges.size(); ++i) {
+      if (used[i] || !edges[i].from.IsSame(cycle.back().to)) continue;
+      if (next >= 0) return TopoDS_Face();
+      next = static_cast<int>(i);
+    }
+    if (next < 0) return TopoDS_Face();
+    used[next] = 1;
+    cycle.push_back(edges[next]);
+  }
+  if (!cycle.back().to.IsSame(cycle.front().from)) return TopoDS_Face();
+
+  // Curves moved by whole periods to follow on; the turns the cycle makes round the surface.
+  const bool uClosed = surface.IsUPeriodic(), vClosed = surface.IsVPeriodic();
+  const double uPeriod = uClosed ? surface.UPeriod() : 0.0;
+  const double vPeriod = vClosed ? surface.VPeriod() : 0.0;
+  auto wholePeriods = [](double gap, bool closed, double period) {
+    return closed ? std::round(gap / period) * period : 0.0;
+  };
+  // Each edge's curve meets the one before within far less than a tenth of a turn.
+  const double kGap = 1e-2;
+  std::vector<gp_Vec2d> shifts(cycle.size(), gp_Vec2d(0, 0));
+  for (size_t i = 1; i < cycle.size(); ++i) {
+    const gp_Pnt2d before = cycle[i - 1].end.Translated(shifts[i - 1]);
+    const gp_Vec2d gap(cycle[i].start, before);
+    shifts[i] = gp_Vec2d(wholePeriods(gap.X(), uClosed, uPeriod),
+                         wholePeriods(gap.Y(), vClosed, vPeriod));
+    if (gp_Vec2d(cycle[i].start.Translated(shifts[i]), before).Magnitude() > kGap)
+      return TopoDS_Face();
+  }
+  const gp_Vec2d closing(cycle.front().start, cycle.back().end.Translated(shifts.back()));
+  const double uTurns = uClosed ? std::round(closing.X() / uPeriod) : 0.0;
+  const double vTurns = vClosed ? std::round(closing.Y() / vPeriod) : 0.0;
+  if (gp_Vec2d(closing.X() - uTurns * uPeriod, closing.Y() - vTurns * vPeriod).Magnitude() > kGap)
+    return TopoDS_Face();
+  if (vTurns != 0.0 || std::abs(uTurns) > 1.0) return TopoDS_Face();
+
+  // Points along the cycle as the cap sees it.
+  std::vector<gp_Pnt2d> around;
+  constexpr int kSamples = 8;
+  for (size_t i = 0; i < cycle.size(); ++i) {
+    const CapEdge& c = cycle[i];
+    for (int k = 0; k < kSamples; ++k) {
+      const double s = static_cast<double>(k) / kSamples;
+      const double t = c.sense == TopAbs_FORWARD ? c.first + (c.last - c.first) * s
+                                                 : c.last - (c.last - c.first) * s;
+      around.push_back(c.pcurve->Value(t).Translated(shifts[i]));
+    }
+  }
+
+  BRep_Builder builder;
+  TopoDS_Face cap;
+  builder.MakeFace(cap, capSurface, TopLoc_Location(), Precision::Confusion());
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  auto copied = [&](const TopoDS_Shape& s) { return copy.ModifiedShape(s); };
+  for (size_t i = 0; i < cycle.size(); ++i) {
+    const CapEdge& c = cycle[i];
+    const TopoDS_Edge edge = TopoDS::Edge(copied(c.edge).Oriented(TopAbs_FORWARD));
+    const Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(c.pcurve->Copy());
+    moved->Translate(shifts[i]);
+    builder.UpdateEdge(edge, moved, cap, BRep_Tool::Tolerance(edge));
+    builder.Range(edge, cap, c.first, c.last);
+    builder.Add(wire, edge.Oriented(c.sense));
+  }
+  if (uTurns == 0.0) {
+    // Within the opening: it runs round the cap's inside, not round the rest of the surface.
+    double area = 0.0;
+    for (size_t i = 0; i < around.size(); ++i)
+      area += around[i].XY().Crossed(around[(i + 1) % around.size()].XY());
+    if (!(area > 0.0)) return TopoDS_Face();
+  } else {
+    // Winding once: the cap lies on its left, up the surface's v where it runs up its u.
+    double low = around.front().Y(), high = low;
+    for (const gp_Pnt2d& p : around) {
+      low = std::min(low, p.Y());
+      high = std::max(high, p.Y());
+    }
+    const bool up = uTurns > 0;
+    double pole = 0.0;
+    if (!poleBeyond(surface, low, high, up, pole)) return TopoDS_Face();
+    const double uStart = cycle.front().start.X(), uEnd = uStart + uTurns * uPeriod;
+    const double vStart = cycle.front().start.Y();
+    const double tolerance = Precision::Confusion();
+    // The seam from the opening's first vertex to the pole, along the surface's v.
+    const Handle(Geom_Curve) meridian = capSurface->UIso(uStart);
+    const TopoDS_Vertex corner = TopoDS::Vertex(copied(cycle.front().from));
+    TopoDS_Vertex tip;
+    builder.MakeVertex(tip, capSurface->Value(uStart, pole), tolerance);
+    if (meridian->Value(vStart).Distance(BRep_Tool::Pnt(corner)) >
+        BRep_Tool::Tolerance(corner) + tolerance)
+      return TopoDS_Face();
+    const bool rising = pole > vStart;
+    TopoDS_Edge seam;
+    builder.MakeEdge(seam, meridian, tolerance);
+    builder.Add(seam, (rising ? corner : tip).Oriented(TopAbs_FORWARD));
+    builder.Add(seam, (rising ? tip : corner).Oriented(TopAbs_REVERSED));
+    const Handle(Geom2d_Line) atEnd = new Geom2d_Line(gp_Pnt2d(uEnd, 0), gp_Dir2d(0, 1));
+    const Handle(Geom2d_Line) atStart = new Geom2d_Line(gp_Pnt2d(uStart, 0), gp_Dir2d(0, 1));
+    // Taken forward the seam runs up v: at the end of the opening where the cap rises.
+    builder.UpdateEdge(seam, rising ? atEnd : atStart, rising ? atStart : atEnd, cap, tolerance);
+    builder.Range(seam, std::min(vStart, pole), std::max(vStart, pole));
+    // The pole, a degenerate edge along u.
+    TopoDS_Edge degenerate;
+    builder.MakeEdge(degenerate);
+    builder.UpdateEdge(degenerate, new Geom2d_Line(gp_Pnt2d(0, pole), gp_Dir2d(1, 0)), cap,
+                       tolerance);
+    builder.Degenerated(degenerate, Standard_True);
+    builder.Add(degenerate, tip.Oriented(TopAbs_FORWARD));
+    builder.Add(degenerate, tip.Oriented(TopAbs_REVERSED));
+    builder.Range(degenerate, std::min(uStart, uEnd), std::max(uStart, uEnd));
+    builder.Add(wire, seam.Oriented(rising ? TopAbs_FORWARD : TopAbs_REVERSED));
+    builder.Add(wire, degenerate.Oriented(uEnd > uStart ? TopAbs_REVERSED : TopAbs_FORWARD));
+    builder.Add(wire, seam.Oriented(rising ? TopAbs_REVERSED : TopAbs_FORWARD));
+  }
+  wire.Closed(Standard_True);
+  builder.Add(cap, wire);
+  cap.Orientation(TopAbs::Reverse(first.Orientation()));
+  return cap;
+}
+
+// The faces closed by a cap on the one surface their opening runs along, when the solids pass
+// the check; else false.
+bool solidsWithOneSurfaceCap(const BodyView& v, const TopoDS_Shape& faces,
+                             std::vector<TopoDS_Shape>& solids, int& openings) {
+  BRepBuilderAPI_Copy copy(faces);
+  const TopoDS_Face cap = capOnOneSurface(v, faces, copy);
+  if (cap.IsNull()) return false;
+  std::vector<TopoDS_Face> all;
+  for (TopExp_Explorer ex(copy.Shape(), TopAbs_FACE); ex.More(); ex.Next())
+    all.push_back(TopoDS::Face(ex.Current()));
+  all.push_back(cap);
+  const std::vector<std::vector<TopoDS_Face>> groups = connectedGroups(all);
+  if (groups.size() != 1) return false;
+  std::vector<TopoDS_Shape> made;
+  closedSolids(shellOf(all), made);
+  if (made.empty()) return false;
+  for (const TopoDS_Shape& solid : made) {
+    if (!BRepCheck_Analyzer(solid).IsValid()) return false;
+  }
+  solids = std::move(made);
+  openings = 1;
+  return true;
+}
+
 // The solid of a through notch closed exactly: when the faces are the walls of a notch cut
 // through the body between two planar caps and open on one plane, its openings are a band
 // round the walls, which the three faces on the caps' and that plane's surfaces bound where
@@ -1233,6 +1585,9 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
                  notchSolid(static_cast<int>(given.size()), givenTags.data(), entry.solids)) {
         entry.valid = 1;
         entry.openings = 1;
+      } else if (heal_action == PK_FACE_heal_fill && oneBody &&
+                 solidsWithOneSurfaceCap(*first, shapes, entry.solids, entry.openings)) {
+        entry.valid = 1;
       } else {
         entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids, entry.openings,
                                     entry.valid);
