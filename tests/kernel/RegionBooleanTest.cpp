@@ -1,9 +1,9 @@
 // A glued boolean worked out round the tool gives the body the whole-body boolean gives: a
 // pocket or a hole filled, a boss united on a face, a plug taken out again (also where the
 // tool's pieces are told inside the part by a face far from the tool). Faces away from
-// the tool keep their tags. A tool touching the part along an edge only, and a part whose
-// faces nearly all lie near the tool, go to the whole-body boolean. Volumes come from the
-// dimensions the bodies were built with.
+// the tool keep their tags. A tool touching the part along an edge only goes to the whole-body
+// boolean; one near most of the part's faces comes out laid out as the whole-body boolean's.
+// Volumes come from the dimensions the bodies were built with.
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModelFixtures.h"
@@ -269,10 +269,6 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
   } cases[] = {
       // United, the two would meet along an edge only: no manifold solid.
       {"tool touching along an edge", farHoledBlock, [] { return makeBox(-1, 0, 1, 0, 2, 2); }},
-      // Every face of the block lies near the plug.
-      {"small part",
-       [] { return subtracted(makeBox(0, 0, 0, 0.62, 0.62, 1), makeBar(0.31, 0.31, 0.3, 0.4, 2)); },
-       [] { return makeBar(0.31, 0.31, 0.3, 0.4, 1); }},
       // A closed void inside: the part has two shells.
       {"part with a void",
        [] {
@@ -292,6 +288,109 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
     EXPECT_EQ(region.ways.whole, 1);
     ASSERT_EQ(region.err, whole.err);
     if (whole.err == PK_ERROR_no_errors) expectSameBody(region, whole);
+  }
+}
+
+// The body as its faces, loops and edges come in order: each face's area and its loops'
+// boxes, then each edge's box.
+std::vector<double> layoutOf(PK_BODY_t body) {
+  std::vector<double> out;
+  const auto addBox = [&out](PK_TOPOL_t topol) {
+    PK_BOX_t box;
+    EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
+    out.insert(out.end(), box.coord, box.coord + 6);
+  };
+  for (PK_FACE_t f : faces(body)) {
+    out.push_back(fixtures::measuredArea(f));
+    for (PK_LOOP_t loop : loopsOf(f)) addBox(loop);
+  }
+  for (PK_EDGE_t e : edges(body)) addBox(e);
+  return out;
+}
+
+// Where two layouts first differ by more than 1e-9 (in length, the shorter's length); -1 where
+// they agree.
+long firstDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::fabs(a[i] - b[i]) > 1e-9) return static_cast<long>(i);
+  return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
+struct LaidOut {
+  PK_ERROR_code_t err = PK_ERROR_no_errors;
+  FR_KERNEL_boolean_ways_t ways;  // how the boolean was worked out
+  bool valid = false;
+  double volume = 0.0;
+  std::vector<double> layout;  // of the one result body
+};
+
+LaidOut laidOut(const std::function<PK_BODY_t()>& target, const std::function<PK_BODY_t()>& tool,
+                PK_TOKEN_t function, PK_TOKEN_t glue) {
+  EXPECT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const PK_BODY_t t = target();
+  const PK_BODY_t k = tool();
+  FR_KERNEL_boolean_ways_t before, after;
+  EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
+  PK_BODY_boolean_o_t options;
+  options.function = function;
+  options.glue = glue;
+  PK_boolean_r_t result;
+  LaidOut out;
+  out.err = PK_BODY_boolean_2(t, 1, &k, &options, nullptr, &result);
+  if (out.err != PK_ERROR_no_errors) return out;
+  EXPECT_EQ(FR_KERNEL_boolean_ways(&after), PK_ERROR_no_errors);
+  out.ways.region = after.region - before.region;
+  out.ways.whole = after.whole - before.whole;
+  EXPECT_EQ(result.n_bodies, 1);
+  if (result.n_bodies == 1) {
+    out.valid = fixtures::isValid(result.bodies[0]);
+    out.volume = fixtures::measuredVolume(result.bodies[0]);
+    out.layout = layoutOf(result.bodies[0]);
+  }
+  (void)PK_boolean_r_f(&result);
+  return out;
+}
+
+// A tool near most of the part's faces is worked out round it all the same, its result laid
+// out as the whole-body boolean lays out its own: the same faces in the same order, each
+// with its loops in the same order, and the same edges in the same order (the tags of what
+// the boolean makes follow that order).
+TEST(RegionBooleanTest, AToolNearMostFacesGivesTheWholeBodysLayout) {
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> target, tool;
+    PK_TOKEN_t function;
+    double volume;
+  } cases[] = {
+      // Every face of the block lies near the plug.
+      {"small part filled",
+       [] { return subtracted(makeBox(0, 0, 0, 0.62, 0.62, 1), makeBar(0.31, 0.31, 0.3, 0.4, 2)); },
+       [] { return makeBar(0.31, 0.31, 0.3, 0.4, 1); }, PK_boolean_unite, 0.62 * 0.62},
+      {"plug taken out of a small part", [] { return makeBox(0, 0, 0, 0.62, 0.62, 1); },
+       [] { return makeBar(0.31, 0.31, 0.3, 0.4, 1); }, PK_boolean_subtract,
+       0.62 * 0.62 - 0.6 * kHole},
+      // The top face round the pocket also holds a hole far from the tool: its loop stays
+      // where the whole-body boolean puts it.
+      {"pocket filled beside a far hole",
+       [] {
+         const PK_BODY_t part =
+             subtracted(makeBox(0, 0, 0, 2, 1, 1), makeBar(1.7, 0.5, 0.1, -1, 2));
+         return subtracted(part, makeBox(0.05, 0.05, 0.5, 1.2, 0.95, 2));
+       },
+       [] { return makeBox(0.05, 0.05, 0.5, 1.2, 0.95, 1); }, PK_boolean_unite, 2.0 - kPi * 0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LaidOut whole = laidOut(c.target, c.tool, c.function, PK_boolean_glue_none);
+    const LaidOut region = laidOut(c.target, c.tool, c.function, PK_boolean_glue_coincident);
+    ASSERT_EQ(whole.err, PK_ERROR_no_errors);
+    ASSERT_EQ(region.err, PK_ERROR_no_errors);
+    EXPECT_EQ(region.ways.region, 1);
+    EXPECT_EQ(region.ways.whole, 0);
+    EXPECT_TRUE(region.valid);
+    EXPECT_NEAR(region.volume, c.volume, 1e-9);
+    EXPECT_EQ(firstDifference(region.layout, whole.layout), -1);
   }
 }
 
