@@ -30,9 +30,27 @@ using fixtures::makeBox;
 using fr::fixtures::kPi;
 constexpr double kHole = kPi * 0.3 * 0.3;  // a metre of a hole of radius 0.3
 
+// The body as its faces, loops and edges come in order: each face's area and its loops'
+// boxes, then each edge's box.
+std::vector<double> layoutOf(PK_BODY_t body) {
+  std::vector<double> out;
+  const auto addBox = [&out](PK_TOPOL_t topol) {
+    PK_BOX_t box;
+    EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
+    out.insert(out.end(), box.coord, box.coord + 6);
+  };
+  for (PK_FACE_t f : faces(body)) {
+    out.push_back(fixtures::measuredArea(f));
+    for (PK_LOOP_t loop : loopsOf(f)) addBox(loop);
+  }
+  for (PK_EDGE_t e : edges(body)) addBox(e);
+  return out;
+}
+
 struct RegionBooleanOutcome : BooleanOutcome {
   bool farTagsKept = false;       // the far holes' faces still in the body
   FR_KERNEL_boolean_ways_t ways;  // how the boolean was worked out
+  std::vector<double> layout;     // of the first result body
 };
 
 // The block [0, 6] x [0, 2] x [0, 1] with two through holes of radius 0.3 at (4, 1) and
@@ -59,10 +77,13 @@ RegionBooleanOutcome regionBooleanRun(const std::function<PK_BODY_t()>& target,
   std::vector<PK_FACE_t> far;
   FR_KERNEL_boolean_ways_t before, after;
   RegionBooleanOutcome out;
-  static_cast<BooleanOutcome&>(out) = runBoolean(target, tool, function, glue, [&](PK_BODY_t t) {
-    far = farFaces(t);
-    EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
-  });
+  static_cast<BooleanOutcome&>(out) = runBoolean(
+      target, tool, function, glue,
+      [&](PK_BODY_t t) {
+        far = farFaces(t);
+        EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
+      },
+      [&](PK_BODY_t b) { out.layout = layoutOf(b); });
   EXPECT_EQ(FR_KERNEL_boolean_ways(&after), PK_ERROR_no_errors);
   out.ways.region = after.region - before.region;
   out.ways.whole = after.whole - before.whole;
@@ -102,14 +123,37 @@ void expectSameBody(const RegionBooleanOutcome& region, const RegionBooleanOutco
     EXPECT_NEAR(region.areas[i], whole.areas[i], 1e-9) << "area " << i;
 }
 
+// A boolean of a table of cases, and the volume it gives.
+struct VolumeCase {
+  const char* what;
+  std::function<PK_BODY_t()> target, tool;
+  PK_TOKEN_t function;
+  double volume;
+};
+
+struct RegionAndWhole {
+  RegionBooleanOutcome region, whole;
+};
+
+// The case glued, worked out round the tool, and plain over the whole body: the glued one must
+// come out of the region as one valid body of the case's volume.
+RegionAndWhole bothWays(const VolumeCase& c) {
+  RegionAndWhole out{regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_coincident),
+                     regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_none)};
+  EXPECT_EQ(out.whole.err, PK_ERROR_no_errors);
+  EXPECT_EQ(out.region.err, PK_ERROR_no_errors);
+  EXPECT_EQ(out.region.ways.region, 1);
+  EXPECT_EQ(out.region.ways.whole, 0);
+  EXPECT_EQ(out.whole.ways.region + out.whole.ways.whole, 0);
+  EXPECT_EQ(out.region.bodies, 1);
+  EXPECT_TRUE(out.region.valid);
+  EXPECT_NEAR(out.region.volume, c.volume, 1e-9);
+  return out;
+}
+
 TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
   const double block = 12.0 - 2 * kHole;
-  struct Case {
-    const char* what;
-    std::function<PK_BODY_t()> target, tool;
-    PK_TOKEN_t function;
-    double volume;
-  } cases[] = {
+  const VolumeCase cases[] = {
       {"pocket filled",
        [] { return subtracted(farHoledBlock(), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
        [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 1); }, PK_boolean_unite, block},
@@ -161,19 +205,9 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
        [] { return makeBar(1, 1, 0.3, 0, 0.6); }, PK_boolean_subtract,
        96.0 - 4 * kHole - 0.6 * kHole},
   };
-  for (const Case& c : cases) {
+  for (const VolumeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const RegionBooleanOutcome whole =
-        regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_none);
-    const RegionBooleanOutcome region =
-        regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_coincident);
-    ASSERT_EQ(whole.err, PK_ERROR_no_errors);
-    ASSERT_EQ(region.err, PK_ERROR_no_errors);
-    EXPECT_EQ(region.ways.region, 1);
-    EXPECT_EQ(whole.ways.region + whole.ways.whole, 0);
-    EXPECT_EQ(region.bodies, 1);
-    EXPECT_TRUE(region.valid);
-    EXPECT_NEAR(region.volume, c.volume, 1e-9);
+    const auto [region, whole] = bothWays(c);
     EXPECT_TRUE(region.farTagsKept);
     expectSameBody(region, whole);
   }
@@ -291,23 +325,6 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
   }
 }
 
-// The body as its faces, loops and edges come in order: each face's area and its loops'
-// boxes, then each edge's box.
-std::vector<double> layoutOf(PK_BODY_t body) {
-  std::vector<double> out;
-  const auto addBox = [&out](PK_TOPOL_t topol) {
-    PK_BOX_t box;
-    EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
-    out.insert(out.end(), box.coord, box.coord + 6);
-  };
-  for (PK_FACE_t f : faces(body)) {
-    out.push_back(fixtures::measuredArea(f));
-    for (PK_LOOP_t loop : loopsOf(f)) addBox(loop);
-  }
-  for (PK_EDGE_t e : edges(body)) addBox(e);
-  return out;
-}
-
 // Where two layouts first differ by more than 1e-9 (in length, the shorter's length); -1 where
 // they agree.
 long firstDifference(const std::vector<double>& a, const std::vector<double>& b) {
@@ -317,52 +334,12 @@ long firstDifference(const std::vector<double>& a, const std::vector<double>& b)
   return a.size() == b.size() ? -1 : static_cast<long>(n);
 }
 
-struct LaidOut {
-  PK_ERROR_code_t err = PK_ERROR_no_errors;
-  FR_KERNEL_boolean_ways_t ways;  // how the boolean was worked out
-  bool valid = false;
-  double volume = 0.0;
-  std::vector<double> layout;  // of the one result body
-};
-
-LaidOut laidOut(const std::function<PK_BODY_t()>& target, const std::function<PK_BODY_t()>& tool,
-                PK_TOKEN_t function, PK_TOKEN_t glue) {
-  EXPECT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
-  const PK_BODY_t t = target();
-  const PK_BODY_t k = tool();
-  FR_KERNEL_boolean_ways_t before, after;
-  EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
-  PK_BODY_boolean_o_t options;
-  options.function = function;
-  options.glue = glue;
-  PK_boolean_r_t result;
-  LaidOut out;
-  out.err = PK_BODY_boolean_2(t, 1, &k, &options, nullptr, &result);
-  if (out.err != PK_ERROR_no_errors) return out;
-  EXPECT_EQ(FR_KERNEL_boolean_ways(&after), PK_ERROR_no_errors);
-  out.ways.region = after.region - before.region;
-  out.ways.whole = after.whole - before.whole;
-  EXPECT_EQ(result.n_bodies, 1);
-  if (result.n_bodies == 1) {
-    out.valid = fixtures::isValid(result.bodies[0]);
-    out.volume = fixtures::measuredVolume(result.bodies[0]);
-    out.layout = layoutOf(result.bodies[0]);
-  }
-  (void)PK_boolean_r_f(&result);
-  return out;
-}
-
 // A tool near most of the part's faces is worked out round it all the same, its result laid
 // out as the whole-body boolean lays out its own: the same faces in the same order, each
 // with its loops in the same order, and the same edges in the same order (the tags of what
 // the boolean makes follow that order).
 TEST(RegionBooleanTest, AToolNearMostFacesGivesTheWholeBodysLayout) {
-  struct Case {
-    const char* what;
-    std::function<PK_BODY_t()> target, tool;
-    PK_TOKEN_t function;
-    double volume;
-  } cases[] = {
+  const VolumeCase cases[] = {
       // Every face of the block lies near the plug.
       {"small part filled",
        [] { return subtracted(makeBox(0, 0, 0, 0.62, 0.62, 1), makeBar(0.31, 0.31, 0.3, 0.4, 2)); },
@@ -380,16 +357,9 @@ TEST(RegionBooleanTest, AToolNearMostFacesGivesTheWholeBodysLayout) {
        },
        [] { return makeBox(0.05, 0.05, 0.5, 1.2, 0.95, 1); }, PK_boolean_unite, 2.0 - kPi * 0.01},
   };
-  for (const Case& c : cases) {
+  for (const VolumeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const LaidOut whole = laidOut(c.target, c.tool, c.function, PK_boolean_glue_none);
-    const LaidOut region = laidOut(c.target, c.tool, c.function, PK_boolean_glue_coincident);
-    ASSERT_EQ(whole.err, PK_ERROR_no_errors);
-    ASSERT_EQ(region.err, PK_ERROR_no_errors);
-    EXPECT_EQ(region.ways.region, 1);
-    EXPECT_EQ(region.ways.whole, 0);
-    EXPECT_TRUE(region.valid);
-    EXPECT_NEAR(region.volume, c.volume, 1e-9);
+    const auto [region, whole] = bothWays(c);
     EXPECT_EQ(firstDifference(region.layout, whole.layout), -1);
   }
 }
