@@ -1061,7 +1061,9 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   std::vector<char> isNear;
   const Nearness nearness = nearFaces(target, tool, near, margin, faces, boxes, isNear);
   loopBoxes().next();
-  if (nearness == Nearness::none) return RegionAnswer::undecided;
+  // A common near most faces is left to the whole body: its layout is told for glued booleans.
+  if (nearness == Nearness::none || (common && nearness == Nearness::most))
+    return RegionAnswer::undecided;
   // Laid out as the whole-body boolean's answer, the near faces' pieces keep the loops the
   // library's face builder gives them: no stand-in's loops come back after the others.
   const bool asWhole = nearness == Nearness::most;

@@ -19,9 +19,10 @@ enum class RegionAnswer {
 };
 
 // Whether the tool lies near most of the target's faces, or none. The region boolean leaves a
-// tool near none to the whole body; one near most it answers as the whole-body boolean lays
-// out its result (faces in the library's shell builder's order, each near face's loops as its
-// face builder gives them), not in the target's order.
+// tool near none to the whole body, and a common near most; a glued boolean near most it
+// answers as the whole-body boolean lays out its result (faces in the library's shell
+// builder's order, each near face's loops as its face builder gives them), not in the
+// target's order.
 [[nodiscard]] bool regionSavesLittle(const TopoDS_Shape& target, const TopoDS_Shape& tool);
 
 // The box round the tool within which the region boolean takes the target's faces and loops
