@@ -91,7 +91,8 @@ PK_BODY_t intersected(PK_BODY_t a, PK_BODY_t b) {
 
 BooleanOutcome runBoolean(const std::function<PK_BODY_t()>& target,
                           const std::function<PK_BODY_t()>& tool, PK_TOKEN_t function,
-                          PK_TOKEN_t glue, const std::function<void(PK_BODY_t)>& beforeBoolean) {
+                          PK_TOKEN_t glue, const std::function<void(PK_BODY_t)>& beforeBoolean,
+                          const std::function<void(PK_BODY_t)>& afterBoolean) {
   EXPECT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
   const PK_BODY_t t = target();
   const PK_BODY_t k = tool();
@@ -112,6 +113,7 @@ BooleanOutcome runBoolean(const std::function<PK_BODY_t()>& target,
     out.faces = faces(b);
     for (PK_FACE_t f : out.faces) out.areas.push_back(fixtures::measuredArea(f));
     std::sort(out.areas.begin(), out.areas.end());
+    if (afterBoolean) afterBoolean(b);
   }
   (void)PK_boolean_r_f(&result);
   return out;

@@ -69,11 +69,12 @@ struct BooleanOutcome {
   std::vector<double> areas;  // of its faces, sorted
 };
 // Makes the target and the tool, runs the boolean and describes the first result body;
-// beforeBoolean, when given, sees the target once both are made.
+// beforeBoolean, when given, sees the target once both are made, and afterBoolean the first
+// result body.
 BooleanOutcome runBoolean(const std::function<PK_BODY_t()>& target,
                           const std::function<PK_BODY_t()>& tool, PK_TOKEN_t function,
-                          PK_TOKEN_t glue,
-                          const std::function<void(PK_BODY_t)>& beforeBoolean = {});
+                          PK_TOKEN_t glue, const std::function<void(PK_BODY_t)>& beforeBoolean = {},
+                          const std::function<void(PK_BODY_t)>& afterBoolean = {});
 
 // Every tag of the body's topology and attached geometry, sorted.
 std::vector<int> allTags(PK_BODY_t body);

@@ -1,9 +1,9 @@
 // A glued boolean worked out round the tool gives the body the whole-body boolean gives: a
 // pocket or a hole filled, a boss united on a face, a plug taken out again (also where the
 // tool's pieces are told inside the part by a face far from the tool). Faces away from
-// the tool keep their tags. A tool touching the part along an edge only, and a part whose
-// faces nearly all lie near the tool, go to the whole-body boolean. Volumes come from the
-// dimensions the bodies were built with.
+// the tool keep their tags. A tool touching the part along an edge only goes to the whole-body
+// boolean; one near most of the part's faces comes out laid out as the whole-body boolean's.
+// Volumes come from the dimensions the bodies were built with.
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModelFixtures.h"
@@ -30,9 +30,27 @@ using fixtures::makeBox;
 using fr::fixtures::kPi;
 constexpr double kHole = kPi * 0.3 * 0.3;  // a metre of a hole of radius 0.3
 
+// The body as its faces, loops and edges come in order: each face's area and its loops'
+// boxes, then each edge's box.
+std::vector<double> layoutOf(PK_BODY_t body) {
+  std::vector<double> out;
+  const auto addBox = [&out](PK_TOPOL_t topol) {
+    PK_BOX_t box;
+    EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
+    out.insert(out.end(), box.coord, box.coord + 6);
+  };
+  for (PK_FACE_t f : faces(body)) {
+    out.push_back(fixtures::measuredArea(f));
+    for (PK_LOOP_t loop : loopsOf(f)) addBox(loop);
+  }
+  for (PK_EDGE_t e : edges(body)) addBox(e);
+  return out;
+}
+
 struct RegionBooleanOutcome : BooleanOutcome {
   bool farTagsKept = false;       // the far holes' faces still in the body
   FR_KERNEL_boolean_ways_t ways;  // how the boolean was worked out
+  std::vector<double> layout;     // of the first result body
 };
 
 // The block [0, 6] x [0, 2] x [0, 1] with two through holes of radius 0.3 at (4, 1) and
@@ -59,10 +77,13 @@ RegionBooleanOutcome regionBooleanRun(const std::function<PK_BODY_t()>& target,
   std::vector<PK_FACE_t> far;
   FR_KERNEL_boolean_ways_t before, after;
   RegionBooleanOutcome out;
-  static_cast<BooleanOutcome&>(out) = runBoolean(target, tool, function, glue, [&](PK_BODY_t t) {
-    far = farFaces(t);
-    EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
-  });
+  static_cast<BooleanOutcome&>(out) = runBoolean(
+      target, tool, function, glue,
+      [&](PK_BODY_t t) {
+        far = farFaces(t);
+        EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
+      },
+      [&](PK_BODY_t b) { out.layout = layoutOf(b); });
   EXPECT_EQ(FR_KERNEL_boolean_ways(&after), PK_ERROR_no_errors);
   out.ways.region = after.region - before.region;
   out.ways.whole = after.whole - before.whole;
@@ -102,14 +123,37 @@ void expectSameBody(const RegionBooleanOutcome& region, const RegionBooleanOutco
     EXPECT_NEAR(region.areas[i], whole.areas[i], 1e-9) << "area " << i;
 }
 
+// A boolean of a table of cases, and the volume it gives.
+struct VolumeCase {
+  const char* what;
+  std::function<PK_BODY_t()> target, tool;
+  PK_TOKEN_t function;
+  double volume;
+};
+
+struct RegionAndWhole {
+  RegionBooleanOutcome region, whole;
+};
+
+// The case glued, worked out round the tool, and plain over the whole body: the glued one must
+// come out of the region as one valid body of the case's volume.
+RegionAndWhole bothWays(const VolumeCase& c) {
+  RegionAndWhole out{regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_coincident),
+                     regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_none)};
+  EXPECT_EQ(out.whole.err, PK_ERROR_no_errors);
+  EXPECT_EQ(out.region.err, PK_ERROR_no_errors);
+  EXPECT_EQ(out.region.ways.region, 1);
+  EXPECT_EQ(out.region.ways.whole, 0);
+  EXPECT_EQ(out.whole.ways.region + out.whole.ways.whole, 0);
+  EXPECT_EQ(out.region.bodies, 1);
+  EXPECT_TRUE(out.region.valid);
+  EXPECT_NEAR(out.region.volume, c.volume, 1e-9);
+  return out;
+}
+
 TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
   const double block = 12.0 - 2 * kHole;
-  struct Case {
-    const char* what;
-    std::function<PK_BODY_t()> target, tool;
-    PK_TOKEN_t function;
-    double volume;
-  } cases[] = {
+  const VolumeCase cases[] = {
       {"pocket filled",
        [] { return subtracted(farHoledBlock(), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
        [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 1); }, PK_boolean_unite, block},
@@ -161,19 +205,9 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
        [] { return makeBar(1, 1, 0.3, 0, 0.6); }, PK_boolean_subtract,
        96.0 - 4 * kHole - 0.6 * kHole},
   };
-  for (const Case& c : cases) {
+  for (const VolumeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const RegionBooleanOutcome whole =
-        regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_none);
-    const RegionBooleanOutcome region =
-        regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_coincident);
-    ASSERT_EQ(whole.err, PK_ERROR_no_errors);
-    ASSERT_EQ(region.err, PK_ERROR_no_errors);
-    EXPECT_EQ(region.ways.region, 1);
-    EXPECT_EQ(whole.ways.region + whole.ways.whole, 0);
-    EXPECT_EQ(region.bodies, 1);
-    EXPECT_TRUE(region.valid);
-    EXPECT_NEAR(region.volume, c.volume, 1e-9);
+    const auto [region, whole] = bothWays(c);
     EXPECT_TRUE(region.farTagsKept);
     expectSameBody(region, whole);
   }
@@ -269,10 +303,6 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
   } cases[] = {
       // United, the two would meet along an edge only: no manifold solid.
       {"tool touching along an edge", farHoledBlock, [] { return makeBox(-1, 0, 1, 0, 2, 2); }},
-      // Every face of the block lies near the plug.
-      {"small part",
-       [] { return subtracted(makeBox(0, 0, 0, 0.62, 0.62, 1), makeBar(0.31, 0.31, 0.3, 0.4, 2)); },
-       [] { return makeBar(0.31, 0.31, 0.3, 0.4, 1); }},
       // A closed void inside: the part has two shells.
       {"part with a void",
        [] {
@@ -292,6 +322,45 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
     EXPECT_EQ(region.ways.whole, 1);
     ASSERT_EQ(region.err, whole.err);
     if (whole.err == PK_ERROR_no_errors) expectSameBody(region, whole);
+  }
+}
+
+// Where two layouts first differ by more than 1e-9 (in length, the shorter's length); -1 where
+// they agree.
+long firstDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::fabs(a[i] - b[i]) > 1e-9) return static_cast<long>(i);
+  return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
+// A tool near most of the part's faces is worked out round it all the same, its result laid
+// out as the whole-body boolean lays out its own: the same faces in the same order, each
+// with its loops in the same order, and the same edges in the same order (the tags of what
+// the boolean makes follow that order).
+TEST(RegionBooleanTest, AToolNearMostFacesGivesTheWholeBodysLayout) {
+  const VolumeCase cases[] = {
+      // Every face of the block lies near the plug.
+      {"small part filled",
+       [] { return subtracted(makeBox(0, 0, 0, 0.62, 0.62, 1), makeBar(0.31, 0.31, 0.3, 0.4, 2)); },
+       [] { return makeBar(0.31, 0.31, 0.3, 0.4, 1); }, PK_boolean_unite, 0.62 * 0.62},
+      {"plug taken out of a small part", [] { return makeBox(0, 0, 0, 0.62, 0.62, 1); },
+       [] { return makeBar(0.31, 0.31, 0.3, 0.4, 1); }, PK_boolean_subtract,
+       0.62 * 0.62 - 0.6 * kHole},
+      // The top face round the pocket also holds a hole far from the tool: its loop stays
+      // where the whole-body boolean puts it.
+      {"pocket filled beside a far hole",
+       [] {
+         const PK_BODY_t part =
+             subtracted(makeBox(0, 0, 0, 2, 1, 1), makeBar(1.7, 0.5, 0.1, -1, 2));
+         return subtracted(part, makeBox(0.05, 0.05, 0.5, 1.2, 0.95, 2));
+       },
+       [] { return makeBox(0.05, 0.05, 0.5, 1.2, 0.95, 1); }, PK_boolean_unite, 2.0 - kPi * 0.01},
+  };
+  for (const VolumeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [region, whole] = bothWays(c);
+    EXPECT_EQ(firstDifference(region.layout, whole.layout), -1);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <BOPAlgo_Builder.hxx>
 #include <BOPAlgo_PaveFiller.hxx>
+#include <BOPAlgo_ShellSplitter.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -67,7 +68,8 @@ namespace fr::kernel::occt {
 
 namespace {
 
-// Past this share of the target's faces near the tool, the region saves little.
+// Past this share of the target's faces near the tool, the whole-body boolean used to answer:
+// the region's answer is then laid out as that boolean lays out its own.
 constexpr double kMostFaces = 0.6;
 
 // The tool's box grows by this share of its diagonal, and by kMarginFloor at least, before
@@ -996,14 +998,15 @@ void findTwins(bool unite, const std::vector<TopoDS_Shape>& toolFaces,
   }
 }
 
+enum class Nearness { none, some, most };
+
 // The target's faces in its order, each with its box and marked near the tool's widened box
-// (near, grown by margin) or far; true when the region would save little (most faces near,
-// or none).
-bool nearFaces(const TopoDS_Shape& target, const TopoDS_Shape& tool, Bnd_Box& near, double& margin,
-               std::vector<TopoDS_Shape>& faces, std::vector<Bnd_Box>& boxes,
-               std::vector<char>& isNear) {
+// (near, grown by margin) or far; whether none, some or most of them lie near.
+Nearness nearFaces(const TopoDS_Shape& target, const TopoDS_Shape& tool, Bnd_Box& near,
+                   double& margin, std::vector<TopoDS_Shape>& faces, std::vector<Bnd_Box>& boxes,
+                   std::vector<char>& isNear) {
   near = widenedBox(tool, margin);
-  if (near.IsVoid()) return true;
+  if (near.IsVoid()) return Nearness::none;
   int nNear = 0;
   FaceBoxes& known = faceBoxes();
   for (TopExp_Explorer ex(target, TopAbs_FACE); ex.More(); ex.Next()) {
@@ -1019,7 +1022,23 @@ bool nearFaces(const TopoDS_Shape& target, const TopoDS_Shape& tool, Bnd_Box& ne
     nNear += n ? 1 : 0;
   }
   known.keepOnly(faces, 0);
-  return nNear == 0 || nNear > kMostFaces * static_cast<double>(faces.size());
+  if (nNear == 0) return Nearness::none;
+  return nNear > kMostFaces * static_cast<double>(faces.size()) ? Nearness::most : Nearness::some;
+}
+
+// The result's faces in the order the library's shell builder gives them, as it does when it
+// closes the whole-body boolean's solid from the same faces: from the first face, across each
+// face's edges in turn. False when that builder does not make them one shell.
+bool inBuilderOrder(TopoDS_Shell& shell) {
+  BOPAlgo_ShellSplitter splitter;
+  int n = 0;
+  for (TopoDS_Iterator it(shell); it.More(); it.Next(), ++n) splitter.AddStartElement(it.Value());
+  splitter.Perform();
+  if (splitter.HasErrors() || splitter.Shells().Extent() != 1) return false;
+  const TopoDS_Shape& made = splitter.Shells().First();
+  if (made.NbChildren() != n) return false;
+  shell = TopoDS::Shell(made);
+  return true;
 }
 
 // The region boolean. With lean set, near faces of long outlines go into the fuse cut round
@@ -1040,9 +1059,14 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   std::vector<TopoDS_Shape> faces;
   std::vector<Bnd_Box> boxes;
   std::vector<char> isNear;
-  const bool tooNear = nearFaces(target, tool, near, margin, faces, boxes, isNear);
+  const Nearness nearness = nearFaces(target, tool, near, margin, faces, boxes, isNear);
   loopBoxes().next();
-  if (tooNear) return RegionAnswer::undecided;
+  // A common near most faces is left to the whole body: its layout is told for glued booleans.
+  if (nearness == Nearness::none || (common && nearness == Nearness::most))
+    return RegionAnswer::undecided;
+  // Laid out as the whole-body boolean's answer, the near faces' pieces keep the loops the
+  // library's face builder gives them: no stand-in's loops come back after the others.
+  const bool asWhole = nearness == Nearness::most;
 
   std::vector<char> twinned(faces.size(), 0);
   TopTools_IndexedMapOfShape twinnedTool;
@@ -1062,8 +1086,8 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   std::vector<StandIn> standIns(faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) {
     if (!isNear[i] || twinned[i]) continue;
-    if (lean) standIns[i] = cutRoundTool(faces[i], near, margin);
-    if (standIns[i].face.IsNull()) standIns[i] = standInFor(faces[i], near);
+    if (lean && !asWhole) standIns[i] = cutRoundTool(faces[i], near, margin);
+    if (standIns[i].face.IsNull() && !asWhole) standIns[i] = standInFor(faces[i], near);
     leaned = leaned || !standIns[i].cut.IsEmpty();
     make.Add(nearFaces, standIns[i].face.IsNull() ? faces[i] : standIns[i].face);
   }
@@ -1243,7 +1267,8 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   }
   // A cut face's rim rejoins edges the fuse did not see, and twins' neighbours meet without
   // them; the shell must still close there, as everywhere.
-  if (failed || !closedAndConnected(out)) return RegionAnswer::undecided;
+  if (failed || !closedAndConnected(out) || (asWhole && !inBuilderOrder(out)))
+    return RegionAnswer::undecided;
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   make.MakeSolid(solid);
@@ -1268,7 +1293,7 @@ bool regionSavesLittle(const TopoDS_Shape& target, const TopoDS_Shape& tool) {
   std::vector<TopoDS_Shape> faces;
   std::vector<Bnd_Box> boxes;
   std::vector<char> isNear;
-  return nearFaces(target, tool, near, margin, faces, boxes, isNear);
+  return nearFaces(target, tool, near, margin, faces, boxes, isNear) != Nearness::some;
 }
 
 RegionAnswer regionBoolean(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape& tool,

@@ -18,6 +18,17 @@ enum class RegionAnswer {
   undecided,  // the region cannot tell: run the whole-body boolean
 };
 
+// Whether the tool lies near most of the target's faces, or none. The region boolean leaves a
+// tool near none to the whole body, and a common near most; a glued boolean near most it
+// answers as the whole-body boolean lays out its result (faces in the library's shell
+// builder's order, each near face's loops as its face builder gives them), not in the
+// target's order.
+[[nodiscard]] bool regionSavesLittle(const TopoDS_Shape& target, const TopoDS_Shape& tool);
+
+// The box round the tool within which the region boolean takes the target's faces and loops
+// to lie near it; returns the margin the tool's own box was widened by.
+double regionMargin(const TopoDS_Shape& tool, Bnd_Box& near);
+
 // target: a solid of one shell; tool: one solid. A unite adds the tool, a subtraction takes it
 // away, a common keeps what lies in both. built gives one solid of one closed shell (each
 // edge but a degenerate one between two faces) in which every face of the target away from
@@ -26,14 +37,6 @@ enum class RegionAnswer {
 // Whether its volume differs from the target's by the tool's whole volume (the glued
 // boolean's answer) is for the caller to test, as it tests the whole-body boolean's glued
 // result.
-// Whether the region boolean would leave the tool to the whole body: it lies near most of
-// the target's faces (or none), where working round it saves little.
-[[nodiscard]] bool regionSavesLittle(const TopoDS_Shape& target, const TopoDS_Shape& tool);
-
-// The box round the tool within which the region boolean takes the target's faces and loops
-// to lie near it; returns the margin the tool's own box was widened by.
-double regionMargin(const TopoDS_Shape& tool, Bnd_Box& near);
-
 [[nodiscard]] RegionAnswer regionBoolean(RegionOp op, const TopoDS_Shape& target,
                                          const TopoDS_Shape& tool, TopoDS_Shape& result,
                                          Handle(BRepTools_History) & history);
