@@ -42,8 +42,9 @@ namespace {
 
 constexpr double kFillParallel = 1.0e-9;
 
-// Below this many faces the region boolean may find most of the target near the tool and
-// leave the boolean to the whole body, whose result orders faces otherwise.
+// Below this many faces the tool may lie near most of the target, where the region boolean
+// lays its result out as the whole-body boolean does (the shell builder's face order), which
+// the fill does not follow.
 constexpr int kFewFaces = 150;
 
 struct VertexAt {
