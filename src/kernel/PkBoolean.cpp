@@ -106,10 +106,13 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
   for (const TopoDS_Shape& tool : tools) again += volumeBehindQuick(facesOf(tool));
   const double slack = 1e-6 * std::fabs(b) + 2.0 * std::fabs(again - b);
   if (off <= slack) return true;
-  // The change is such a measure too: the faces the two closed solids differ by bound a
-  // volume of their own, the same about any point. Measured about the origin its quadrature
-  // error shows (a torus cap through the round's tip puts it far above the tolerance).
-  return off <= slack + 2.0 * std::fabs(volumeBehind(differing) - change);
+  // The change is such a measure too: the faces two closed solids differ by bound a volume of
+  // their own, the same about any point; measured about the origin, its quadrature error
+  // shows (a torus cap through a round's tip puts it far above the tolerance). Faces that do
+  // not close (a result gone wrong) disagree by any amount: the allowance stops at a small
+  // share of the tool.
+  const double quadrature = 2.0 * std::fabs(volumeBehind(differing) - change);
+  return off <= slack + std::min(quadrature, 1e-4 * std::fabs(b));
 }
 
 // facesOutwards, told first by the volume: a solid of one shell whose every edge its faces
