@@ -584,18 +584,42 @@ TopoDS_Shape cappedShell(const TopoDS_Shape& shell, const std::vector<TopoDS_Fac
   return BRep_Tool::IsClosed(capped) ? capped : TopoDS_Shape();
 }
 
+// The body's faces among those given, asked about in time for their number, not the body's:
+// a feature of a few faces is closed again and again on a body of thousands. Empty when a
+// face is not the body's.
+class GivenFaces {
+ public:
+  GivenFaces(const BodyView& v, const TopoDS_Shape& faces) {
+    for (TopoDS_Iterator it(faces); it.More(); it.Next()) {
+      const int f = v.faceIndex(it.Value());
+      if (f < 0) {
+        indices_.clear();
+        return;
+      }
+      indices_.push_back(f);
+    }
+    std::sort(indices_.begin(), indices_.end());
+    indices_.erase(std::unique(indices_.begin(), indices_.end()), indices_.end());
+  }
+  [[nodiscard]] bool empty() const { return indices_.empty(); }
+  // Ascending, as the body holds them.
+  [[nodiscard]] const std::vector<int>& indices() const { return indices_; }
+  bool operator[](int face) const {
+    return std::binary_search(indices_.begin(), indices_.end(), face);
+  }
+
+ private:
+  std::vector<int> indices_;
+};
+
 // Caps for faces of one body whose every opening is a whole inner loop of one other face
 // of the body: that face's own surface inside the loop, on the loop's edges. This is the
 // surface the feature was cut from, exact where a fill only comes near it, and the caps
 // share the openings' edges so they go on without sewing. Empty when some opening is not
 // such a loop.
 std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& faces) {
-  std::vector<char> given(v.faces.size(), 0);
-  for (TopoDS_Iterator it(faces); it.More(); it.Next()) {
-    const int f = v.faceIndex(it.Value());
-    if (f < 0) return {};
-    given[f] = 1;
-  }
+  const GivenFaces given(v, faces);
+  if (given.empty()) return {};
   // The fin on the far side of an edge of a given face that bounds the faces, else -1;
   // -2 when the edge is not shared by exactly two faces.
   auto farFin = [&](int edge) {
@@ -608,8 +632,7 @@ std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& face
   };
   std::vector<int> openLoops;
   int freeEdges = 0;
-  for (size_t f = 0; f < v.faces.size(); ++f) {
-    if (!given[f]) continue;
+  for (const int f : given.indices()) {
     const FaceRec& face = v.faces[f];
     for (int l = face.firstLoop; l < face.firstLoop + face.nLoops; ++l) {
       for (int k = v.loops[l].firstFin; k < v.loops[l].firstFin + v.loops[l].nFins; ++k) {
@@ -1229,17 +1252,12 @@ struct CapEdge {
 // copy: the copier that made the faces' copies.
 TopoDS_Face capOnOneSurface(const BodyView& v, const TopoDS_Shape& faces,
                             BRepBuilderAPI_Copy& copy) {
-  std::vector<char> given(v.faces.size(), 0);
-  for (TopoDS_Iterator it(faces); it.More(); it.Next()) {
-    const int f = v.faceIndex(it.Value());
-    if (f < 0) return TopoDS_Face();
-    given[f] = 1;
-  }
+  const GivenFaces given(v, faces);
+  if (given.empty()) return TopoDS_Face();
   std::vector<int> acrossFaces;
   std::vector<std::pair<int, int>> free;  // edge, face across
   std::vector<int> givenAtOpening;
-  for (size_t f = 0; f < v.faces.size(); ++f) {
-    if (!given[f]) continue;
+  for (const int f : given.indices()) {
     const FaceRec& face = v.faces[f];
     for (int l = face.firstLoop; l < face.firstLoop + face.nLoops; ++l) {
       for (int k = v.loops[l].firstFin; k < v.loops[l].firstFin + v.loops[l].nFins; ++k) {
