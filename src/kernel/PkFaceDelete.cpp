@@ -9,6 +9,7 @@
 #include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/FaceVolume.h"
+#include "kernel/occt/FillOut.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/LocalDefeature.h"
 #include "kernel/occt/MergeRegion.h"
@@ -676,25 +677,6 @@ TopoDS_Shape closedPrism(const BodyView& v, const Notch& notch, const TopoDS_Fac
   return solid;
 }
 
-// Whether no face of the body but those skip names comes within box, shrunk by ten times
-// kNotchOnPlane (the faces that bound what the box holds touch it).
-template <typename Skip>
-bool facesClearOf(const BodyView& v, Bnd_Box box, Skip&& skip) {
-  if (box.IsVoid()) return false;
-  double x0, y0, z0, x1, y1, z1;
-  box.Get(x0, y0, z0, x1, y1, z1);
-  box.SetVoid();
-  const double in = 10.0 * kNotchOnPlane;
-  box.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
-  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
-    if (skip(static_cast<int>(fi))) continue;
-    Bnd_Box b;
-    addCoverBox(v.faces[fi].shape, b);
-    if (!b.IsOut(box)) return false;
-  }
-  return true;
-}
-
 // Whether no face of the body but the notch's own comes near its walls and the given points.
 bool notchClear(const BodyView& v, const Notch& notch, std::initializer_list<gp_Pnt> more) {
   Bnd_Box near;
@@ -1193,10 +1175,6 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
   return solid;
 }
 
-// The solid `make` builds of the selected faces (view indices), handed out as a new body with
-// its faces and the body's faces they stand for.
-using FillMaker = TopoDS_Shape (*)(const BodyView&, const std::vector<int>&, std::vector<int>&);
-
 template <TopoDS_Shape (*Make)(const BodyView&, const Notch&, std::vector<int>&)>
 TopoDS_Shape asNotch(const BodyView& v, const std::vector<int>& walls, std::vector<int>& sources) {
   Notch notch;
@@ -1204,8 +1182,11 @@ TopoDS_Shape asNotch(const BodyView& v, const std::vector<int>& walls, std::vect
   return Make(v, notch, sources);
 }
 
-PK_ERROR_code_t notchFill(int n_faces, const PK_FACE_t* faces_in, FillMaker make, PK_BODY_t* solid,
-                          int* n, PK_FACE_t** faces, PK_FACE_t** sources) {
+}  // namespace
+
+PK_ERROR_code_t fr::kernel::occt::handOutFill(int n_faces, const PK_FACE_t* faces_in,
+                                              FillMaker make, PK_BODY_t* solid, int* n,
+                                              PK_FACE_t** faces, PK_FACE_t** sources) {
   return guarded([&] {
     if (!solid || !n || !faces || !sources) return PK_ERROR_null_arg;
     BodyEntities selected;
@@ -1255,24 +1236,22 @@ PK_ERROR_code_t notchFill(int n_faces, const PK_FACE_t* faces_in, FillMaker make
   });
 }
 
-}  // namespace
-
 PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* faces_in,
                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                PK_FACE_t** sources) {
-  return notchFill(n_faces, faces_in, asNotch<notchSolid>, solid, n, faces, sources);
+  return handOutFill(n_faces, faces_in, asNotch<notchSolid>, solid, n, faces, sources);
 }
 
 PK_ERROR_code_t FR_KERNEL_FACE_make_corner_fill(int n_faces, const PK_FACE_t* faces_in,
                                                 PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                 PK_FACE_t** sources) {
-  return notchFill(n_faces, faces_in, asNotch<cornerSolid>, solid, n, faces, sources);
+  return handOutFill(n_faces, faces_in, asNotch<cornerSolid>, solid, n, faces, sources);
 }
 
 PK_ERROR_code_t FR_KERNEL_FACE_make_planar_fill(int n_faces, const PK_FACE_t* faces_in,
                                                 PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                 PK_FACE_t** sources) {
-  return notchFill(n_faces, faces_in, planarSolid, solid, n, faces, sources);
+  return handOutFill(n_faces, faces_in, planarSolid, solid, n, faces, sources);
 }
 
 PK_ERROR_code_t FR_KERNEL_FACE_ask_notch_end_left_out(int n_faces, const PK_FACE_t* faces_in,

@@ -11,6 +11,7 @@
 #include "fixtures/PartFixtures.h"
 #include "fixtures/SolidsFixtures.h"
 #include "kernel/fr_kernel_facedelete.h"
+#include "kernel/fr_kernel_prismfill.h"
 #include "kernel/pk_boolean.h"
 
 #include <gtest/gtest.h>
@@ -782,6 +783,114 @@ TEST_F(DelfsTest, StepEndingOnARoundThatClosesItAloneIsTurnedDownUnbuilt) {
     }
     EXPECT_EQ(afr_terminate(body), 1);
   }
+}
+
+// A corner of a prism's outline; arc: the side leaving it is an arc through (mx, my).
+fr::fixtures::ProfileCorner Corner(double x, double y, bool arc = false, double mx = 0.0,
+                                   double my = 0.0) {
+  fr::fixtures::ProfileCorner c;
+  c.x = x, c.y = y, c.arc = arc, c.mx = mx, c.my = my;
+  return c;
+}
+
+// A plate's corner between a round of its outline and its flat top, cut off by walls through
+// the plate (a square cut, and one with its inner corner rounded): the walls are filled straight
+// from the part's faces, the round and the top grown along their circle and line till they
+// meet, as the deletion would.
+TEST_F(DelfsTest, CornerCutBetweenARoundAndAFlatIsFilledFromItsWalls) {
+  using fr::fixtures::ProfileCorner;
+  const double kPi = std::acos(-1.0);
+  // The round: centre (0.08, 0.04), radius 0.02, from the right side (angle 0) to the cut at
+  // 15 degrees; the plate's top y = 0.05 would meet its circle at 30 degrees.
+  const double dz = 0.002, R = 0.02, cx = 0.08, cy = 0.04, wallX = 0.09;
+  const double a0 = 15.0 * kPi / 180.0;
+  const double px = cx + R * std::cos(a0), py = cy + R * std::sin(a0);
+  // The part of the disc over y in [py, 0.05], right of the wall: the integral of the circle's
+  // half-chord less the wall's offset from the centre.
+  auto F = [&](double t) {
+    return 0.5 * (t * std::sqrt(R * R - t * t) + R * R * std::asin(t / R));
+  };
+  const double square = F(0.05 - cy) - F(py - cy) - (wallX - cx) * (0.05 - py);
+  const double rc = 0.002, m = rc * std::sqrt(0.5);
+  struct Cut {
+    const char* name;
+    std::vector<ProfileCorner> walls;  // the outline from the round to the top
+    std::vector<std::array<double, 3>> points;
+    double area;
+  };
+  const std::vector<Cut> cuts = {
+      {"square",
+       {Corner(wallX, py), Corner(wallX, 0.05)},
+       {{0.095, py, 0.001}, {wallX, 0.048, 0.001}},
+       square},
+      {"rounded",
+       {Corner(wallX + rc, py, true, wallX + rc - m, py + rc - m), Corner(wallX, py + rc),
+        Corner(wallX, 0.05)},
+       {{0.095, py, 0.001}, {wallX + rc - m, py + rc - m, 0.001}, {wallX, 0.048, 0.001}},
+       square - (rc * rc - 0.25 * kPi * rc * rc)},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    std::vector<ProfileCorner> outline = {
+        Corner(0, 0), Corner(0.1, 0),
+        Corner(0.1, cy, true, cx + R * std::cos(0.5 * a0), cy + R * std::sin(0.5 * a0)),
+        Corner(px, py)};
+    outline.insert(outline.end(), cut.walls.begin(), cut.walls.end());
+    outline.push_back(Corner(0, 0.05));
+    const PK_BODY_t body = fr::fixtures::makeProfilePrism(outline, 0.0, dz);
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(afr_initialize(body, "test"), 1);
+    const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
+    const DelfsCase c{cut.name, body, VOLUME_DEPRESSION, cut.points, 0.0};
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+    // The caps, the round and the top.
+    AddSharedFaces(*f, copy,
+                   {{0.05, 0.01, 0.0},
+                    {0.05, 0.01, dz},
+                    {cx + R * std::cos(0.5 * a0), cy + R * std::sin(0.5 * a0), 0.001},
+                    {0.04, 0.05, 0.001}});
+    // The walls, the two caps and a face over the opening on the round and on the top.
+    ExpectFilledAsDeleted(f.get(), copy, cut.area * dz, static_cast<int>(cut.walls.size()) + 4,
+                          true);
+    EXPECT_EQ(afr_terminate(body), 1);
+  }
+}
+
+// The same cut where the top lies above the round's circle: grown, the round and the top pass
+// each other and nothing closes the opening. The walls are not deleted; the library, made to,
+// fails too.
+TEST_F(DelfsTest, CornerCutWhoseNeighboursNeverMeetIsNotDeleted) {
+  const double kPi = std::acos(-1.0);
+  // The round's circle (centre (0.08, 0.04), radius 0.02) reaches up to y = 0.06; the top is at
+  // 0.07.
+  const double dz = 0.002, a0 = 15.0 * kPi / 180.0;
+  const double px = 0.08 + 0.02 * std::cos(a0), py = 0.04 + 0.02 * std::sin(a0);
+  const PK_BODY_t body = fr::fixtures::makeProfilePrism(
+      {Corner(0, 0), Corner(0.1, 0),
+       Corner(0.1, 0.04, true, 0.08 + 0.02 * std::cos(0.5 * a0), 0.04 + 0.02 * std::sin(0.5 * a0)),
+       Corner(px, py), Corner(0.085, py), Corner(0.085, 0.07), Corner(0, 0.07)},
+      0.0, dz);
+  ASSERT_NE(body, 0);
+  ASSERT_EQ(afr_initialize(body, "test"), 1);
+  const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
+  const DelfsCase c{
+      "apart", body, VOLUME_DEPRESSION, {{0.095, py, 0.001}, {0.085, 0.065, 0.001}}, 0.0};
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+  const PK_FACE_t walls[2] = {f->GetCreatedFaces()->GetPartFace().data(),
+                              f->GetCreatedFaces()->GetNext()->GetPartFace().data()};
+  PK_LOGICAL_t never = PK_LOGICAL_false;
+  ASSERT_EQ(FR_KERNEL_FACE_ask_prism_never_closes(2, walls, &never), PK_ERROR_no_errors);
+  EXPECT_EQ(never, PK_LOGICAL_true);
+  ASSERT_EQ(FR_KERNEL_open_removal_allowance(body, 100.0), PK_ERROR_no_errors);
+  FSC_DELFS method(f.get());
+  EXPECT_EQ(method.Build(), 0);
+  double left = -1.0;
+  ASSERT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
+  EXPECT_EQ(left, 100.0);
+  FSC_DELFS deletion(f.get());
+  EXPECT_EQ(deletion.BuildLocal(), 0);
+  EXPECT_TRUE(deletion.GetSolid().isNULL());
+  EXPECT_EQ(afr_terminate(body), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kernel/fr_face_tell.h"
 #include "kernel/fr_kernel_budget.h"
 #include "kernel/fr_kernel_facedelete.h"
+#include "kernel/fr_kernel_prismfill.h"
 #include "kernel/pk_boolean.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_session.h"
@@ -357,6 +358,7 @@ int FSC_DELFS::Build() {
 
 int FSC_DELFS::BuildAnyWay() {
   if (BuildNotch()) return 1;
+  if (m_neverCloses) return 0;
   // Deleting the faces from the whole body is far dearer than from the piece round them: it
   // runs only on the work the piece's deletion left, and not when that ran out.
   const MOD_BODY body = LinkedBody(m_feature);
@@ -370,13 +372,16 @@ int FSC_DELFS::BuildAnyWay() {
 }
 
 // A depression through the body between two caps, opening in one plane or on two planes that
-// meet across it (a step along an edge of the body), is filled by the caps' and those planes'
-// surfaces: the kernel makes the solid from the part's faces without deleting them. Its faces
-// are linked as the difference would link them: the caps and the faces over the opening to
+// meet across it (a step along an edge of the body), or on two faces square to the caps that
+// meet when grown (a corner cut off a plate's outline), is filled by the caps' and those faces'
+// surfaces: the kernel makes the solid from the part's faces without deleting them. Where the
+// walls run through a plate and its side faces, grown, pass each other, nothing is deleted. Its
+// faces are linked as the difference would link them: the caps and the faces over the opening to
 // the part faces whose surfaces they lie on, the walls (and faces turned round as they are) to
 // none.
 int FSC_DELFS::BuildNotch() {
   m_solid = MOD_BODY();
+  m_neverCloses = false;
   if (m_feature->GetVolumeType() != VOLUME_DEPRESSION) return 0;
   const MOD_BODY body = LinkedBody(m_feature);
   if (body.isNULL()) return 0;
@@ -398,8 +403,15 @@ int FSC_DELFS::BuildNotch() {
       FR_KERNEL_FACE_make_corner_fill(nWalls, walls.data(), &solid, &n, &faceArray, &sourceArray) !=
           PK_ERROR_no_errors &&
       FR_KERNEL_FACE_make_planar_fill(nWalls, walls.data(), &solid, &n, &faceArray, &sourceArray) !=
-          PK_ERROR_no_errors)
+          PK_ERROR_no_errors &&
+      FR_KERNEL_FACE_make_prism_fill(nWalls, walls.data(), &solid, &n, &faceArray, &sourceArray) !=
+          PK_ERROR_no_errors) {
+    PK_LOGICAL_t never = PK_LOGICAL_false;
+    m_neverCloses =
+        FR_KERNEL_FACE_ask_prism_never_closes(nWalls, walls.data(), &never) == PK_ERROR_no_errors &&
+        never == PK_LOGICAL_true;
     return 0;
+  }
   const std::vector<PK_FACE_t> faces(faceArray, faceArray + n),
       sources(sourceArray, sourceArray + n);
   (void)PK_MEMORY_free(faceArray);

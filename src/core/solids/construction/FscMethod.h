@@ -92,6 +92,9 @@ class FSC_DELFS : public FSC_METHOD {
   bool m_refusedOnPiece = false;
   // Whether that piece was the whole body, so that the whole copies would only repeat it.
   bool m_pieceWasWhole = false;
+  // Whether BuildNotch found walls through a plate whose side faces, grown, never meet: no
+  // deletion can close the opening.
+  bool m_neverCloses = false;
 };
 
 // The piece round the feature's faces is their box widened by this share of its diagonal

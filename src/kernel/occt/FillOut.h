@@ -1,0 +1,46 @@
+#pragma once
+
+// The fills that stand for deleting faces and growing their neighbours over the opening,
+// made straight from the faces, handed out as bodies of their own.
+
+#include "kernel/occt/BodyView.h"
+#include "kernel/occt/FaceBoxes.h"
+#include "kernel/pk_types.h"
+
+#include <Bnd_Box.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <vector>
+
+namespace fr::kernel::occt {
+
+// A fill of the selected faces (view indices): a solid of one shell, or null when the faces
+// are no such opening; sources gets, per face of the shell in its order, the view index of the
+// body's face it stands for (-1 for none).
+using FillMaker = TopoDS_Shape (*)(const BodyView&, const std::vector<int>&, std::vector<int>&);
+
+// The solid `make` builds of the faces, as a new body; faces and sources (n each) are its faces
+// and the body's faces they stand for (0 for none). PK_ERROR_bad_value when it makes none.
+PK_ERROR_code_t handOutFill(int n_faces, const PK_FACE_t* faces_in, FillMaker make,
+                            PK_BODY_t* solid, int* n, PK_FACE_t** faces, PK_FACE_t** sources);
+
+// Whether no face of the body but those skip names comes within box, shrunk by a micrometre
+// (the faces that bound what the box holds touch it).
+template <typename Skip>
+bool facesClearOf(const BodyView& v, Bnd_Box box, Skip&& skip) {
+  if (box.IsVoid()) return false;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  box.SetVoid();
+  constexpr double in = 1.0e-6;
+  box.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
+  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
+    if (skip(static_cast<int>(fi))) continue;
+    Bnd_Box b;
+    addCoverBox(v.faces[fi].shape, b);
+    if (!b.IsOut(box)) return false;
+  }
+  return true;
+}
+
+}  // namespace fr::kernel::occt
