@@ -119,6 +119,28 @@ BooleanOutcome runBoolean(const std::function<PK_BODY_t()>& target,
   return out;
 }
 
+std::vector<double> layoutOf(PK_BODY_t body) {
+  std::vector<double> out;
+  const auto addBox = [&out](PK_TOPOL_t topol) {
+    PK_BOX_t box;
+    EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
+    out.insert(out.end(), box.coord, box.coord + 6);
+  };
+  for (PK_FACE_t f : faces(body)) {
+    out.push_back(fixtures::measuredArea(f));
+    for (PK_LOOP_t loop : loopsOf(f)) addBox(loop);
+  }
+  for (PK_EDGE_t e : edges(body)) addBox(e);
+  return out;
+}
+
+long firstDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::fabs(a[i] - b[i]) > 1e-9) return static_cast<long>(i);
+  return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
 void fillGlued(PK_BODY_t part, PK_BODY_t tool, PK_TOKEN_t function, bool oneChange,
                PK_LOGICAL_t* merged) {
   PK_BODY_boolean_o_t options;

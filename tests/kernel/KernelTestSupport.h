@@ -55,6 +55,14 @@ PK_BODY_t intersected(PK_BODY_t a, PK_BODY_t b);
 // The part filled by the tool as the recognition fills it (glued, the given function): in one
 // change with the merge, or as the boolean followed by the caller's merge. merged, if given,
 // takes the one change's answer.
+// The body as its faces, loops and edges come in order: each face's area and its loops'
+// boxes, then each edge's box.
+std::vector<double> layoutOf(PK_BODY_t body);
+
+// Where two layouts first differ by more than 1e-9 (in length, the shorter's length); -1 where
+// they agree.
+long firstDifference(const std::vector<double>& a, const std::vector<double>& b);
+
 void fillGlued(PK_BODY_t part, PK_BODY_t tool, PK_TOKEN_t function, bool oneChange,
                PK_LOGICAL_t* merged = nullptr);
 

@@ -52,6 +52,7 @@ struct Outcome {
   bool tagsKept = false;           // every face, edge and vertex left was there before
   std::vector<double> areas;       // by face
   std::vector<std::string> names;  // each entity after by its place before, or "new"
+  std::vector<double> layout;
   bool valid = false;
   std::string broken;
 };
@@ -103,6 +104,7 @@ Outcome fill(const std::function<PK_BODY_t()>& part, const std::function<PK_BODY
     const auto it = place.find(tag);
     out.names.push_back(it == place.end() ? "new" : std::to_string(it->second));
   }
+  out.layout = layoutOf(body);
   out.valid = isValid(body);
   out.broken = brokenInvariant(body);
   return out;
@@ -239,6 +241,39 @@ TEST(LoopFill, AFillAcrossTheOutlineGivesTheBodyAndTagsOfTheFullBoolean) {
     EXPECT_EQ(fast.counts.faces, 12) << describe(fast.counts);
     EXPECT_EQ(fast.counts, full.counts) << describe(fast.counts);
     EXPECT_EQ(fast.areas, full.areas);
+    EXPECT_EQ(fast.names, full.names);
+    EXPECT_TRUE(fast.valid);
+    EXPECT_EQ(fast.broken, "");
+  }
+}
+
+// A fill near every face of a small part is taken back without the boolean all the same, laid
+// out as the boolean lays out its own: the same faces, loops and edges in the same order.
+TEST(LoopFill, AFillNearMostFacesGivesTheBooleansLayout) {
+  const auto small = [] { return makeBox(0, 0, 0, 0.62, 0.62, 1); };
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> part, tool;
+    PK_TOKEN_t function;
+  } cases[] = {
+      {"through hole", [&] { return subtracted(small(), makeBar(0.31, 0.31, 0.2, -1, 2)); },
+       [] { return makeBar(0.31, 0.31, 0.2, 0, 1); }, PK_boolean_unite},
+      {"blind hole", [&] { return subtracted(small(), makeBar(0.31, 0.31, 0.2, 0.4, 2)); },
+       [] { return makeBar(0.31, 0.31, 0.2, 0.4, 1); }, PK_boolean_unite},
+      {"boss", [&] { return united(small(), makeBar(0.31, 0.31, 0.2, 1, 1.5), PK_boolean_glue_none); },
+       [] { return makeBar(0.31, 0.31, 0.2, 1, 1.5); }, PK_boolean_subtract},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome fast = fill(c.part, c.tool, c.function),
+                  full = fill(c.part, c.tool, c.function, false);
+    EXPECT_EQ(fast.ways.loops, 1);
+    EXPECT_EQ(fast.ways.region + fast.ways.whole, 0);
+    EXPECT_EQ(full.ways.loops + full.ways.outlines, 0);
+    EXPECT_NEAR(fast.volume, 0.62 * 0.62, 1e-9);
+    EXPECT_EQ(fast.counts.faces, 6) << describe(fast.counts);
+    EXPECT_EQ(fast.counts, full.counts) << describe(fast.counts);
+    EXPECT_EQ(firstDifference(fast.layout, full.layout), -1);
     EXPECT_EQ(fast.names, full.names);
     EXPECT_TRUE(fast.valid);
     EXPECT_EQ(fast.broken, "");

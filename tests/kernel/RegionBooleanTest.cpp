@@ -30,23 +30,6 @@ using fixtures::makeBox;
 using fr::fixtures::kPi;
 constexpr double kHole = kPi * 0.3 * 0.3;  // a metre of a hole of radius 0.3
 
-// The body as its faces, loops and edges come in order: each face's area and its loops'
-// boxes, then each edge's box.
-std::vector<double> layoutOf(PK_BODY_t body) {
-  std::vector<double> out;
-  const auto addBox = [&out](PK_TOPOL_t topol) {
-    PK_BOX_t box;
-    EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
-    out.insert(out.end(), box.coord, box.coord + 6);
-  };
-  for (PK_FACE_t f : faces(body)) {
-    out.push_back(fixtures::measuredArea(f));
-    for (PK_LOOP_t loop : loopsOf(f)) addBox(loop);
-  }
-  for (PK_EDGE_t e : edges(body)) addBox(e);
-  return out;
-}
-
 struct RegionBooleanOutcome : BooleanOutcome {
   bool farTagsKept = false;       // the far holes' faces still in the body
   FR_KERNEL_boolean_ways_t ways;  // how the boolean was worked out
@@ -323,15 +306,6 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
     ASSERT_EQ(region.err, whole.err);
     if (whole.err == PK_ERROR_no_errors) expectSameBody(region, whole);
   }
-}
-
-// Where two layouts first differ by more than 1e-9 (in length, the shorter's length); -1 where
-// they agree.
-long firstDifference(const std::vector<double>& a, const std::vector<double>& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::fabs(a[i] - b[i]) > 1e-9) return static_cast<long>(i);
-  return a.size() == b.size() ? -1 : static_cast<long>(n);
 }
 
 // A tool near most of the part's faces is worked out round it all the same, its result laid

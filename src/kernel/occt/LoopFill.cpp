@@ -43,8 +43,8 @@ namespace {
 constexpr double kFillParallel = 1.0e-9;
 
 // Below this many faces the tool may lie near most of the target, where the region boolean
-// lays its result out as the whole-body boolean does (the shell builder's face order), which
-// the fill does not follow.
+// lays its result out as the whole-body boolean does (the shell builder's face order); the
+// fill then does the same.
 constexpr int kFewFaces = 150;
 
 struct VertexAt {
@@ -716,7 +716,8 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
         !faceAreaBounds(TopoDS::Face(cap.face), capLow, capHigh) || !(holderLow > 1.001 * capHigh))
       return false;
   }
-  if (static_cast<int>(faces.size()) <= kFewFaces && regionSavesLittle(target, tool)) return false;
+  const bool asWhole =
+      static_cast<int>(faces.size()) <= kFewFaces && regionSavesLittle(target, tool);
 
   // The target without the faces that go, each holder without the loops capped.
   BRep_Builder builder;
@@ -761,6 +762,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     if (e.gone) history->Remove(e.edge);
   for (std::size_t v = 0; v < twinVertex.size(); ++v)
     if (vertexGoes[v]) history->Remove(twinVertex[v]);
+  if (asWhole && !inBuilderOrder(out)) return false;
   out.Closed(shell.Closed());
   out.Orientation(shell.Orientation());
   TopoDS_Solid solid;
@@ -768,7 +770,8 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
   builder.Add(solid, out);
   solid.Orientation(target.Orientation());
   result = solid;
-  keepMadeShell(solid, goes, images, m);
+  // The kept faces follow the target's order only when the shell was not laid out anew.
+  if (!asWhole) keepMadeShell(solid, goes, images, m);
   return true;
 }
 

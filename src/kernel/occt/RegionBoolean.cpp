@@ -1026,20 +1026,6 @@ Nearness nearFaces(const TopoDS_Shape& target, const TopoDS_Shape& tool, Bnd_Box
   return nNear > kMostFaces * static_cast<double>(faces.size()) ? Nearness::most : Nearness::some;
 }
 
-// The result's faces in the order the library's shell builder gives them, as it does when it
-// closes the whole-body boolean's solid from the same faces: from the first face, across each
-// face's edges in turn. False when that builder does not make them one shell.
-bool inBuilderOrder(TopoDS_Shell& shell) {
-  BOPAlgo_ShellSplitter splitter;
-  int n = 0;
-  for (TopoDS_Iterator it(shell); it.More(); it.Next(), ++n) splitter.AddStartElement(it.Value());
-  splitter.Perform();
-  if (splitter.HasErrors() || splitter.Shells().Extent() != 1) return false;
-  const TopoDS_Shape& made = splitter.Shells().First();
-  if (made.NbChildren() != n) return false;
-  shell = TopoDS::Shell(made);
-  return true;
-}
 
 // The region boolean. With lean set, near faces of long outlines go into the fuse cut round
 // the tool and twin faces stay out of it; leaned tells whether either happened.
@@ -1280,6 +1266,19 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
 }
 
 }  // namespace
+
+// From the first face, across each face's edges in turn.
+bool inBuilderOrder(TopoDS_Shell& shell) {
+  BOPAlgo_ShellSplitter splitter;
+  int n = 0;
+  for (TopoDS_Iterator it(shell); it.More(); it.Next(), ++n) splitter.AddStartElement(it.Value());
+  splitter.Perform();
+  if (splitter.HasErrors() || splitter.Shells().Extent() != 1) return false;
+  const TopoDS_Shape& made = splitter.Shells().First();
+  if (made.NbChildren() != n) return false;
+  shell = TopoDS::Shell(made);
+  return true;
+}
 
 double regionMargin(const TopoDS_Shape& tool, Bnd_Box& near) {
   double margin = 0.0;

@@ -8,6 +8,7 @@
 #include <BRepTools_History.hxx>
 #include <Bnd_Box.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Shell.hxx>
 
 namespace fr::kernel::occt {
 
@@ -24,6 +25,10 @@ enum class RegionAnswer {
 // builder's order, each near face's loops as its face builder gives them), not in the
 // target's order.
 [[nodiscard]] bool regionSavesLittle(const TopoDS_Shape& target, const TopoDS_Shape& tool);
+
+// The shell's faces in the order the library's shell builder gives them when it closes the
+// whole-body boolean's solid from the same faces; false when it does not make them one shell.
+[[nodiscard]] bool inBuilderOrder(TopoDS_Shell& shell);
 
 // The box round the tool within which the region boolean takes the target's faces and loops
 // to lie near it; returns the margin the tool's own box was widened by.
