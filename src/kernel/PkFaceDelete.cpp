@@ -466,20 +466,9 @@ gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
   return face.Orientation() == TopAbs_REVERSED ? n.Reversed() : n;
 }
 
-// The faces of a through notch and what bounds it, by view indices; chain in order from the
-// wall meeting ends[0] to the one meeting ends[1]. The two ends may be one face, running round
-// the notch beyond the caps (the top of a tab a slot is cut across).
-struct Notch {
-  std::vector<int> chain;
-  int caps[2] = {-1, -1};
-  int ends[2] = {-1, -1};
-  std::vector<int> capEdge[2];  // per chain wall, its edge on each cap
-  int endEdge[2] = {-1, -1};    // the chain's edges on the two ends
-};
+}  // namespace
 
-// The walls' neighbours across each of their edges, or false when a wall is not one loop of
-// four edges each between two faces.
-bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
+bool fr::kernel::occt::notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
   if (walls.size() < 2) return false;
   std::vector<char> wall(v.faces.size(), 0);
   for (int fi : walls) wall[fi] = 1;
@@ -564,6 +553,8 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
   }
   return out.chain.size() == walls.size() && out.endEdge[0] >= 0 && out.endEdge[1] >= 0;
 }
+
+namespace {
 
 // The planes of a notch's caps and ends, and the caps' normal d; false unless all four are
 // planes and the caps are parallel.

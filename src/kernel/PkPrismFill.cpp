@@ -206,46 +206,18 @@ struct Plate {
   std::vector<int> capEdges[2];  // the walls' edges on each cap
 };
 
-// Each wall is one loop of four edges, on the two caps and, across the other two, on a wall
-// or one of the two ends; the ends and caps differ and meet no wall twice.
+// The walls as a through notch (notchShape): the walls in the order given.
 bool plateShape(const BodyView& v, const std::vector<int>& walls, Plate& out) {
-  std::vector<char> isWall(v.faces.size(), 0);
-  for (int fi : walls) isWall[fi] = 1;
-  std::map<int, std::vector<std::pair<int, int>>> met;  // other face -> (wall, edge)
-  for (int fi : walls) {
-    const FaceRec& f = v.faces[fi];
-    if (f.nLoops != 1 || f.nEdges != 4) return false;
-    for (int k = f.firstEdge; k < f.firstEdge + f.nEdges; ++k) {
-      const int e = v.faceEdges[k];
-      const EdgeRec& edge = v.edges[e];
-      if (edge.nFins != 2) return false;
-      const int a = v.faceOfFin(v.edgeFins[edge.firstFin]),
-                b = v.faceOfFin(v.edgeFins[edge.firstFin + 1]);
-      if (a == b) return false;
-      const int other = a == fi ? b : a;
-      if (!isWall[other]) met[other].emplace_back(fi, e);
-    }
-  }
-  int nCaps = 0, nEnds = 0;
-  for (const auto& [face, uses] : met) {
-    std::vector<int> by;
-    for (const auto& u : uses) by.push_back(u.first);
-    std::sort(by.begin(), by.end());
-    if (std::adjacent_find(by.begin(), by.end()) != by.end()) return false;
-    if (by.size() == walls.size() && walls.size() > 1 && nCaps < 2) {
-      out.caps[nCaps] = face;
-      for (const auto& u : uses) out.capEdges[nCaps].push_back(u.second);
-      ++nCaps;
-    } else if (by.size() == 1 && nEnds < 2) {
-      out.ends[nEnds] = face;
-      out.sideEdge[nEnds] = uses.front().second;
-      ++nEnds;
-    } else {
-      return false;
-    }
-  }
+  Notch notch;
+  if (!notchShape(v, walls, notch)) return false;
   out.walls = walls;
-  return nCaps == 2 && nEnds == 2;
+  for (int k = 0; k < 2; ++k) {
+    out.caps[k] = notch.caps[k];
+    out.ends[k] = notch.ends[k];
+    out.sideEdge[k] = notch.endEdge[k];
+    out.capEdges[k] = notch.capEdge[k];
+  }
+  return true;
 }
 
 // The edge of face fi other than `except` that meets the cap and the vertex: where the face

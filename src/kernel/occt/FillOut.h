@@ -24,6 +24,22 @@ using FillMaker = TopoDS_Shape (*)(const BodyView&, const std::vector<int>&, std
 PK_ERROR_code_t handOutFill(int n_faces, const PK_FACE_t* faces_in, FillMaker make,
                             PK_BODY_t* solid, int* n, PK_FACE_t** faces, PK_FACE_t** sources);
 
+// The faces of a through notch and what bounds it, by view indices; chain in order from the
+// wall meeting ends[0] to the one meeting ends[1]. The two ends may be one face, running round
+// the notch beyond the caps (the top of a tab a slot is cut across).
+struct Notch {
+  std::vector<int> chain;
+  int caps[2] = {-1, -1};
+  int ends[2] = {-1, -1};
+  std::vector<int> capEdge[2];  // per chain wall, its edge on each cap
+  int endEdge[2] = {-1, -1};    // the chain's edges on the two ends
+};
+
+// The notch the walls make: each wall one loop of four edges, two on the caps (faces every
+// wall meets) and two on walls or ends, the walls one chain between the ends. False when they
+// make none.
+bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out);
+
 // Whether no face of the body but those skip names comes within box, shrunk by a micrometre
 // (the faces that bound what the box holds touch it).
 template <typename Skip>
