@@ -558,9 +558,9 @@ bool onPlane(const TopoDS_Face& face) {
   return !surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_Plane));
 }
 
-// The faces of root that a merge into result made faces of that fail the check, where every
-// face the merge took away passed it: the unifier can leave a merged edge's curve on a closed
-// surface a period away, a loop then not closing. Empty when no face broke.
+// The faces of root that a merge into result made faces of that fail the check, where each
+// of them passed it: the unifier can leave a merged edge's curve on a closed surface a period
+// away, a loop then not closing. Empty when no face broke.
 std::vector<TopoDS_Shape> facesMergeBroke(const TopoDS_Shape& root, const TopoDS_Shape& result,
                                           const Handle(BRepTools_History) & history) {
   TopTools_MapOfShape broken;
@@ -573,13 +573,16 @@ std::vector<TopoDS_Shape> facesMergeBroke(const TopoDS_Shape& root, const TopoDS
   if (broken.IsEmpty()) return {};
   std::vector<TopoDS_Shape> origins;
   for (const TopoDS_Face& face : changedFaces(result, root)) {
-    if (!BRepCheck_Analyzer(face, Standard_True).IsValid()) return {};
-    if (history.IsNull()) continue;
+    if (history.IsNull()) {
+      if (!BRepCheck_Analyzer(face, Standard_True).IsValid()) return {};
+      continue;
+    }
+    // Only a broken face's own origins answer for it; a fault elsewhere is none of its.
     for (const TopoDS_Shape& image : history->Modified(face)) {
-      if (broken.Contains(image)) {
-        origins.push_back(face);
-        break;
-      }
+      if (!broken.Contains(image)) continue;
+      if (!BRepCheck_Analyzer(face, Standard_True).IsValid()) return {};
+      origins.push_back(face);
+      break;
     }
   }
   // A broken face whose origin the history lost still breaks the merge.
@@ -622,8 +625,11 @@ PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_Map
       for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) kept.Add(ex.Current());
       for (TopExp_Explorer ex(face, TopAbs_VERTEX); ex.More(); ex.Next()) kept.Add(ex.Current());
     }
-    if (!unifyIsolated(root, edges, faces, false, kept, result, history) || result.IsNull() ||
-        result.IsSame(root) || !facesMergeBroke(root, result, history).empty()) {
+    // A whole merge again goes only to the faces that may merge, as the first did.
+    const bool again = (local && whole && mergeWhole(root, result, history, &kept)) ||
+                       unifyIsolated(root, edges, faces, false, kept, result, history);
+    if (!again || result.IsNull() || result.IsSame(root) ||
+        !facesMergeBroke(root, result, history).empty()) {
       return PK_ERROR_bad_value;
     }
   }

@@ -34,7 +34,9 @@ TEST(MergeCorpusTest, ReadPartsMergeAsTheLibraryMergesThemWhole) {
 
 // A milled part's two chamfers grown over in turn, each followed by a merge: the second,
 // of a body merged before, only round what the deletion changed. Each gives what merging a
-// copy of the body, never merged, gives.
+// copy of the body, never merged, gives, and what the library's whole merge gives: that
+// leaves a curve of three faces a period away each time, and they are merged again with those
+// faces' edges and vertices kept.
 TEST(MergeCorpusTest, FaceDeletionsOfAReadPartMergeAsACopyMergedWholeDoes) {
   std::string file;
   for (const std::string& path : fixtures::corpusSteps("milled")) {
@@ -47,7 +49,9 @@ TEST(MergeCorpusTest, FaceDeletionsOfAReadPartMergeAsACopyMergedWholeDoes) {
   ASSERT_EQ(bodies.size(), 1u);
   // The chamfers by their middles: one the full height of a corner, one along a rib's top.
   const double middles[2][3] = {{-0.01838, -0.038, 0.048}, {-0.0309, -0.0105, 0.037}};
-  for (const auto& at : middles) {
+  const int breaking[2] = {3, 3};
+  for (int k = 0; k < 2; ++k) {
+    const double* at = middles[k];
     const PK_FACE_t chamfer = fixtures::faceAt(bodies[0], at[0], at[1], at[2]);
     ASSERT_NE(chamfer, 0);
     int n = 0;
@@ -56,15 +60,24 @@ TEST(MergeCorpusTest, FaceDeletionsOfAReadPartMergeAsACopyMergedWholeDoes) {
                              &n, &made, nullptr),
               PK_ERROR_no_errors);
     PK_MEMORY_free(made);
+    int broken = -1;
+    const std::vector<fixtures::FaceSummary> expected =
+        fixtures::libraryMergeKeepingBrokenSummaries(bodies[0], &broken);
+    EXPECT_EQ(broken, breaking[k]);
     // A copy is not known merged: it is merged over the whole body.
     PK_BODY_t copy = 0;
     ASSERT_EQ(PK_ENTITY_copy(bodies[0], &copy), PK_ERROR_no_errors);
     ASSERT_EQ(PK_TOPOL_delete_redundant(bodies[0]), PK_ERROR_no_errors);
     ASSERT_EQ(PK_TOPOL_delete_redundant(copy), PK_ERROR_no_errors);
-    EXPECT_EQ(fixtures::summaryDifference(fixtures::faceSummaries(bodies[0]),
-                                          fixtures::faceSummaries(copy), 1e-12),
-              "");
+    const std::vector<fixtures::FaceSummary> merged = fixtures::faceSummaries(bodies[0]);
+    EXPECT_EQ(fixtures::summaryDifference(merged, fixtures::faceSummaries(copy), 1e-12), "");
+    EXPECT_EQ(fixtures::summaryDifference(merged, expected, 1e-12), "");
     ASSERT_EQ(PK_ENTITY_delete(1, &copy), PK_ERROR_no_errors);
+    int faults = -1;
+    PK_check_fault_t* found = nullptr;
+    ASSERT_EQ(PK_BODY_check(bodies[0], nullptr, &faults, &found), PK_ERROR_no_errors);
+    PK_MEMORY_free(found);
+    EXPECT_EQ(faults, 0);
   }
 }
 

@@ -707,8 +707,8 @@ class PlaneSparingUnifier : public ShapeUpgrade_UnifySameDomain {
 // face replaced by its image, placed where the first face merged into it stood. result is
 // root when nothing merged. maps, when given, are root's faces on each edge and at each
 // vertex. edgesMerged, when given, says whether the unifier joined edges. False when the
-// unifier failed, or (with strict) changed a shape it was to keep. alsoKeep, when given, are
-// edges and vertices of the region kept too.
+// unifier failed, or (with strict) changed a shape shared with a face outside the region.
+// alsoKeep, when given, are edges and vertices of the region kept too.
 bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
                    const RootMaps* maps, const Around* around, TopoDS_Shape& result,
                    Handle(BRepTools_History) & history, MergeTrace* trace,
@@ -737,16 +737,17 @@ bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
       TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, own.facesAt);
       maps = &own;
     }
-    TopTools_MapOfShape keep;
+    TopTools_MapOfShape shared;
     auto keepShared = [&](const TopTools_IndexedDataMapOfShapeListOfShape& facesOf) {
       for (int i = 1; i <= facesOf.Extent(); ++i) {
         bool inside = false, outside = false;
         for (const TopoDS_Shape& f : facesOf(i)) (region.Contains(f) ? inside : outside) = true;
-        if (inside && outside) keep.Add(facesOf.FindKey(i));
+        if (inside && outside) shared.Add(facesOf.FindKey(i));
       }
     };
     keepShared(maps->facesAt);
     keepShared(maps->facesOn);
+    TopTools_MapOfShape keep = shared;
     if (alsoKeep) {
       for (TopTools_MapOfShape::Iterator it(*alsoKeep); it.More(); it.Next()) keep.Add(it.Value());
     }
@@ -769,7 +770,7 @@ bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
     if (merged.IsSame(piece)) return true;
     if (strict) {
       // A repair of a shared edge or vertex would reach faces outside the region too.
-      for (TopTools_MapOfShape::Iterator it(keep); it.More(); it.Next()) {
+      for (TopTools_MapOfShape::Iterator it(shared); it.More(); it.Next()) {
         if (history->IsRemoved(it.Value()) || !history->Modified(it.Value()).IsEmpty())
           return false;
       }
@@ -1029,7 +1030,7 @@ bool mergeAtEdges(const TopoDS_Shape& root, const std::vector<TopoDS_Shape>& edg
 }
 
 bool mergeWhole(const TopoDS_Shape& root, TopoDS_Shape& result,
-                Handle(BRepTools_History) & history) {
+                Handle(BRepTools_History) & history, const TopTools_MapOfShape* keep) {
   if (!plainSolid(root)) return false;
   RootMaps maps;
   TopTools_IndexedDataMapOfShapeListOfShape edgesAt;
@@ -1068,7 +1069,7 @@ bool mergeWhole(const TopoDS_Shape& root, TopoDS_Shape& result,
   bool edgesMerged = false;
   const TopTools_IndexedMapOfShape none;
   if (!unifyAndPlace(root, region, &maps, nullptr, result, history, nullptr, none, true,
-                     &edgesMerged))
+                     &edgesMerged, keep))
     return false;
   if (!edgesMerged) return true;
   // After joining edges the unifier settles the shells' faces again, which may reorder them;

@@ -6,6 +6,7 @@
 // whole merge's result without the unifier's work on the rest of the body.
 
 #include <BRepTools_History.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <vector>
@@ -47,9 +48,11 @@ struct MergeTrace {
 // the faces that may merge across an edge or whose edges may merge at a vertex go to it, with
 // the edges and vertices they share with the other faces kept. False when root is not a solid
 // whose shells hold only faces, or when the merge would reach past those faces; result is
-// then left alone. result is root itself when nothing merged.
+// then left alone. result is root itself when nothing merged. keep, when given, are edges and
+// vertices of root the merge keeps, as the unifier keeps its kept shapes.
 [[nodiscard]] bool mergeWhole(const TopoDS_Shape& root, TopoDS_Shape& result,
-                              Handle(BRepTools_History) & history);
+                              Handle(BRepTools_History) & history,
+                              const TopTools_MapOfShape* keep = nullptr);
 
 // Merges, in root (a solid), the two faces at each of the edges when they lie on one surface,
 // and then the two edges left at each end of such an edge when they lie on one curve: only
