@@ -107,11 +107,14 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
   const double slack = 1e-6 * std::fabs(b) + 2.0 * std::fabs(again - b);
   if (off <= slack) return true;
   // The change is such a measure too: the faces two closed solids differ by bound a volume of
-  // their own, the same about any point; measured about the origin, its quadrature error
-  // shows (a torus cap through a round's tip puts it far above the tolerance). Faces that do
-  // not close (a result gone wrong) disagree by any amount: the allowance stops at a small
-  // share of the tool.
-  const double quadrature = 2.0 * std::fabs(volumeBehind(differing) - change);
+  // their own, the same about any point; measured again about the middle of those faces, its
+  // error shows (a torus cap through a round's tip, its edges' curves parting by their
+  // tolerance, puts it far above the tolerance). Faces that do not close (a result gone wrong)
+  // disagree by any amount: the allowance stops at a small share of the tool. Measured there
+  // without quadrature where no face needs it: the library's would cost more than the boolean.
+  double elsewhere = 0.0;
+  if (!volumeBehindFromTheirMiddle(differing, elsewhere)) elsewhere = volumeBehind(differing);
+  const double quadrature = 2.0 * std::fabs(elsewhere - change);
   return off <= slack + std::min(quadrature, 1e-4 * std::fabs(b));
 }
 
@@ -121,8 +124,8 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
 // a large part even by quadrature. A volume that needs quadrature is trusted only when
 // measured about two points (the faces taken in either order) it comes out positive both
 // times and nearly the same. The rays cost about the square of the faces, the quadrature
-// their number times a torus's or spline's dear measure: below some hundred faces the
-// rays are the cheaper (a 41-face turned part of tori measured three times the cost). Before
+// their number times a spline's dear measure: below some hundred faces the rays are the
+// cheaper (a 41-face turned part measured by quadrature took three times the cost). Before
 // either, a plane face on the side of the solid's box tells it at the cost of the boxes, which
 // are kept: most machined parts have one.
 constexpr int kFewestFacesForQuadrature = 128;
@@ -138,6 +141,8 @@ bool outwards(const TopoDS_Shape& shape) {
     std::vector<TopoDS_Shape> faces = facesOf(shape);
     double volume = 0.0;
     if (volumeBehindWithoutQuadrature(faces, volume)) {
+      // Inside out is told as surely: the rays would only find it again.
+      if (volume < 0.0) return false;
       positive = volume > 0.0;
     } else if (const int facing = facingAtItsBox(shape); facing != 0) {
       // Inside out is told as surely: the rays would only find it again.

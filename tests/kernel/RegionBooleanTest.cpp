@@ -415,15 +415,17 @@ PK_BODY_t makeCrossBar(double y, double z, double r, double x0, double x1) {
   return bar;
 }
 
-// A torus about a vertical axis at (x, y, z).
-PK_BODY_t makeRing(double x, double y, double z, double major, double minor) {
-  const PK_AXIS2_sf_t basis = axesAt(x, y, z);
+// A torus about an axis through (x, y, z), vertical unless given.
+PK_BODY_t makeRing(double x, double y, double z, double major, double minor,
+                   PK_VECTOR1_t axis = PK_VECTOR1_t{{0, 0, 1}},
+                   PK_VECTOR1_t ref = PK_VECTOR1_t{{1, 0, 0}}) {
+  const PK_AXIS2_sf_t basis = axesAt(x, y, z, axis, ref);
   PK_BODY_t ring = 0;
   EXPECT_EQ(PK_BODY_create_solid_torus(major, minor, &basis, &ring), PK_ERROR_no_errors);
   return ring;
 }
 
-// The change is measured on the faces that differ: planes, cylinders, cones and spheres
+// The change is measured on the faces that differ: planes, cylinders, cones, spheres and tori
 // without the library's quadrature, other faces by the library about the same point, so that
 // a measure mixing both still closes.
 TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
@@ -431,6 +433,9 @@ TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
   const double frustum = kPi * 0.3 / 3.0 * (0.4 * 0.4 + 0.4 * 0.25 + 0.25 * 0.25);
   // Two crossing cylinders of radius r share 16 r^3 / 3.
   const double crossed = 16.0 * 0.3 * 0.3 * 0.3 / 3.0;
+  // A ring of radii 0.5 and 0.2 centred on the top face: half of it stands out (2 pi^2 R r^2 / 2),
+  // cut off along circles of constant v when upright, of constant u when lying on its side.
+  const double halfRing = kPi * kPi * 0.5 * 0.2 * 0.2;
   struct Case {
     const char* what;
     std::function<PK_BODY_t()> part;
@@ -452,7 +457,15 @@ TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
       {"ball taken out of the middle", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_none,
        [] { return makeBall(2, 1, 0.5, 0.25); }, -4.0 / 3.0 * kPi * 0.25 * 0.25 * 0.25, false},
       {"ring taken out of the middle", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_none,
-       [] { return makeRing(2, 1, 0.5, 0.3, 0.1); }, -2.0 * kPi * kPi * 0.3 * 0.1 * 0.1, true},
+       [] { return makeRing(2, 1, 0.5, 0.3, 0.1); }, -2.0 * kPi * kPi * 0.3 * 0.1 * 0.1, false},
+      {"upright ring half sunk, united", farHoledBlock, PK_boolean_unite, PK_boolean_glue_none,
+       [] { return makeRing(1.5, 1, 1, 0.5, 0.2); }, halfRing, false},
+      {"upright ring half sunk, taken out", farHoledBlock, PK_boolean_subtract,
+       PK_boolean_glue_none, [] { return makeRing(1.5, 1, 1, 0.5, 0.2); }, -halfRing, false},
+      {"ring on its side half sunk, united", farHoledBlock, PK_boolean_unite,
+       PK_boolean_glue_none,
+       [] { return makeRing(1.5, 1, 1, 0.5, 0.2, PK_VECTOR1_t{{1, 0, 0}}, PK_VECTOR1_t{{0, 1, 0}}); },
+       halfRing, false},
       // The walls meet along curves whose parameter curves are splines.
       {"bar bored across a through hole",
        [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); }, PK_boolean_subtract,

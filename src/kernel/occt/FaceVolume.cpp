@@ -17,6 +17,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <NCollection_DataMap.hxx>
 #include <TopExp_Explorer.hxx>
@@ -64,18 +65,22 @@ double sinc(double x) { return std::fabs(x) < 1.0e-4 ? 1.0 - x * x / 6.0 : std::
 // parameter domain of (S - at) . (Su x Sv); by Green's theorem that is the integral of G dv
 // along the boundary's curves in the parameters, where dG/du is the integrand. On a plane the
 // integrand is the constant height of the point below it; on a cylinder it depends on u
-// only. A cone or sphere, and curves other than a line (or a circle in a plane), are
-// integrated along the curve by Gauss-Legendre.
+// only. On a torus a line of constant u is integrated in closed form and one of constant v
+// adds nothing. A cone or sphere, and curves other than those lines (or a circle in a
+// plane), are integrated along the curve by Gauss-Legendre.
 struct Integrand {
-  enum class Kind { plane, cylinder, cone, sphere } kind = Kind::plane;
+  enum class Kind { plane, cylinder, cone, sphere, torus } kind = Kind::plane;
   // q = the surface's origin - the point, in its axes; s = +1 for right-handed axes, -1 else.
   double d = 0.0, s = 1.0, radius = 0.0, qx = 0.0, qy = 0.0, qz = 0.0;
   double sine = 0.0, cosine = 1.0;  // of a cone's half-angle
+  double minor = 0.0;                // a torus's; radius is its major radius
 
   // Plane: S = O + u X + v Y, integrand d = (O - at) . (X x Y).
   // Cylinder: S = C + R e(u) + v Z, e(u) = cos u X + sin u Y: s R (q . e(u) + R).
   // Cone: S = C + (R + v sin a) e(u) + v cos a Z: s (R + v sin a) (cos a (q . e(u) + R) - qz sin a).
   // Sphere: S = C + R (cos v e(u) + sin v Z): s R^2 cos v (cos v (q . e(u)) + qz sin v + R).
+  // Torus: S = C + (R + r cos v) e(u) + r sin v Z:
+  //   s r (R + r cos v) (cos v (q . e(u)) + qz sin v + R cos v + r).
   double primitive(double u, double v) const {
     const double su = std::sin(u), cu = std::cos(u);
     const double turned = qx * su - qy * cu;  // integral of q . e(u) du
@@ -90,8 +95,26 @@ struct Integrand {
         const double cv = std::cos(v);
         return s * radius * radius * cv * (cv * turned + (qz * std::sin(v) + radius) * u);
       }
+      case Kind::torus: {
+        const double cv = std::cos(v);
+        return s * minor * (radius + minor * cv) *
+               (cv * turned + (qz * std::sin(v) + radius * cv + minor) * u);
+      }
     }
     return 0.0;
+  }
+
+  // The integral of G dv along v from v0 to v1 at constant u on a torus: G is
+  // s r (R + r cos v) (A cos v + B sin v + C), a trigonometric polynomial of degree two in v.
+  double torusAlongV(double u, double v0, double v1) const {
+    const double a = qx * std::sin(u) - qy * std::cos(u) + radius * u, b = qz * u, c = minor * u;
+    const double s0 = std::sin(v0), s1 = std::sin(v1), c0 = std::cos(v0), c1 = std::cos(v1);
+    const double cosines = s1 - s0, sines = c0 - c1, span = v1 - v0;
+    const double squares = 0.5 * span + 0.25 * (std::sin(2.0 * v1) - std::sin(2.0 * v0));
+    const double products = 0.5 * (s1 * s1 - s0 * s0);
+    return s * minor *
+           ((radius * a + minor * c) * cosines + radius * b * sines + radius * c * span +
+            minor * a * squares + minor * b * products);
   }
 };
 
@@ -125,6 +148,12 @@ bool integrandOf(const TopoDS_Face& face, const gp_Pnt& at, Integrand& out) {
     const Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(surface);
     ax = sphere->Position();
     out.radius = sphere->Radius();
+  } else if (type == STANDARD_TYPE(Geom_ToroidalSurface)) {
+    out.kind = Integrand::Kind::torus;
+    const Handle(Geom_ToroidalSurface) torus = Handle(Geom_ToroidalSurface)::DownCast(surface);
+    ax = torus->Position();
+    out.radius = torus->MajorRadius();
+    out.minor = torus->MinorRadius();
   } else {
     return false;
   }
@@ -164,7 +193,9 @@ double alongByGauss(const Integrand& g, const Handle(Geom2d_Curve) & curve, doub
   for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
     const double a = breaks[k], b = breaks[k + 1];
     const gp_Pnt2d to = on.Value(b);
-    const double turn = std::fabs(to.X() - from.X());
+    // A torus's integrand turns with v as much as with u.
+    const double turn = std::fabs(to.X() - from.X()) +
+                        (g.kind == Integrand::Kind::torus ? std::fabs(to.Y() - from.Y()) : 0.0);
     from = to;
     const int pieces =
         g.kind == Integrand::Kind::plane ? 1 : 1 + static_cast<int>(turn / (0.125 * M_PI));
@@ -183,6 +214,14 @@ double alongByGauss(const Integrand& g, const Handle(Geom2d_Curve) & curve, doub
   return sum;
 }
 
+// A line along one of the parameters, the other's drift below rounding.
+constexpr double kIso = 1.0e-12;
+bool isoLine(const Handle(Geom2d_Curve) & curve) {
+  if (curve->DynamicType() != STANDARD_TYPE(Geom2d_Line)) return false;
+  const gp_Dir2d w = Handle(Geom2d_Line)::DownCast(curve)->Lin2d().Direction();
+  return std::fabs(w.X()) <= kIso || std::fabs(w.Y()) <= kIso;
+}
+
 // The volume of the cone from at to the face without the library's quadrature; false when
 // the surface is not one of Integrand's.
 bool closedFormVolume(const TopoDS_Face& face, const gp_Pnt& at, double& volume) {
@@ -190,6 +229,7 @@ bool closedFormVolume(const TopoDS_Face& face, const gp_Pnt& at, double& volume)
   if (!integrandOf(face, at, g)) return false;
   const bool plane = g.kind == Integrand::Kind::plane;
   const bool cylinder = g.kind == Integrand::Kind::cylinder;
+  const bool torus = g.kind == Integrand::Kind::torus;
   double sum = 0.0;
   bool any = false;
   const auto add = [&](const Handle(Geom2d_Curve) & curve, double first, double last,
@@ -206,6 +246,14 @@ bool closedFormVolume(const TopoDS_Face& face, const gp_Pnt& at, double& volume)
         const double k = sinc(0.5 * wu * span);
         along = g.s * g.radius * wv * span *
                 (k * (g.qx * std::sin(um) - g.qy * std::cos(um)) + g.radius * um);
+      }
+    } else if (torus && isoLine(curve)) {
+      const gp_Lin2d line = Handle(Geom2d_Line)::DownCast(curve)->Lin2d();
+      const double wv = line.Direction().Y();
+      if (std::fabs(wv) > kIso) {
+        const gp_Pnt2d& at = line.Location();
+        const double u = at.X() + line.Direction().X() * 0.5 * (first + last);
+        along = g.torusAlongV(u, at.Y() + wv * first, at.Y() + wv * last);
       }
     } else if (plane && curve->DynamicType() == STANDARD_TYPE(Geom2d_Circle)) {
       const gp_Circ2d circle = Handle(Geom2d_Circle)::DownCast(curve)->Circ2d();
@@ -245,11 +293,18 @@ double libraryVolume(const TopoDS_Face& face, const gp_Pnt& at) {
 }
 
 
-// The volume behind the faces about one point of theirs; false when a face has no surface,
+// Where the faces are measured from: the first vertex of theirs, or the mean of their
+// vertices as the library's walk meets them (where it measures a shape from).
+enum class From { firstVertex, middle };
+
+// The volume behind the faces about a point of theirs; false when a face has no surface,
 // or needs the library's quadrature and quadrature is not allowed.
-bool measureBehind(const std::vector<TopoDS_Shape>& faces, bool quadrature, double& volume) {
+bool measureBehind(const std::vector<TopoDS_Shape>& faces, bool quadrature, double& volume,
+                   From from = From::firstVertex) {
   gp_Pnt at;
   bool placed = false;
+  gp_XYZ middle(0.0, 0.0, 0.0);
+  int vertices = 0;
   for (const TopoDS_Shape& face : faces) {
     TopLoc_Location location;
     if (face.ShapeType() != TopAbs_FACE || BRep_Tool::Surface(TopoDS::Face(face), location).IsNull())
@@ -259,7 +314,10 @@ bool measureBehind(const std::vector<TopoDS_Shape>& faces, bool quadrature, doub
       at = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current()));
       placed = true;
     }
+    for (; from == From::middle && vertex.More(); vertex.Next(), ++vertices)
+      middle += BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())).XYZ();
   }
+  if (vertices > 0) at = gp_Pnt(middle / vertices);
   double sum = 0.0;
   for (const TopoDS_Shape& shape : faces) {
     const TopoDS_Face& face = TopoDS::Face(shape);
@@ -283,6 +341,10 @@ double volumeBehindQuick(const std::vector<TopoDS_Shape>& faces) {
 
 bool volumeBehindWithoutQuadrature(const std::vector<TopoDS_Shape>& faces, double& volume) {
   return measureBehind(faces, false, volume);
+}
+
+bool volumeBehindFromTheirMiddle(const std::vector<TopoDS_Shape>& faces, double& volume) {
+  return measureBehind(faces, false, volume, From::middle);
 }
 
 double volumeBehind(const std::vector<TopoDS_Shape>& faces) {

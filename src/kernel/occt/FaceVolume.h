@@ -15,8 +15,10 @@ namespace fr::kernel::occt {
 [[nodiscard]] double volumeBehind(const std::vector<TopoDS_Shape>& faces);
 
 // volumeBehind, faces that do not close measured together, with a plane bounded by lines and
-// circles and a cylinder bounded by lines in its parameters worked out in closed form about
-// one point of the faces; the other faces are measured by the library about that same point.
+// circles, a cylinder bounded by lines in its parameters and a torus bounded by lines along
+// them worked out in closed form about one point of the faces, other curves on those and on
+// cones and spheres by Gauss-Legendre; the other faces are measured by the library about that
+// same point.
 // The two agree to rounding where the library's quadrature is exact (lines on a plane) and
 // to its quadrature's error elsewhere; a face the library measures costs it hundreds of
 // thousands of instructions. For the checks that compare volumes within a tolerance.
@@ -26,6 +28,12 @@ namespace fr::kernel::occt {
 // when one does, or a face has no surface.
 [[nodiscard]] bool volumeBehindWithoutQuadrature(const std::vector<TopoDS_Shape>& faces,
                                                  double& volume);
+
+// volumeBehindWithoutQuadrature measured about the mean of the faces' vertices, the point the
+// library measures a shape from: faces that do not close quite (edges whose curves on their
+// two faces part by their tolerance) come out differently about the two points.
+[[nodiscard]] bool volumeBehindFromTheirMiddle(const std::vector<TopoDS_Shape>& faces,
+                                               double& volume);
 
 // The faces that differ between a and b, each face of b reversed: the volume behind them is
 // what a's volume exceeds b's by, when both close. A face of a on the same surface as a face
