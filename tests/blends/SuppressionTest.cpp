@@ -375,6 +375,38 @@ TEST_F(BlendSuppression, ChainsWhoseBlendsTouchGoTogether) {
   }
 }
 
+// Face deletion grows the faces a chain's blends stand on over the blends; it never fills the
+// pocket they stand in. A pocket's rounds and its chamfered rim (the chamfer resting on the
+// upright rounds) touch, and as one removal the library fills the whole pocket: that is
+// taken back, and chain by chain they leave the pocket sharp, as the rounds alone do without
+// a rim: l * w * depth out of the block, floor, four walls and the top's opening.
+TEST_F(BlendSuppression, ADeletionThatFillsThePocketOfItsBlendsIsTakenBack) {
+  constexpr double kL = 0.0405, kW = 0.013, kDepth = 0.008, kR = 0.005, kRim = 0.002;
+  constexpr double kBlockZ = 0.02;
+  for (const double rim : {kRim, 0.0}) {
+    SCOPED_TRACE(rim);
+    Recognised r;
+    const fixtures::BlendPart part =
+        fixtures::makeRoundedPocketBlock(kDx, kDy, kBlockZ, kL, kW, kDepth, kR, rim);
+    ASSERT_NE(part.body, 0);
+    ASSERT_NO_FATAL_FAILURE(Recognise(part.body, r));
+    ASSERT_GT(r.chains.num_entry(), 0);
+    CflSuppressor suppressor{CflSuppressionControls()};
+    EXPECT_EQ(suppressor.SuppressTouchingGroups(part.body, r.chains), 0);
+    suppressor.SuppressChains(part.body, r.chains, 0);
+    for (int i = 0; i < r.chains.num_entry(); ++i) EXPECT_TRUE(r.chains[i]->IsSuppressed()) << i;
+    const BodyState after = StateOf(part.body);
+    EXPECT_TRUE(after.valid);
+    EXPECT_EQ(after.faces, 11);
+    EXPECT_NEAR(after.volume, kDx * kDy * kBlockZ - kL * kW * kDepth, kVolumeTol);
+    PK_TOKEN_t enclosure = 0;
+    const PK_VECTOR_t floorMiddle = {{kDx / 2, kDy / 2, kBlockZ - kDepth}};
+    ASSERT_EQ(PK_BODY_contains_vector(part.body, floorMiddle, &enclosure, nullptr),
+              PK_ERROR_no_errors);
+    EXPECT_EQ(enclosure, PK_enclosure_on);
+  }
+}
+
 // A removal the modelling library refused is not tried again with its tolerance widened: the
 // faces cost what the plain removal alone costs. A block's top face has no neighbours that
 // could grow over it, which the library refuses.

@@ -12,7 +12,9 @@
 #include "features/CflGeom.h"
 #include "kernel/fr_kernel_budget.h"
 #include "kernel/fr_kernel_facedelete.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MilRollback.h"
 #include "modeler/operations/mil_utilities.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -383,9 +385,21 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
   const std::vector<int> around = FacesAround(faces);
   const auto ranOut = m_outOfWork.find(chain);
   if (ranOut != m_outOfWork.end() && ranOut->second == around) return 0;
+  if (std::binary_search(m_supportsLost.begin(), m_supportsLost.end(), around)) return 0;
+  const std::vector<FRPosition> onSupports = SupportPoints(body, chain, faces);
+  // Without a mark to go back to (the session keeps none) a deletion stays as it came.
+  MilRollback mark;
+  const bool marked = !onSupports.empty() && mark.SetMark(MOD_BODY(body)) == 1;
   const int stops = FR_KERNEL_ask_budget_stops();
-  const int result = DeleteFaces(body, faces);
+  int result = DeleteFaces(body, faces);
   if (!result && FR_KERNEL_ask_budget_stops() != stops) m_outOfWork[chain] = around;
+  if (result && marked && !StillOnBody(body, onSupports)) {
+    result = 0;
+    (void)mark.Rollback(MOD_BODY(body));
+    m_supportsLost.insert(
+        std::upper_bound(m_supportsLost.begin(), m_supportsLost.end(), around), around);
+  }
+  if (marked) (void)mark.DeleteMark(MOD_BODY(body));
   if (result) {
     m_knownEdges.remove(edges);
     m_currentFaces.clear();
@@ -396,6 +410,43 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
     UpdateSuppressedChain(body, chain);
   }
   return result;
+}
+
+std::vector<FRPosition> CflSuppressor::SupportPoints(int body, CflChain* chain,
+                                                   const AFRList<int>& faces) {
+  std::vector<FRPosition> points;
+  AFRList<int> supports;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    const CflFeatureData* data = features[i] ? features[i]->GetFeatureData() : nullptr;
+    if (!data) continue;
+    for (const AFRList<int>* side : {&data->GetSpringFaces1(), &data->GetSpringFaces2()}) {
+      for (int j = 0; j < side->num_entry(); ++j) {
+        const int face = (*side)[j];
+        if (face == 0 || faces.find(face) || supports.find(face)) continue;
+        // A support an earlier suppression took away is no face of the body now.
+        PK_BODY_t owner = PK_ENTITY_null;
+        if (PK_FACE_ask_body(face, &owner) != PK_ERROR_no_errors || owner != body) continue;
+        supports.add(face);
+        const MILReturn<FRPosition> point = MILFace(face).GetPointOnFace();
+        if (point.GetStatus() == MIL_STATUS_OK) points.push_back(point.GetValue());
+      }
+    }
+  }
+  return points;
+}
+
+int CflSuppressor::StillOnBody(int body, const std::vector<FRPosition>& points) {
+  const MOD_BODY model(body);
+  for (const FRPosition& point : points) {
+    mil_point_containment containment = mil_point_inside;
+    MODENT_LIST entities;
+    if (!model.GetPointContainment(point, containment, entities) ||
+        containment != mil_point_on_boundary) {
+      return 0;
+    }
+  }
+  return 1;
 }
 
 std::vector<int> CflSuppressor::FacesAround(const AFRList<int>& faces) {

@@ -7,8 +7,10 @@
 // surfaces instead. Every sharp edge a suppression restores is recorded as a CflEdgeFeature
 // in the suppressed feature's tree data.
 //
-// No rollback mark is set: a chain deleted stays deleted when a later one fails. A failed
-// kernel deletion leaves the body as it was. What was suppressed is read afterwards from
+// A chain deleted stays deleted when a later one fails. A failed kernel deletion leaves the
+// body as it was, and so does one that left a face the blends stand on off the body's
+// boundary (the library filled the pocket of a pocket's rounds, say), taken back to a mark
+// when the session keeps marks. What was suppressed is read afterwards from
 // the chains' and features' suppressed flags; the entry functions (CflSuppressChamfils,
 // CflSuppressClusters) report success whatever the outcome.
 //
@@ -19,6 +21,7 @@
 
 #include "base/FRExport.h"
 #include "base/containers/AFRList.h"
+#include "base/geometry/FRPosition.h"
 #include "blends/CflControls.h"
 
 #include <map>
@@ -78,6 +81,14 @@ class FR_API CflSuppressor {
   // 1 when the kernel deleted the faces (healing, else blend deletion, as the controls
   // allow).
   int DeleteFaces(int body, const AFRList<int>& faces);
+  // A point inside each face a blend of the chain stands on, the faces given and faces gone
+  // from the body left out. Growing the supports over the blends keeps every such point on
+  // the body's boundary; a deletion that leaves one inside or outside filled or cut away
+  // more than the blends (a pocket filled along with its rounds).
+  static std::vector<FRPosition> SupportPoints(int body, CflChain* chain,
+                                               const AFRList<int>& faces);
+  // 1 when every point lies on the body's boundary.
+  static int StillOnBody(int body, const std::vector<FRPosition>& points);
   // The faces and every face sharing an edge with one, sorted.
   static std::vector<int> FacesAround(const AFRList<int>& faces);
   // The cliff suppressor's answer; 0 when it threw.
@@ -130,6 +141,9 @@ class FR_API CflSuppressor {
   // Chains whose face removal ran out of work, with their faces and the faces round them
   // then: while those stay, a later pass would only run out the same way.
   std::map<const CflChain*, std::vector<int>> m_outOfWork;
+  // The faces round deletions taken back for losing a support, sorted: the same faces go
+  // the same way again.
+  std::vector<std::vector<int>> m_supportsLost;
 };
 
 // Puts a mitre chain whose spring coedges are broken before the one chain that mitres into
