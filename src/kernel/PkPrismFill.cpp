@@ -611,3 +611,19 @@ PK_ERROR_code_t FR_KERNEL_FACE_ask_prism_never_closes(int n_faces, const PK_FACE
     return PK_ERROR_no_errors;
   });
 }
+
+PK_ERROR_code_t FR_KERNEL_FACE_ask_notch_shape(int n_faces, const PK_FACE_t* faces_in,
+                                               PK_LOGICAL_t* notch) {
+  return guarded([&] {
+    if (!notch) return PK_ERROR_null_arg;
+    *notch = PK_LOGICAL_false;
+    BodyEntities selected;
+    const PK_ERROR_code_t err = resolveInOneBody(n_faces, faces_in, Kind::face, selected);
+    if (err != PK_ERROR_no_errors) return err;
+    const BodyView& v = *selected.view;
+    if (v.bodyType != PK_BODY_type_solid || lacksGeometry(v)) return PK_ERROR_no_errors;
+    Notch shape;
+    if (notchShape(v, selected.indices, shape)) *notch = PK_LOGICAL_true;
+    return PK_ERROR_no_errors;
+  });
+}
