@@ -696,8 +696,10 @@ bool KernelSolidUnpaired(const AFR_ATOMIC_FEATURE* feature) {
     break;
   }
   if (prismatic) {
+    // Each face once, as the kernel takes them.
     std::vector<PK_FACE_t> tags;
-    for (const MOD_FACE& f : created) tags.push_back(f.data());
+    for (const MOD_FACE& f : created)
+      if (std::find(tags.begin(), tags.end(), f.data()) == tags.end()) tags.push_back(f.data());
     PK_LOGICAL_t notch = PK_LOGICAL_true;
     if (FR_KERNEL_FACE_ask_notch_shape(static_cast<int>(tags.size()), tags.data(), &notch) !=
             PK_ERROR_no_errors ||
