@@ -595,19 +595,41 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_prism_fill(int n_faces, const PK_FACE_t* fac
   return handOutFill(n_faces, faces_in, prism::prismSolid, solid, n, faces, sources);
 }
 
-PK_ERROR_code_t FR_KERNEL_FACE_ask_prism_never_closes(int n_faces, const PK_FACE_t* faces_in,
-                                                      PK_LOGICAL_t* never) {
+namespace {
+
+// What ask tells of the faces (view indices) of one solid with geometry; false for others.
+template <typename Ask>
+PK_ERROR_code_t askOfSolidFaces(int n_faces, const PK_FACE_t* faces_in, PK_LOGICAL_t* answer,
+                                Ask&& ask) {
   return guarded([&] {
-    if (!never) return PK_ERROR_null_arg;
-    *never = PK_LOGICAL_false;
+    if (!answer) return PK_ERROR_null_arg;
+    *answer = PK_LOGICAL_false;
     BodyEntities selected;
     const PK_ERROR_code_t err = resolveInOneBody(n_faces, faces_in, Kind::face, selected);
     if (err != PK_ERROR_no_errors) return err;
     const BodyView& v = *selected.view;
     if (v.bodyType != PK_BODY_type_solid || lacksGeometry(v)) return PK_ERROR_no_errors;
-    prism::Layout lay;
-    if (prism::closingOf(v, selected.indices, lay) == prism::Closing::never)
-      *never = PK_LOGICAL_true;
+    if (ask(v, selected.indices)) *answer = PK_LOGICAL_true;
     return PK_ERROR_no_errors;
   });
+}
+
+}  // namespace
+
+PK_ERROR_code_t FR_KERNEL_FACE_ask_prism_never_closes(int n_faces, const PK_FACE_t* faces_in,
+                                                      PK_LOGICAL_t* never) {
+  return askOfSolidFaces(n_faces, faces_in, never,
+                         [](const BodyView& v, const std::vector<int>& walls) {
+                           prism::Layout lay;
+                           return prism::closingOf(v, walls, lay) == prism::Closing::never;
+                         });
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_ask_notch_shape(int n_faces, const PK_FACE_t* faces_in,
+                                               PK_LOGICAL_t* notch) {
+  return askOfSolidFaces(n_faces, faces_in, notch,
+                         [](const BodyView& v, const std::vector<int>& walls) {
+                           Notch shape;
+                           return notchShape(v, walls, shape);
+                         });
 }

@@ -24,3 +24,10 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_prism_fill(int n_faces, const PK_FACE_t* fac
 // closer, or the faces are no such walls.
 PK_ERROR_code_t FR_KERNEL_FACE_ask_prism_never_closes(int n_faces, const PK_FACE_t* faces_in,
                                                       PK_LOGICAL_t* never);
+
+// Whether the faces are the walls of a through notch as the notch fill takes them (each wall one
+// loop of four edges, two on caps every wall meets, the walls one chain between two ends): the
+// only faces of planes and cylinders whose solid may close its opening with faces larger than
+// the opening, on the planes round it.
+PK_ERROR_code_t FR_KERNEL_FACE_ask_notch_shape(int n_faces, const PK_FACE_t* faces_in,
+                                               PK_LOGICAL_t* notch);

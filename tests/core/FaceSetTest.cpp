@@ -9,6 +9,7 @@
 #include "core/control/AfrSession.h"
 #include "core/facesets/AfrGenericThrough.h"
 #include "core/facesets/AfrOpenFaceSets.h"
+#include "core/facesets/AfrThroughSlot.h"
 #include "core/facesets/AfrVirtualFaceSets.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
@@ -125,6 +126,26 @@ TEST_F(FaceSetTest, GrooveIsAnOpenSlotAndAGenericThroughSlotNotADepression) {
   ExpectFaceSet(set.get(),
                 {FEA_SLOT, FEA_THROUGH, VOLUME_DEPRESSION, {front}, {back}, inside, tops});
   EXPECT_EQ(set->GetMode(), 4);
+}
+
+// A round pocket 10 mm across and 10 deep whose wall breaks 1 mm through the 3 mm chamfer on
+// the block's front edge: the chamfer's outline dips round the bite, but a wall that winds all
+// round its axis is a pocket's, open to no side, and no through slot or corner slot seen from
+// any face takes it as a wall.
+TEST_F(FaceSetTest, PocketWallBitingAChamferIsNoSlotWall) {
+  body = makeChamferBittenPocketBlock(0.06, 0.04, 0.03, 0.003, 0.03, 0.007, 0.005, 0.01);
+  ASSERT_NE(body, 0);
+  model = Classified(body);
+  ASSERT_TRUE(model);
+  AFR_FACE* wall = At(0.035, 0.007, 0.025);
+  ASSERT_NE(wall, nullptr);
+  ASSERT_TRUE(wall->IsClosed());
+  for (int i = 0; i < model->GetFaceCount(); ++i) {
+    AFR_CLUE_FACESET* raw = nullptr;
+    if (!model->GetFace(i) || thru_slot_faceset(model->GetFace(i), raw) == 0) continue;
+    FaceSet set(raw);
+    EXPECT_EQ(Entries(set->GetSideFaces()).count(wall), 0u) << "seen from face " << i;
+  }
 }
 
 // A 20 x 20 x 10 mm pocket: from the top face's inner loop a generic blind hole, from its floor

@@ -393,6 +393,11 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, AFR_CLUE_FACESET*& out, 
     }
   }
   if (volume == 2) return 0;
+  // A slot or corner slot opens to its side: a wall that winds all round its axis is the
+  // wall of a hole or round pocket, which the run only grazes where it breaks through an edge.
+  for (int i = 0; i < W.num_entry(); ++i) {
+    if (GetListEntry(W, i) && GetListEntry(W, i)->IsClosed()) return 0;
+  }
   if (!fr::core::VolumeTypeAllowed(volume)) return 0;
   if (volume == 1 && fr::core::CurrentPass() == 0 && m == 0) {
     AFR_COEDGE* k = p;

@@ -11,7 +11,9 @@
 #include "core/solids/shapes/AfsShape.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/ModelerFixtures.h"
+#include "fixtures/PartFixtures.h"
 #include "fixtures/SolidsFixtures.h"
+#include "kernel/fr_kernel_prismfill.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLBody.h"
@@ -116,8 +118,28 @@ std::vector<ConstructionCase> ConstructionCases() {
         {{0.01, 0.01, kDz}, SEF2, false}},
        kDx * 0.02 * 0.01,
        0},
+      // Through the plate's thickness and open to its front: the kernel closes it with faces
+      // on the top, the bottom and the front, each larger than its part of the opening.
+      {"notch",
+       [] {
+         const PK_BODY_t b = fr::fixtures::makeBlock(kDx, kDy, kDz);
+         return b && fr::fixtures::cutBox(b, 0.04, -0.01, -0.01, 0.06, 0.03, kDz + 0.01) == 0 ? b
+                                                                                             : 0;
+       }(),
+       FEA_SLOT,
+       FEA_THROUGH,
+       {{{0.04, 0.015, 0.01}, CSF, true},
+        {{0.06, 0.015, 0.01}, CSF, true},
+        {{0.05, 0.03, 0.01}, CSF, true},
+        {{0.08, 0.08, kDz}, SEF1, false},
+        {{0.08, 0.08, 0.0}, SEF2, false},
+        {{0.02, 0.0, 0.01}, SSF, false}},
+       0.02 * 0.03 * kDz,
+       FSC_ID_KERNEL},
   };
 }
+
+constexpr int kNotch = 4;
 
 TEST_F(ConstructionTest, SolidHoldsTheRemovedMaterial) {
   for (const ConstructionCase& c : ConstructionCases()) {
@@ -177,11 +199,10 @@ int TakeSolidFaces(AFR_ATOMIC_FEATURE* f) {
 // (no node gets a solid face), as it would after building it. A solid accepted is not
 // remembered.
 TEST_F(ConstructionTest, KernelSolidTurnedDownIsNotBuiltAgainForThePartAsItIs) {
-  constexpr int kPocket = 2;
-  ConstructionCase c = ConstructionCases()[kPocket];
+  ConstructionCase c = ConstructionCases()[kNotch];
   ASSERT_EQ(c.method, FSC_ID_KERNEL);
-  // The block's bottom: no face of the pocket's solid lies on it.
-  c.nodes.push_back({{0.05, 0.05, 0.0}, SEF1, false});
+  // The plate's back: no face of the notch's solid lies on it.
+  c.nodes.push_back({{0.05, kDy, 0.01}, SSF, false});
   std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
   auto solidFaces = [&f] { return TakeSolidFaces(f.get()); };
   fr::core::RejectionMemo memo;
@@ -194,7 +215,7 @@ TEST_F(ConstructionTest, KernelSolidTurnedDownIsNotBuiltAgainForThePartAsItIs) {
   EXPECT_TRUE(fsc_build_feature_solid(f.get()).isNULL());
   EXPECT_GT(solidFaces(), 0);
 
-  std::unique_ptr<AFR_ATOMIC_FEATURE> accepted = ConstructionFeature(ConstructionCases()[kPocket]);
+  std::unique_ptr<AFR_ATOMIC_FEATURE> accepted = ConstructionFeature(ConstructionCases()[kNotch]);
   MOD_BODY solid = fsc_build_feature_solid(accepted.get(), &memo);
   ASSERT_FALSE(solid.isNULL());
   EXPECT_EQ(memo.Size(), 1);
@@ -243,6 +264,51 @@ TEST_F(ConstructionTest, KernelSolidNoFaceOfWhichCanPairIsNotBuilt) {
     EXPECT_TRUE(fsc_build_feature_solid(f.get()).isNULL());
     EXPECT_EQ(f->GetFscMethod(), FSC_ID_KERNEL);
     EXPECT_EQ(solidFaces(), 0);
+  }
+}
+
+// Walls of planes alone: a 20 mm wide slot 10 deep cut in from the plate's front face and
+// stopped by an end wall opens on the top and the front at once, an opening over two planes
+// that the kernel closes with one curved fill, on neither. The dispatch turns it down without
+// building that solid, as building and pairing it would. The notch through the plate is the
+// one shape of planes whose solid closes its opening with faces on the planes round it, larger
+// than the opening: it is left to the kernel (and built, as the cases above show).
+TEST_F(ConstructionTest, KernelSolidOfPlanesOpenOverTwoPlanesIsNotBuilt) {
+  ConstructionCase slot{"slot stopped by an end wall",
+                        fr::fixtures::makeBlock(kDx, kDy, kDz),
+                        FEA_SLOT,
+                        FEA_BLIND,
+                        {{{0.03, 0.04, 0.015}, CSF, true},
+                         {{0.03, 0.06, 0.015}, CSF, true},
+                         {{0.06, 0.05, 0.015}, CSF, true},
+                         {{0.03, 0.05, 0.01}, CEF, true},
+                         {{0.08, 0.08, kDz}, SEF2, false},
+                         {{0.0, 0.02, 0.01}, SSF, false}},
+                        0.06 * 0.02 * 0.01,
+                        0};
+  ASSERT_NE(slot.body, 0);
+  ASSERT_EQ(fr::fixtures::cutBox(slot.body, -0.01, 0.04, 0.01, 0.06, 0.06, kDz + 0.01), 0);
+  for (const ConstructionCase& c : {slot, ConstructionCases()[kNotch]}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, 0);
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
+    std::vector<PK_FACE_t> walls;
+    for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext())
+      walls.push_back(n->GetPartFace().data());
+    PK_LOGICAL_t notch = PK_LOGICAL_false;
+    ASSERT_EQ(FR_KERNEL_FACE_ask_notch_shape(static_cast<int>(walls.size()), walls.data(), &notch),
+              PK_ERROR_no_errors);
+    EXPECT_EQ(notch == PK_LOGICAL_true, c.method == FSC_ID_KERNEL);
+    if (notch == PK_LOGICAL_true) continue;
+    FSC_KERNL kernel(f.get());
+    ASSERT_EQ(kernel.Build(), 1);
+    EXPECT_EQ(kernel.Check(), 0);
+    MOD_BODY built = kernel.GetSolid();
+    (void)built.delete_body();
+    (void)TakeSolidFaces(f.get());
+    EXPECT_TRUE(fsc_build_feature_solid(f.get()).isNULL());
+    EXPECT_EQ(f->GetFscMethod(), FSC_ID_KERNEL);
+    EXPECT_EQ(TakeSolidFaces(f.get()), 0);
   }
 }
 

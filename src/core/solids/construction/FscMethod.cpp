@@ -670,9 +670,9 @@ constexpr double kOffPlane = 1.0e-5;
 // and that no face of the solid can lie on. The kernel closes each opening of the faces with
 // a face bounded by that opening (a fill, or the surface of the face the opening is a whole
 // loop of), which lies on a plane only when the opening does: some free edges of the created
-// faces on the plane then close a cycle. Only faces that are all planes and cylinders may be
-// closed otherwise, across their openings on the planes round them (a notch between its caps),
-// and are left to the kernel.
+// faces on the plane then close a cycle. Only the walls of a through notch, all planes and
+// cylinders, may be closed otherwise, across their openings on the planes round them, and are
+// left to the kernel.
 bool KernelSolidUnpaired(const AFR_ATOMIC_FEATURE* feature) {
   std::vector<MOD_FACE> created;
   int walked = 0;
@@ -695,7 +695,17 @@ bool KernelSolidUnpaired(const AFR_ATOMIC_FEATURE* feature) {
     prismatic = false;
     break;
   }
-  if (prismatic) return false;
+  if (prismatic) {
+    // Each face once, as the kernel takes them.
+    std::vector<PK_FACE_t> tags;
+    for (const MOD_FACE& f : created)
+      if (std::find(tags.begin(), tags.end(), f.data()) == tags.end()) tags.push_back(f.data());
+    PK_LOGICAL_t notch = PK_LOGICAL_true;
+    if (FR_KERNEL_FACE_ask_notch_shape(static_cast<int>(tags.size()), tags.data(), &notch) !=
+            PK_ERROR_no_errors ||
+        notch == PK_LOGICAL_true)
+      return false;
+  }
   auto isCreated = [&](const MOD_FACE& f) {
     return std::any_of(created.begin(), created.end(),
                        [&](const MOD_FACE& c) { return c.data() == f.data(); });
