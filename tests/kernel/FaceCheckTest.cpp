@@ -165,6 +165,12 @@ TEST_F(FaceCheck, AFaceWithAHoleOrItsOutlineMovedAnswersAsTheWholeFace) {
       {"the outline moved in across two holes", true, 2 * pitch, 0.001, 0, 0.006, 0, false},
       {"that vertex moved out", true, 2 * pitch, 0.007, 0, -0.011, 0, true},
       {"a corner moved in past a hole", true, 0, 0, 0.008, 0.008, 0, false},
+      // Along the outline's side: one edge lengthened and one shortened on their lines.
+      {"a corner moved back out", true, 0.008, 0.008, -0.008, -0.008, 0, true},
+      {"an outline vertex slid along its side", true, 3 * pitch, 0, 0.003, 0, 0, true},
+      {"slid on past the next vertex, its edge run backwards", true, 3 * pitch + 0.003, 0,
+       pitch, 0, 0, false},
+      {"slid back", true, 4 * pitch + 0.003, 0, -pitch - 0.003, 0, 0, true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -175,10 +181,8 @@ TEST_F(FaceCheck, AFaceWithAHoleOrItsOutlineMovedAnswersAsTheWholeFace) {
     expectAnswer(face, step.valid);
   }
   // Each step was checked by the part round its change.
-  EXPECT_EQ(faceChecksOfParts() - partsBefore, 11);
-  // Put right and then unchanged, it passes again without a check of any part.
-  ASSERT_EQ(moveOutlineVertex(sheet, 0.008, 0.008, -0.008, -0.008), 0);
-  EXPECT_EQ(inPlace({face}), std::vector<bool>{true});
+  EXPECT_EQ(faceChecksOfParts() - partsBefore, 15);
+  // Unchanged, it passes again without a check of any part.
   const long parts = faceChecksOfParts();
   EXPECT_EQ(inPlace({face, face}), (std::vector<bool>{true, true}));
   EXPECT_EQ(faceChecksOfParts(), parts);

@@ -14,7 +14,12 @@
 #include <BRepCheck_Shell.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BndLib_Add2dCurve.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -306,17 +311,47 @@ bool loopsApart(const TopoDS_Shape& face) {
   }
 }
 
-// Whether the face as it is now passes the analyser, checked on what the move can have made
-// wrong: its loops that hold a moved vertex, its outer loop, and the loops with an edge whose
-// parameter box meets a box of the moved edges where they were and are. Any other loop lies
-// wholly on one side of each moved edge's sweep, as it did before, and so can neither cross
-// a moved edge nor be passed over by one. A face of few loops is checked whole. On a plane,
+// Whether some piece of the edge's curve on the face has a box near: the box of a long curved
+// edge (a slot of a grille winding round others) holds much the edge never comes near.
+template <typename Near>
+bool piecesNear(const TopoDS_Face& forward, const TopoDS_Shape& edge, const Near& near) {
+  constexpr int kPieces = 16;
+  double first = 0, last = 0;
+  const Handle(Geom2d_Curve) curve =
+      BRep_Tool::CurveOnSurface(TopoDS::Edge(edge), forward, first, last);
+  if (curve.IsNull() || Precision::IsInfinite(first) || Precision::IsInfinite(last) ||
+      !(last > first)) {
+    return true;
+  }
+  try {
+    const Geom2dAdaptor_Curve adaptor(curve);
+    for (int i = 0; i < kPieces; ++i) {
+      Bnd_Box2d box;
+      BndLib_Add2dCurve::Add(adaptor, first + (last - first) * i / kPieces,
+                             first + (last - first) * (i + 1) / kPieces, 0.0, box);
+      UvBox b;
+      if (box.IsVoid()) return true;
+      box.Get(b.u0, b.v0, b.u1, b.v1);
+      if (near(b)) return true;
+    }
+  } catch (const Standard_Failure&) {
+    return true;
+  }
+  return false;
+}
+
+// Whether the face as it is now passes the analyser, checked on what the move can have made wrong:
+// its loops that hold a moved vertex, its outer loop, and the loops with an edge a piece of whose
+// parameter box meets a box of the moved edges where they were and are (the analyser's classifying
+// falls back on the exact curves near its polygons, and its crossing test works on them). Any other
+// loop lies wholly on one side of each moved edge's sweep, as it did before, and so can neither
+// cross a moved edge nor be passed over by one. A face of few loops is checked whole. On a plane,
 // the loops that hold a moved vertex are analysed alone (within a rectangle standing in for an
-// unmoved outer loop), and each against each other loop kept, two by two: two loops that
-// did not move met nowhere before and meet nowhere now, and the analyser's checks between
-// loops fail on a pair of them (a crossing, a loop inside a hole or outside the outer loop,
-// a sense against that) or on none. Checking them all at once cost the pairs of unmoved
-// loops of a sheet's grille, many times over.
+// unmoved outer loop), and each against each other loop kept, two by two: two loops that did not
+// move met nowhere before and meet nowhere now, and the analyser's checks between loops fail on a
+// pair of them (a crossing, a loop inside a hole or outside the outer loop, a sense against that)
+// or on none. Checking them all at once cost the pairs of unmoved loops of a sheet's grille, many
+// times over.
 bool passesInPlace(const RebuiltFace& face, const Loops& nowLoops, const Loops& wasLoops,
                    const TopTools_MapOfShape& moved, const TopTools_MapOfShape& wasMoved) {
   // Loops as the face holds them unturned, as faceWithLoops takes them.
@@ -354,7 +389,9 @@ bool passesInPlace(const RebuiltFace& face, const Loops& nowLoops, const Loops& 
   const auto edgeNear = [&](std::size_t k) {
     if (!near(boxes[k])) return false;
     for (TopExp_Explorer ex(loops[k], TopAbs_EDGE); ex.More(); ex.Next()) {
-      if (near(uvBox(forward, ex.Current()))) return true;
+      if (near(uvBox(forward, ex.Current())) && piecesNear(forward, ex.Current(), near)) {
+        return true;
+      }
     }
     return false;
   };

@@ -63,16 +63,15 @@ struct RebuiltFace {
   TopoDS_Face now;
 };
 
-// Local check of a change that kept the topology of the body (before) and gave new geometry
-// only to some vertices and what holds them: rebuilt lists every face holding such a vertex,
-// moved those vertices in root and wasMoved the same in before. It costs what the change
-// touched, not the body: a face that kept its surface is checked on its loops that hold a
-// moved vertex, with its outer loop and every loop with an edge whose parameter box meets the
-// box of a moved edge where it was and is (no other loop can cross them or be passed over);
-// on a plane, the unmoved loops kept are checked against the moved ones two by two, and its
-// change of volume is measured on the moved loops alone, added to the volume remembered for
-// the body as it was (measured whole when none is). The shells close as they did. Answers as
-// localCheck.
+// Local check of a change that kept the topology of the body (before) and gave new geometry only to
+// some vertices and what holds them: rebuilt lists every face holding such a vertex, moved those
+// vertices in root and wasMoved the same in before. It costs what the change touched, not the body:
+// a face that kept its surface is checked on its loops that hold a moved vertex, with its outer
+// loop and every loop with an edge a piece of whose parameter box meets the box of a moved edge
+// where it was and is (no other loop can cross them or be passed over); on a plane, the unmoved
+// loops kept are checked against the moved ones two by two, and its change of volume is measured on
+// the moved loops alone, added to the volume remembered for the body as it was (measured whole when
+// none is). The shells close as they did. Answers as localCheck.
 [[nodiscard]] PK_TOKEN_t localCheckInPlace(const TopoDS_Shape& before, const TopoDS_Shape& root,
                                            const std::vector<RebuiltFace>& rebuilt,
                                            const TopTools_MapOfShape& moved,

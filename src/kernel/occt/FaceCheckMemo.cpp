@@ -11,15 +11,22 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
+#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace fr::kernel::occt {
 namespace {
@@ -198,6 +205,98 @@ bool EdgeStamp::holds() const {
 }
 
 namespace {
+
+// An edge of a wire as the face's forward form runs it, when its curve on the face is a
+// line: the points it runs from and to.
+struct Run {
+  TopoDS_Shape edge;
+  bool line = false;
+  gp_Pnt2d from, to;
+};
+
+std::vector<Run> runsOf(const TopoDS_Face& forward, const TopoDS_Shape& wire,
+                        const TopTools_MapOfShape& skip) {
+  std::vector<Run> runs;
+  for (TopExp_Explorer ex(wire, TopAbs_EDGE); ex.More(); ex.Next()) {
+    if (skip.Contains(ex.Current())) continue;
+    Run r;
+    r.edge = ex.Current();
+    double first = 0, last = 0;
+    const Handle(Geom2d_Curve) curve =
+        BRep_Tool::CurveOnSurface(TopoDS::Edge(r.edge), forward, first, last);
+    if (!curve.IsNull() && Geom2dAdaptor_Curve(curve).GetType() == GeomAbs_Line &&
+        !Precision::IsInfinite(first) && !Precision::IsInfinite(last)) {
+      r.line = true;
+      r.from = curve->Value(first);
+      r.to = curve->Value(last);
+      if (r.edge.Orientation() == TopAbs_REVERSED) std::swap(r.from, r.to);
+    }
+    runs.push_back(r);
+  }
+  return runs;
+}
+
+// Where two runs lie along one line, the same way (off it by no more than rounding), and
+// overlap: the line as a's start and direction, and the stretches along it, as distances
+// from that start, that only one of the two runs (those of no more than rounding left out).
+bool differingEnds(const Run& a, const Run& b, gp_Pnt2d& origin, gp_Vec2d& d,
+                   std::vector<std::pair<double, double>>& ends) {
+  if (!a.line || !b.line) return false;
+  const gp_Vec2d along(a.from, a.to);
+  const double length = along.Magnitude();
+  if (!(length > 0)) return false;
+  d = along / length;
+  origin = a.from;
+  const double scale = std::max(
+      {length, std::abs(a.from.X()), std::abs(a.from.Y()), gp_Vec2d(b.from, b.to).Magnitude()});
+  const double off = 1e-12 * scale;
+  const gp_Vec2d p(a.from, b.from), q(a.from, b.to);
+  if (std::abs(d.Crossed(p)) > off || std::abs(d.Crossed(q)) > off) return false;
+  const double s = d.Dot(p), t = d.Dot(q);
+  if (!(std::min(length, t) > std::max(0.0, s))) return false;
+  ends.clear();
+  const std::pair<double, double> pieces[2] = {{std::min(0.0, s), std::max(0.0, s)},
+                                               {std::min(length, t), std::max(length, t)}};
+  for (const auto& piece : pieces) {
+    if (piece.second - piece.first > off) ends.push_back(piece);
+  }
+  return true;
+}
+
+// The box of where a wire differs from the one it replaced. An edge run along the line of an
+// edge it replaced, the same way (a side of an outline that a change lengthened or
+// shortened), differs from it only over the ends of the two that are not common: the two
+// wires as chains cancel along the stretch both run, so a point off the rest keeps its side,
+// and a wire off it meets the same points of the two (the analyser samples a line's points on
+// the line).
+void differingStretch(const TopoDS_Face& forward, const TopoDS_Shape& wire, const TopoDS_Shape& was,
+                      Bnd_Box2d& box) {
+  TopTools_MapOfShape now, before;
+  edgesOf(wire, now);
+  edgesOf(was, before);
+  const std::vector<Run> added = runsOf(forward, wire, before);
+  const std::vector<Run> gone = runsOf(forward, was, now);
+  std::vector<char> matched(gone.size(), 0);
+  std::vector<std::pair<double, double>> ends;
+  for (const Run& a : added) {
+    bool paired = false;
+    for (size_t k = 0; k < gone.size() && !paired; ++k) {
+      gp_Pnt2d origin;
+      gp_Vec2d d;
+      if (matched[k] || !differingEnds(a, gone[k], origin, d, ends)) continue;
+      matched[k] = 1;
+      paired = true;
+      for (const auto& [from, to] : ends) {
+        box.Add(origin.Translated(from * d));
+        box.Add(origin.Translated(to * d));
+      }
+    }
+    if (!paired) addUvBounds(forward, a.edge, box);
+  }
+  for (size_t k = 0; k < gone.size(); ++k) {
+    if (!matched[k]) addUvBounds(forward, gone[k].edge, box);
+  }
+}
 
 // Edge boxes on faces, each with the stamp of the edge and the surface, place and sense of
 // the face it was measured on.
@@ -391,13 +490,7 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
     if (partner[i] < 0) {
       b = now.wires[i].box;
     } else {
-      const TopTools_MapOfShape& other = edgesBefore[partner[i]];
-      for (TopTools_MapOfShape::Iterator e(edgesNow[i]); e.More(); e.Next()) {
-        if (!other.Contains(e.Value())) addUvBounds(forward, e.Value(), b);
-      }
-      for (TopTools_MapOfShape::Iterator e(other); e.More(); e.Next()) {
-        if (!edgesNow[i].Contains(e.Value())) addUvBounds(forward, e.Value(), b);
-      }
+      differingStretch(forward, now.wires[i].shape, before.wires[partner[i]].shape, b);
     }
     if (b.IsVoid()) continue;
     b.Enlarge(gap);

@@ -7,7 +7,8 @@
 // other wire, with its edges and vertices, is the same shape on the same surface as checked
 // before, and a wire far from a change can neither cross a changed wire nor move to its
 // other side. A changed wire that shares edges with one wire that is gone (and it with no
-// other) changes only where the two differ; a wire sharing none changes everywhere. What is
+// other) changes only where the two differ (along an edge on the line of one it replaced,
+// only where their ends differ); a wire sharing none changes everywhere. What is
 // kept of a face is used only while every edge of it still holds what it held then (its
 // stamp): an edge changed in place leaves the face to be checked whole.
 
