@@ -989,6 +989,8 @@ void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEd
     // A change keeps most faces in their order.
     if (previous_ && before + static_cast<int>(kAhead) < previous_->faceMap_.size()) {
       touchSoon(previous_->faceMap_(before + 1 + kAhead));
+      // The walk's count is raised when the face is taken as it was.
+      __builtin_prefetch(previous_->faceWalks_[before + kAhead].get(), 1, 3);
     }
     const int index = v_.faceMap_.add(shape);
     // Every shell being walked holds the face, as an explorer of the shell would meet it.
@@ -1214,7 +1216,11 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
   }
   const size_t at = v_.stepIndices_.size();
   v_.stepIndices_.resize(at + walk->size(), 0);
-  for (size_t c = 0; c < walk->children.size(); ++c) {
+  // A plate's face holds thousands of children, each its own list of steps.
+  const size_t children = walk->children.size();
+  for (size_t c = 0; c < children; ++c) {
+    if (c + 2 * kAhead < children) __builtin_prefetch(walk->children[c + 2 * kAhead].get());
+    if (c + kAhead < children) __builtin_prefetch(walk->children[c + kAhead]->data());
     mapSteps(*walk->children[c], oldSteps ? oldSteps + walk->childAt[c] : nullptr,
              v_.stepIndices_.data() + at + walk->childAt[c]);
   }
@@ -1856,6 +1862,11 @@ TopoDS_Shape BodyView::wireHolding(int face, const TopoDS_Shape& edge) const {
 }
 
 BodyView::~BodyView() {
+  // The walks' counts, each asked for ahead.
+  for (size_t i = 0; i < faceWalks_.size(); ++i) {
+    if (i + kAhead < faceWalks_.size()) __builtin_prefetch(faceWalks_[i + kAhead].get(), 1, 3);
+    faceWalks_[i].reset();
+  }
   giveBackShapes(fins, &FinRec::use);
   giveBackShapes(faces, &FaceRec::shape);
   giveBackShapes(edges, &EdgeRec::shape);
