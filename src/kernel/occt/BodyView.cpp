@@ -1258,8 +1258,9 @@ void BodyViewBuilder::mapSteps(const FaceWalk::Steps& steps, const int* oldSteps
       }
     }
     int index = 0;
-    const bool down = oldSteps ? mapKnown(steps[k], oldSteps[k], index)
-                               : mapOne(steps[k].shape, steps[k].type, true, steps[k].inEdge, index);
+    const bool down = oldSteps
+                          ? mapKnown(steps[k], oldSteps[k], index)
+                          : mapOne(steps[k].shape, steps[k].type, true, steps[k].inEdge, index);
     numbers[k] = index;
     k += 1 + (down ? 0 : steps[k].below);
   }
@@ -1554,9 +1555,8 @@ void BodyViewBuilder::buildEdges() {
   v_.curveKeys_.reserve(nEdges_);
   for (int ei = 1; ei <= nEdges_; ++ei) {
     // The edge map holds edges only; the checked cast would read every edge's shape.
-    const bool visible =
-        edgeVisible_[ei] ||
-        (!edgeSeen_[ei] && !BRep_Tool::Degenerated(static_cast<const TopoDS_Edge&>(v_.edgeMap_(ei))));
+    const auto& e = static_cast<const TopoDS_Edge&>(v_.edgeMap_(ei));
+    const bool visible = edgeVisible_[ei] || (!edgeSeen_[ei] && !BRep_Tool::Degenerated(e));
     if (visible) addEdge(ei);
   }
 }
