@@ -315,7 +315,17 @@ TEST(ViewReuse, TheWireHoldingAnEdgeIsTheOneExploringTheFaceFinds) {
 }
 
 TEST(ViewReuse, ShapesAreNumberedInOrderAndFoundInEitherSenseButNotElsewhere) {
-  EXPECT_EQ(shapeIndexFault(), "");
+  EXPECT_EQ(shapeIndexFault(false), "");
+  EXPECT_EQ(shapeIndexFault(true), "");
+}
+
+// A view lends the shapes of its root: it takes no count on a shape in place, holds a placed
+// one, and leaves every count as it was once it is gone (a count lowered too far frees a
+// shape another holder still reads).
+TEST(ViewReuse, ViewsLeaveTheCountsOfTheShapesTheyLendAsTheyWere) {
+  EXPECT_EQ(shapeCountFault(false), "");
+  EXPECT_EQ(shapeCountFault(true), "");
+  EXPECT_EQ(viewCountFault(), "");
 }
 
 }  // namespace

@@ -68,12 +68,22 @@ long nextViewNumber() {
 using occt::kAhead;
 using occt::touchSoon;
 
-// Lets go of the shapes of records in order, each asked for ahead (see touchSoon).
+using occt::giveBack;
+using occt::lend;
+
 template <typename Rec, typename Shape>
-void releaseShapes(std::vector<Rec>& recs, Shape Rec::*member) {
-  for (size_t i = 0; i < recs.size(); ++i) {
-    if (i + kAhead < recs.size()) touchSoon(recs[i + kAhead].*member);
-    (recs[i].*member).Nullify();
+void giveBackShapes(std::vector<Rec>& recs, Shape Rec::*member) {
+  for (Rec& rec : recs) giveBack(rec.*member);
+}
+
+// The records' copies of the original's shapes become lent copies of the copy's.
+template <typename Rec, typename Shape, typename CopyOf>
+void lendCopies(std::vector<Rec>& recs, Shape Rec::*member, const CopyOf& copyOf) {
+  for (Rec& rec : recs) {
+    const TopoDS_Shape copy = copyOf(rec.*member);
+    (rec.*member).Nullify();
+    lend(rec.*member, copy);
+    rec.tag = 0;
   }
 }
 
@@ -290,7 +300,9 @@ class BodyViewBuilder {
   void mapFace(const TopoDS_Shape& face);
   void mapSteps(const FaceWalk::Steps& steps, const int* oldSteps, int* numbers);
   [[nodiscard]] bool mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge);
-  [[nodiscard]] bool mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge, int& index);
+  // type: the shape's, as a walk step keeps it (asking the shape reads its memory).
+  [[nodiscard]] bool mapOne(const TopoDS_Shape& shape, TopAbs_ShapeEnum type, bool inFace,
+                            bool inEdge, int& index);
   [[nodiscard]] bool mapKnown(const FaceWalk::Step& step, int old, int& index);
   // A face of the previous view whose wires a face walked anew may share.
   struct Sibling {
@@ -977,6 +989,8 @@ void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEd
     // A change keeps most faces in their order.
     if (previous_ && before + static_cast<int>(kAhead) < previous_->faceMap_.size()) {
       touchSoon(previous_->faceMap_(before + 1 + kAhead));
+      // The walk's count is raised when the face is taken as it was.
+      __builtin_prefetch(previous_->faceWalks_[before + kAhead].get(), 1, 3);
     }
     const int index = v_.faceMap_.add(shape);
     // Every shell being walked holds the face, as an explorer of the shell would meet it.
@@ -1007,12 +1021,13 @@ void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEd
 // Numbers one shape met by the walk; answers whether the walk goes on below it.
 bool BodyViewBuilder::mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge) {
   int index = 0;
-  return mapOne(shape, inFace, inEdge, index);
+  return mapOne(shape, shape.ShapeType(), inFace, inEdge, index);
 }
 
 // As above; index is the edge or vertex map index of the shape, 0 for other kinds.
-bool BodyViewBuilder::mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge, int& index) {
-  switch (shape.ShapeType()) {
+bool BodyViewBuilder::mapOne(const TopoDS_Shape& shape, TopAbs_ShapeEnum type, bool inFace,
+                             bool inEdge, int& index) {
+  switch (type) {
     case TopAbs_EDGE: {
       const int before = v_.edgeMap_.size();
       index = v_.edgeMap_.add(shape);
@@ -1049,7 +1064,7 @@ bool BodyViewBuilder::mapKnown(const FaceWalk::Step& step, int old, int& index) 
       }
       return false;
     }
-    const bool down = mapOne(step.shape, true, step.inEdge, index);
+    const bool down = mapOne(step.shape, step.type, true, step.inEdge, index);
     known = index;
     return down;
   }
@@ -1057,7 +1072,7 @@ bool BodyViewBuilder::mapKnown(const FaceWalk::Step& step, int old, int& index) 
     index = 0;
     return true;
   }
-  return mapOne(step.shape, true, step.inEdge, index);
+  return mapOne(step.shape, step.type, true, step.inEdge, index);
 }
 
 // Whether the sibling's wire is child exactly (same shape, place and sense).
@@ -1201,7 +1216,11 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
   }
   const size_t at = v_.stepIndices_.size();
   v_.stepIndices_.resize(at + walk->size(), 0);
-  for (size_t c = 0; c < walk->children.size(); ++c) {
+  // A plate's face holds thousands of children, each its own list of steps.
+  const size_t children = walk->children.size();
+  for (size_t c = 0; c < children; ++c) {
+    if (c + 2 * kAhead < children) __builtin_prefetch(walk->children[c + 2 * kAhead].get());
+    if (c + kAhead < children) __builtin_prefetch(walk->children[c + kAhead]->data());
     mapSteps(*walk->children[c], oldSteps ? oldSteps + walk->childAt[c] : nullptr,
              v_.stepIndices_.data() + at + walk->childAt[c]);
   }
@@ -1216,18 +1235,8 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
 // Maps the steps of one child of a face; oldSteps, when given, are the previous view's
 // numbers of those steps; numbers gets the map indices here.
 void BodyViewBuilder::mapSteps(const FaceWalk::Steps& steps, const int* oldSteps, int* numbers) {
-  // Only a shape met here first is read: one numbered already is known by its number.
-  auto metBefore = [this, &steps, oldSteps](size_t k) {
-    if (!oldSteps || oldSteps[k] <= 0) return false;
-    const TopAbs_ShapeEnum type = steps[k].type;
-    return (type == TopAbs_EDGE && edgeFromOld_[oldSteps[k]] > 0) ||
-           (type == TopAbs_VERTEX && vertexFromOld_[oldSteps[k]] > 0);
-  };
-  size_t asked = 0;  // steps below this one were asked for
+  // The shapes themselves are not read: the maps lend them, and the steps know their types.
   for (size_t k = 0; k < steps.size();) {
-    for (; asked < steps.size() && asked < k + kAhead; ++asked) {
-      if (!metBefore(asked)) touchSoon(steps[asked].shape);
-    }
     // Most steps of a face walked before are edges and vertices this build has numbered
     // already: mapKnown's first case, taken here without the call (a plate's faces hold
     // thousands of steps, and every change maps them all).
@@ -1249,8 +1258,9 @@ void BodyViewBuilder::mapSteps(const FaceWalk::Steps& steps, const int* oldSteps
       }
     }
     int index = 0;
-    const bool down = oldSteps ? mapKnown(steps[k], oldSteps[k], index)
-                               : mapOne(steps[k].shape, true, steps[k].inEdge, index);
+    const bool down = oldSteps
+                          ? mapKnown(steps[k], oldSteps[k], index)
+                          : mapOne(steps[k].shape, steps[k].type, true, steps[k].inEdge, index);
     numbers[k] = index;
     k += 1 + (down ? 0 : steps[k].below);
   }
@@ -1281,14 +1291,13 @@ void BodyViewBuilder::buildFaces() {
     lineage_->curveFrom.reserve(nEdges_);
   }
   for (int fi = 0; fi < nFaces_; ++fi) {
-    if (fi + static_cast<int>(kAhead) < nFaces_) touchSoon(v_.faceMap_(fi + 1 + kAhead));
     buildFace(fi);
   }
 }
 
 void BodyViewBuilder::buildFace(int fi) {
   FaceRec& face = v_.faces[fi];
-  face.shape = TopoDS::Face(v_.faceMap_(fi + 1));
+  lend(face.shape, v_.faceMap_(fi + 1));
   face.forward = face.shape.Orientation() != TopAbs_REVERSED;
   const int oldFace = reuseFace(fi);
   if (oldFace < 0) v_.freshFaces.push_back(fi);
@@ -1439,12 +1448,11 @@ void BodyViewBuilder::appendReusedFins(const LoopRec& oldLoop, int loopIndex, si
   const BodyView& p = *previous_;
   const int end = oldLoop.firstFin + oldLoop.nFins;
   for (int k = oldLoop.firstFin; k < end; ++k) {
-    if (k + static_cast<int>(kAhead) < end) touchSoon(p.fins[k + kAhead].use);
     const FinRec& oldFin = p.fins[k];
     const int edge = reusedEdges_[at++];
     FinRec& fin = v_.fins.emplace_back();
     fin.loop = loopIndex;
-    fin.use = oldFin.use;
+    lend(fin.use, oldFin.use);
     fin.positive = oldFin.positive;
     finEdgeMap_.push_back(edge);
     edgeVisible_[edge] = 1;
@@ -1493,7 +1501,7 @@ void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
     for (int ui : pending.uses) {
       FinRec fin;
       fin.loop = loopIndex;
-      fin.use = uses[ui].shape();
+      lend(fin.use, uses[ui].shape());
       fin.positive = fin.use.Orientation() != TopAbs_REVERSED;
       finEdgeMap_.push_back(uses[ui].edge);
       edgeVisible_[uses[ui].edge] = 1;
@@ -1546,8 +1554,8 @@ void BodyViewBuilder::buildEdges() {
   v_.curves.reserve(nEdges_);
   v_.curveKeys_.reserve(nEdges_);
   for (int ei = 1; ei <= nEdges_; ++ei) {
-    if (ei + static_cast<int>(kAhead) <= nEdges_) touchSoon(v_.edgeMap_(ei + kAhead));
-    const TopoDS_Edge& e = TopoDS::Edge(v_.edgeMap_(ei));
+    // The edge map holds edges only; the checked cast would read every edge's shape.
+    const auto& e = static_cast<const TopoDS_Edge&>(v_.edgeMap_(ei));
     const bool visible = edgeVisible_[ei] || (!edgeSeen_[ei] && !BRep_Tool::Degenerated(e));
     if (visible) addEdge(ei);
   }
@@ -1566,7 +1574,11 @@ void BodyViewBuilder::addEdge(int ei) {
   }
   const EdgeRec* before = old >= 0 ? &previous_->edges[old] : nullptr;
   // The same shape, forward, as the previous view holds it.
-  edge.shape = before ? before->shape : TopoDS::Edge(v_.edgeMap_(ei).Oriented(TopAbs_FORWARD));
+  if (before) {
+    lend(edge.shape, before->shape);
+  } else {
+    lend(edge.shape, v_.edgeMap_(ei).Oriented(TopAbs_FORWARD));
+  }
   if (before) {
     // The same edge has the same ends, hidden ones (a ring's) too.
     edge.vertex[0] = newVertexAt(previous_->edgeEndMaps_[2 * old]);
@@ -1622,13 +1634,12 @@ void BodyViewBuilder::buildVertices() {
     lineage_->vertexFrom.reserve(nVertices_);
   }
   for (int vi = 1; vi <= nVertices_; ++vi) {
-    if (vi + static_cast<int>(kAhead) <= nVertices_) touchSoon(v_.vertexMap_(vi + kAhead));
     const bool shown = visibleUses[vi] == 1 && hinted(&BuildHints::shown, v_.vertexMap_(vi));
     if (!vertexVisible(vi, visibleUses, openEnd, onAnyEdge_, shown)) continue;
     v_.vertexView_[vi - 1] = static_cast<int>(v_.vertices.size());
     v_.vertexMaps_.push_back(vi);
     VertexRec vertex;
-    vertex.shape = TopoDS::Vertex(v_.vertexMap_(vi));
+    lend(vertex.shape, v_.vertexMap_(vi));
     vertex.hasPoint = !hinted(&BuildHints::noGeometry, vertex.shape);
     vertex.shown = shown;
     if (lineage_) {
@@ -1777,19 +1788,16 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
   v.shells = shells;
   for (ShellRec& shell : v.shells) shell.shape = copyOf(shell.shape), shell.tag = 0;
   v.faces = faces;
-  for (FaceRec& face : v.faces) face.shape = TopoDS::Face(copyOf(face.shape)), face.tag = 0;
+  lendCopies(v.faces, &FaceRec::shape, copyOf);
   v.loops = loops;
   for (LoopRec& loop : v.loops) loop.tag = 0;
   v.fins = fins;
-  for (FinRec& fin : v.fins) fin.use = TopoDS::Edge(copyOf(fin.use)), fin.tag = 0;
+  lendCopies(v.fins, &FinRec::use, copyOf);
   v.edges = edges;
-  for (EdgeRec& edge : v.edges) edge.shape = TopoDS::Edge(copyOf(edge.shape)), edge.tag = 0;
+  lendCopies(v.edges, &EdgeRec::shape, copyOf);
   v.vertices = vertices;
-  for (VertexRec& vertex : v.vertices) {
-    vertex.shape = TopoDS::Vertex(copyOf(vertex.shape));
-    vertex.tag = 0;
-    vertex.pointTag = 0;
-  }
+  lendCopies(v.vertices, &VertexRec::shape, copyOf);
+  for (VertexRec& vertex : v.vertices) vertex.pointTag = 0;
   // The copy holds the original's curves and surfaces under the same keys.
   v.curves = curves.untagged();
   v.surfaces = surfaces.untagged();
@@ -1854,10 +1862,15 @@ TopoDS_Shape BodyView::wireHolding(int face, const TopoDS_Shape& edge) const {
 }
 
 BodyView::~BodyView() {
-  releaseShapes(fins, &FinRec::use);
-  releaseShapes(faces, &FaceRec::shape);
-  releaseShapes(edges, &EdgeRec::shape);
-  releaseShapes(vertices, &VertexRec::shape);
+  // The walks' counts, each asked for ahead.
+  for (size_t i = 0; i < faceWalks_.size(); ++i) {
+    if (i + kAhead < faceWalks_.size()) __builtin_prefetch(faceWalks_[i + kAhead].get(), 1, 3);
+    faceWalks_[i].reset();
+  }
+  giveBackShapes(fins, &FinRec::use);
+  giveBackShapes(faces, &FaceRec::shape);
+  giveBackShapes(edges, &EdgeRec::shape);
+  giveBackShapes(vertices, &VertexRec::shape);
 }
 
 int BodyView::shellIndex(const TopoDS_Shape& shape) const { return shellMap_.find(shape) - 1; }

@@ -304,10 +304,12 @@ class BodyView {
   std::vector<char> vertexEdgeStarts;  // parallel to vertexEdges: the edge starts there
 
  private:
-  occt::ShapeIndex shellMap_;
-  occt::ShapeIndex faceMap_;
-  occt::ShapeIndex edgeMap_;
-  occt::ShapeIndex vertexMap_;
+  // The maps and the face, fin, edge and vertex records hold lent copies of the shapes of
+  // root (see occt::lend).
+  occt::ShapeIndex shellMap_{occt::ShapeIndex::lent};
+  occt::ShapeIndex faceMap_{occt::ShapeIndex::lent};
+  occt::ShapeIndex edgeMap_{occt::ShapeIndex::lent};
+  occt::ShapeIndex vertexMap_{occt::ShapeIndex::lent};
   std::vector<int> edgeView_;    // map index - 1 -> view index or -1
   std::vector<int> vertexView_;  // map index - 1 -> view index or -1
   std::vector<int> edgeMaps_;    // view index -> map index

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 namespace fr::kernel::occt {
 
@@ -13,10 +14,58 @@ size_t ShapeIndex::hash(const TopoDS_Shape& shape) {
   return spreadAddress(h);
 }
 
-ShapeIndex::~ShapeIndex() {
-  for (size_t i = 0; i < shapes_.size(); ++i) {
-    if (i + kAhead < shapes_.size()) touchSoon(shapes_[i + kAhead]);
-    shapes_[i].Nullify();
+ShapeIndex::ShapeIndex(const ShapeIndex& other) : slots_(other.slots_), lent_(other.lent_) {
+  shapes_.reserve(other.shapes_.size());
+  for (const TopoDS_Shape& shape : other.shapes_) append(shape);
+}
+
+ShapeIndex::ShapeIndex(ShapeIndex&& other) noexcept
+    : shapes_(std::move(other.shapes_)), slots_(std::move(other.slots_)), lent_(other.lent_) {
+  other.shapes_.clear();
+  other.slots_.clear();
+}
+
+ShapeIndex& ShapeIndex::operator=(const ShapeIndex& other) {
+  if (this == &other) return *this;
+  release();
+  lent_ = other.lent_;
+  slots_ = other.slots_;
+  shapes_.reserve(other.shapes_.size());
+  for (const TopoDS_Shape& shape : other.shapes_) append(shape);
+  return *this;
+}
+
+ShapeIndex& ShapeIndex::operator=(ShapeIndex&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  shapes_ = std::move(other.shapes_);
+  slots_ = std::move(other.slots_);
+  lent_ = other.lent_;
+  other.shapes_.clear();
+  other.slots_.clear();
+  return *this;
+}
+
+ShapeIndex::~ShapeIndex() { release(); }
+
+void ShapeIndex::release() {
+  if (lent_) {
+    for (TopoDS_Shape& shape : shapes_) giveBack(shape);
+  } else {
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+      if (i + kAhead < shapes_.size()) touchSoon(shapes_[i + kAhead]);
+      shapes_[i].Nullify();
+    }
+  }
+  shapes_.clear();
+  slots_.clear();
+}
+
+void ShapeIndex::append(const TopoDS_Shape& shape) {
+  if (lent_) {
+    lend(shapes_.emplace_back(), shape);
+  } else {
+    shapes_.push_back(shape);
   }
 }
 
@@ -40,7 +89,7 @@ int ShapeIndex::add(const TopoDS_Shape& shape) {
     if (i == 0) break;
     if (shapes_[i - 1].IsSame(shape)) return i;
   }
-  shapes_.push_back(shape);
+  append(shape);
   slots_[at] = static_cast<int>(shapes_.size());
   return slots_[at];
 }

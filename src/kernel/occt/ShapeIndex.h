@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -36,13 +38,42 @@ inline void touchSoon(const TopoDS_Shape& shape) {
   if (const Standard_Transient* tshape = shape.TShape().get()) __builtin_prefetch(tshape, 1, 3);
 }
 
+// A copy of a shape that takes no count on it, for a holder that keeps the shape's root,
+// whose tree of shapes never changes: a view of a body keeps every shape of it so (the counts
+// of thousands of shapes, each far from the last, were most of making and letting go of a
+// view). A located shape holds a location of its own and is copied as usual. to must be null
+// or lent; a lent copy is let go by giveBack, never by its destructor.
+template <typename Shape>
+void giveBack(Shape& shape) {
+  if (shape.Location().IsIdentity()) {
+    new (&shape) Shape();  // forgets the shape without lowering its count
+  } else {
+    shape.Nullify();
+  }
+}
+
+template <typename Shape>
+void lend(Shape& to, const TopoDS_Shape& from) {
+  static_assert(sizeof(Shape) == sizeof(TopoDS_Shape));
+  giveBack(to);
+  if (from.Location().IsIdentity()) {
+    std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(TopoDS_Shape));
+  } else {
+    static_cast<TopoDS_Shape&>(to) = from;
+  }
+}
+
 class ShapeIndex {
  public:
+  // Whether the index keeps its shapes as lent copies (see lend).
+  enum Holding { owned, lent };
+
   ShapeIndex() = default;
-  ShapeIndex(const ShapeIndex&) = default;
-  ShapeIndex(ShapeIndex&&) = default;
-  ShapeIndex& operator=(const ShapeIndex&) = default;
-  ShapeIndex& operator=(ShapeIndex&&) = default;
+  explicit ShapeIndex(Holding holding) : lent_(holding == lent) {}
+  ShapeIndex(const ShapeIndex& other);
+  ShapeIndex(ShapeIndex&& other) noexcept;
+  ShapeIndex& operator=(const ShapeIndex& other);
+  ShapeIndex& operator=(ShapeIndex&& other) noexcept;
   ~ShapeIndex();
 
   // The shape's number: the one it has, else the next one.
@@ -58,9 +89,12 @@ class ShapeIndex {
  private:
   [[nodiscard]] static size_t hash(const TopoDS_Shape& shape);
   void grow(size_t slots);
+  void release();
+  void append(const TopoDS_Shape& shape);
 
   std::vector<TopoDS_Shape> shapes_;
   std::vector<int> slots_;  // open addressing: 0 empty, else a number; size a power of two
+  bool lent_ = false;
 };
 
 }  // namespace fr::kernel::occt
