@@ -188,5 +188,44 @@ TEST(FaceBox, CoverBoxHoldsEveryPointOfTheFace) {
   }
 }
 
+// A torus patch reaches past its edges where the torus tops inside it: the outer equator
+// inside a patch's angle round the axis, the tube's top and bottom inside its angle round the
+// tube. Patches cut across the parameters' seams hold their tops a turn away from where the
+// torus's formula puts them; a top outside the patch must not widen its box. Sides worked out
+// from the radii: R = 0.03, r = 0.01, c = cos 45 degrees.
+TEST(FaceBox, TorusPatchReachesItsInsideTopsOnly) {
+  const double q = M_PI / 2, c = std::sqrt(0.5);
+  struct Patch {
+    std::string name;
+    double range[4];  // u0, u1, v0, v1
+    double box[6];
+  };
+  const Patch patches[] = {
+      {"whole tube, a quarter turn round the axis",
+       {-q / 2, q / 2, -M_PI, M_PI},
+       {0.02 * c, -0.04 * c, -0.01, 0.04, 0.04 * c, 0.01}},
+      {"the same a turn on round the axis",
+       {4 * q - q / 2, 4 * q + q / 2, -M_PI, M_PI},
+       {0.02 * c, -0.04 * c, -0.01, 0.04, 0.04 * c, 0.01}},
+      {"outer half of the tube cut across its seam",
+       {-q / 2, q / 2, 3 * q, 5 * q},
+       {0.03 * c, -0.04 * c, -0.01, 0.04, 0.04 * c, 0.01}},
+      {"inner half of the tube: the outer equator is not in it",
+       {-q / 2, q / 2, q, 3 * q},
+       {0.02 * c, -0.03 * c, -0.01, 0.03, 0.03 * c, 0.01}},
+      {"top quarter of the tube over a half turn",
+       {0, 2 * q, 0, q},
+       {-0.04, 0, 0, 0.04, 0.04, 0.01}},
+  };
+  for (const Patch& p : patches) {
+    SCOPED_TRACE(p.name);
+    const PK_FACE_t face = fixtures::makeTorusPatch(p.range[0], p.range[1], p.range[2], p.range[3]);
+    ASSERT_NE(face, 0);
+    PK_BOX_t box{};
+    ASSERT_EQ(PK_TOPOL_find_box(face, &box), PK_ERROR_no_errors);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(box.coord[k], p.box[k], 3e-7) << "side " << k;
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

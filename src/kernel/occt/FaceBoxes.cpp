@@ -6,10 +6,12 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add3dCurve.hxx>
+#include <Bnd_Box2d.hxx>
 #include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
@@ -69,6 +71,40 @@ void keep(const TopoDS_Shape& face, const Bnd_Box& box) {
     moves().Clear();
   }
   kept().Bind(face, box);
+}
+
+// Whether the point (u, v) of the surface, taken round by whole turns where the surface closes,
+// lies in the face or on its boundary. Asked point by point: a torus's few tops cost less
+// than the polygons of a boundary of long splines. The exact classifier may put a point some
+// micrometres from the boundary on its wrong side; the boundary's own edges reach within as
+// much of such a top's height.
+bool holdsPoint(const TopoDS_Face& face, const BRepAdaptor_Surface& surface, const Bnd_Box2d& range,
+                double u, double v) {
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  range.Get(u0, v0, u1, v1);
+  const double slack = Precision::PConfusion();
+  const auto turns = [&](double t, double lo, double hi, bool periodic, double period) {
+    if (!periodic) return std::vector<double>{t};
+    t = lo + std::fmod(t - lo, period);
+    if (t < lo) t += period;
+    std::vector<double> out;
+    for (const double c : {t - period, t, t + period}) {
+      if (c >= lo - slack && c <= hi + slack) out.push_back(c);
+    }
+    return out;
+  };
+  const std::vector<double> us =
+      turns(u, u0, u1, surface.IsUPeriodic(), surface.IsUPeriodic() ? surface.UPeriod() : 0.0);
+  const std::vector<double> vs =
+      turns(v, v0, v1, surface.IsVPeriodic(), surface.IsVPeriodic() ? surface.VPeriod() : 0.0);
+  for (const double a : us) {
+    for (const double b : vs) {
+      const TopAbs_State state =
+          BRepClass_FaceClassifier(face, gp_Pnt2d(a, b), Precision::Confusion()).State();
+      if (state == TopAbs_IN || state == TopAbs_ON) return true;
+    }
+  }
+  return false;
 }
 
 // The points (u, v) of a surface of revolution where the height along the direction can top
@@ -139,6 +175,8 @@ bool closedFormFaceBox(const TopoDS_Face& face, Bnd_Box& box) {
   double side[6];
   edges.Get(side[0], side[1], side[2], side[3], side[4], side[5]);
   std::unique_ptr<BRepTopAdaptor_FClass2d> classifier;
+  const bool exact = type == GeomAbs_Torus;
+  Bnd_Box2d range;
   std::vector<std::pair<double, double>> tops;
   for (int axis = 0; axis < 3; ++axis) {
     for (const double sense : {-1.0, 1.0}) {
@@ -154,6 +192,12 @@ bool closedFormFaceBox(const TopoDS_Face& face, Bnd_Box& box) {
       for (const auto& [u, v] : tops) {
         const double height = sense * surface.Value(u, v).Coord(axis + 1);
         if (height <= sense * bound) continue;
+        if (exact && range.IsVoid()) BRepTools::AddUVBounds(face, range);
+        if (exact && !range.IsVoid()) {
+          if (holdsPoint(face, surface, range, u, v))
+            bound = sense * (height + Precision::Confusion());
+          continue;
+        }
         if (!classifier)
           classifier = std::make_unique<BRepTopAdaptor_FClass2d>(face, Precision::Confusion());
         if (insideFace(*classifier, u, v)) bound = sense * (height + Precision::Confusion());
