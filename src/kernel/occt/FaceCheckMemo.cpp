@@ -387,10 +387,12 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
   Plan plan;
   Entry now = describe(face);
   const auto found = faces_.find(tag);
+  // Read once here: the stamps of a face of many edges cost as much as a small check.
+  plan.knownHolds =
+      found != faces_.end() && alike(found->second, now) &&
+      std::all_of(found->second.wires.begin(), found->second.wires.end(), unchanged);
   // On a plane one wire bounds the others; a periodic surface has no such order.
-  bool usable = found != faces_.end() && alike(found->second, now) &&
-                !Handle(Geom_Plane)::DownCast(now.surface).IsNull() &&
-                std::all_of(found->second.wires.begin(), found->second.wires.end(), unchanged);
+  bool usable = plan.knownHolds && !Handle(Geom_Plane)::DownCast(now.surface).IsNull();
   for (const Wire& w : now.wires) usable = usable && w.shape.ShapeType() == TopAbs_WIRE;
   if (!usable) {
     plan.wires = std::move(now.wires);
@@ -528,13 +530,10 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
   return plan;
 }
 
-void FaceCheckMemo::known(int tag, const TopoDS_Face& face, TopTools_MapOfOrientedShape& edges,
+void FaceCheckMemo::known(int tag, const Plan& plan, TopTools_MapOfOrientedShape& edges,
                           TopTools_MapOfOrientedShape& wires) const {
   const auto found = faces_.find(tag);
-  if (found == faces_.end() || !alike(found->second, describe(face)) ||
-      !std::all_of(found->second.wires.begin(), found->second.wires.end(), unchanged)) {
-    return;
-  }
+  if (!plan.knownHolds || found == faces_.end()) return;
   for (const Wire& w : found->second.wires) {
     wires.Add(w.shape);
     for (TopExp_Explorer ex(w.shape, TopAbs_EDGE); ex.More(); ex.Next()) edges.Add(ex.Current());
