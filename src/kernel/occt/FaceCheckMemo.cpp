@@ -544,9 +544,33 @@ void FaceCheckMemo::passed(int tag, const TopoDS_Face& face, Plan&& plan) {
   Entry e = describe(face);
   if (e.surface.IsNull() || plan.wires.size() != e.wires.size()) return;
   e.wires = std::move(plan.wires);
+  // The stamps of the version that passed before go to the edges it shares with this one:
+  // the plan found each still holding, so each is the stamp the edge would be given now.
+  std::unordered_multimap<const TopoDS_TShape*, EdgeStamp*> before;
+  const auto found = faces_.find(tag);
+  if (plan.knownHolds && found != faces_.end()) {
+    for (Wire& w : found->second.wires) {
+      // A wire kept whole came with its stamps.
+      const bool kept = std::any_of(e.wires.begin(), e.wires.end(), [&](const Wire& now) {
+        return now.stamped && now.shape.IsEqual(w.shape);
+      });
+      if (kept) continue;
+      for (EdgeStamp& stamp : w.edges) before.emplace(stamp.edge().TShape().get(), &stamp);
+    }
+  }
   for (Wire& w : e.wires) {
     if (w.stamped) continue;
-    for (TopoDS_Iterator it(w.shape); it.More(); it.Next()) w.edges.emplace_back(it.Value());
+    for (TopoDS_Iterator it(w.shape); it.More(); it.Next()) {
+      const auto range = before.equal_range(it.Value().TShape().get());
+      auto k = range.first;
+      while (k != range.second && !k->second->edge().IsEqual(it.Value())) ++k;
+      if (k == range.second) {
+        w.edges.emplace_back(it.Value());
+      } else {
+        w.edges.push_back(std::move(*k->second));
+        before.erase(k);
+      }
+    }
     w.stamped = true;
   }
   if (faces_.size() >= kMost) faces_.clear();
