@@ -728,7 +728,7 @@ PK_ERROR_code_t FR_KERNEL_FACE_check(int n_faces, const PK_FACE_t* faces, PK_LOG
         ok = passes(face);
       } else if (!ok) {
         TopTools_MapOfOrientedShape edges, wires;
-        faceCheckMemo().known(faces[i], face, edges, wires);
+        faceCheckMemo().known(faces[i], plan, edges, wires);
         ok = SheetCheck(edges, wires)
                  .passes(plan.kind == FaceCheckMemo::Plan::part ? plan.face : face);
       }

@@ -248,20 +248,26 @@ TEST_F(FaceCheck, AFaceWhoseOnlyWireChangedAnswersAsTheWholeFace) {
 
 // A face seen passing is checked again once the curve of one of its edges on it is changed in
 // place (the edge keeps its identity, as when the library fits its curves again): what was
-// remembered of the face holds only while its edges hold what they held.
+// remembered of the face holds only while its edges hold what they held: an edge of a hole
+// kept whole, and a side of the outline kept when the outline was made again round it.
 TEST_F(FaceCheck, AFaceWhoseEdgeChangedInPlaceAnswersAsTheWholeFace) {
   const double pitch = kPitch, r = kRadius, c = 0.5 * pitch;
   const PK_BODY_t sheet = makeSheetWithHoles(kCells, pitch, r);
   const PK_FACE_t face = checkedOnce(sheet);
   ASSERT_NE(face, 0);
+  ASSERT_EQ(remakeOutlineEdge(sheet, 2.5 * pitch, 0, 0), 0);
+  expectAnswer(face, true);
   const PK_EDGE_t hole = edgeAt(sheet, c, c + r, 0);
-  ASSERT_NE(hole, 0);
-  // Off its curve in space by a tenth of the radius, then back on it.
-  for (const double dx : {0.1 * r, -0.1 * r}) {
-    SCOPED_TRACE(dx);
-    ASSERT_EQ(moveCurveOnFaceInPlace(hole, face, dx, 0, 0), 0);
-    ASSERT_EQ(faces(sheet), std::vector<int>{face});
-    expectAnswer(face, dx < 0);
+  const PK_EDGE_t side = edgeAt(sheet, 0, 2.5 * pitch, 0);
+  for (const PK_EDGE_t edge : {hole, side}) {
+    ASSERT_NE(edge, 0);
+    // Off its curve in space by a tenth of the radius, then back on it.
+    for (const double dx : {0.1 * r, -0.1 * r}) {
+      SCOPED_TRACE(testing::Message() << (edge == hole ? "hole " : "side ") << dx);
+      ASSERT_EQ(moveCurveOnFaceInPlace(edge, face, dx, 0, 0), 0);
+      ASSERT_EQ(faces(sheet), std::vector<int>{face});
+      expectAnswer(face, dx < 0);
+    }
   }
 }
 

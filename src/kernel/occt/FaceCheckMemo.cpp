@@ -387,10 +387,12 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
   Plan plan;
   Entry now = describe(face);
   const auto found = faces_.find(tag);
+  // Read once here: the stamps of a face of many edges cost as much as a small check.
+  plan.knownHolds =
+      found != faces_.end() && alike(found->second, now) &&
+      std::all_of(found->second.wires.begin(), found->second.wires.end(), unchanged);
   // On a plane one wire bounds the others; a periodic surface has no such order.
-  bool usable = found != faces_.end() && alike(found->second, now) &&
-                !Handle(Geom_Plane)::DownCast(now.surface).IsNull() &&
-                std::all_of(found->second.wires.begin(), found->second.wires.end(), unchanged);
+  bool usable = plan.knownHolds && !Handle(Geom_Plane)::DownCast(now.surface).IsNull();
   for (const Wire& w : now.wires) usable = usable && w.shape.ShapeType() == TopAbs_WIRE;
   if (!usable) {
     plan.wires = std::move(now.wires);
@@ -528,13 +530,10 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
   return plan;
 }
 
-void FaceCheckMemo::known(int tag, const TopoDS_Face& face, TopTools_MapOfOrientedShape& edges,
+void FaceCheckMemo::known(int tag, const Plan& plan, TopTools_MapOfOrientedShape& edges,
                           TopTools_MapOfOrientedShape& wires) const {
   const auto found = faces_.find(tag);
-  if (found == faces_.end() || !alike(found->second, describe(face)) ||
-      !std::all_of(found->second.wires.begin(), found->second.wires.end(), unchanged)) {
-    return;
-  }
+  if (!plan.knownHolds || found == faces_.end()) return;
   for (const Wire& w : found->second.wires) {
     wires.Add(w.shape);
     for (TopExp_Explorer ex(w.shape, TopAbs_EDGE); ex.More(); ex.Next()) edges.Add(ex.Current());
@@ -545,9 +544,33 @@ void FaceCheckMemo::passed(int tag, const TopoDS_Face& face, Plan&& plan) {
   Entry e = describe(face);
   if (e.surface.IsNull() || plan.wires.size() != e.wires.size()) return;
   e.wires = std::move(plan.wires);
+  // The stamps of the version that passed before go to the edges it shares with this one:
+  // the plan found each still holding, so each is the stamp the edge would be given now.
+  std::unordered_multimap<const TopoDS_TShape*, EdgeStamp*> before;
+  const auto found = faces_.find(tag);
+  if (plan.knownHolds && found != faces_.end()) {
+    for (Wire& w : found->second.wires) {
+      // A wire kept whole came with its stamps.
+      const bool kept = std::any_of(e.wires.begin(), e.wires.end(), [&](const Wire& now) {
+        return now.stamped && now.shape.IsEqual(w.shape);
+      });
+      if (kept) continue;
+      for (EdgeStamp& stamp : w.edges) before.emplace(stamp.edge().TShape().get(), &stamp);
+    }
+  }
   for (Wire& w : e.wires) {
     if (w.stamped) continue;
-    for (TopoDS_Iterator it(w.shape); it.More(); it.Next()) w.edges.emplace_back(it.Value());
+    for (TopoDS_Iterator it(w.shape); it.More(); it.Next()) {
+      const auto range = before.equal_range(it.Value().TShape().get());
+      auto k = range.first;
+      while (k != range.second && !k->second->edge().IsEqual(it.Value())) ++k;
+      if (k == range.second) {
+        w.edges.emplace_back(it.Value());
+      } else {
+        w.edges.push_back(std::move(*k->second));
+        before.erase(k);
+      }
+    }
     w.stamped = true;
   }
   if (faces_.size() >= kMost) faces_.clear();

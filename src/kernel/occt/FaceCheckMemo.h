@@ -84,6 +84,9 @@ class FaceCheckMemo {
     enum Kind { whole, part, none } kind = whole;
     TopoDS_Face face;
     std::vector<Wire> wires;  // the face's, with the boxes known
+    // Whether the version that passed lies on the face's surface, placed, turned and
+    // toleranced alike, every edge of it as it was.
+    bool knownHolds = false;
   };
   [[nodiscard]] Plan plan(int tag, const TopoDS_Face& face);
 
@@ -91,9 +94,8 @@ class FaceCheckMemo {
   void passed(int tag, const TopoDS_Face& face, Plan&& plan);
 
   // The edges and wires of the version of the face that passed, each as the face's forward
-  // form holds it; none unless the face lies on that surface placed, turned and toleranced
-  // alike.
-  void known(int tag, const TopoDS_Face& face, TopTools_MapOfOrientedShape& edges,
+  // form holds it; none unless the plan made for the face found them holding.
+  void known(int tag, const Plan& plan, TopTools_MapOfOrientedShape& edges,
              TopTools_MapOfOrientedShape& wires) const;
 
   // How many plans have asked to check a part of a face.
