@@ -242,8 +242,9 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   if (!std::isfinite(options.tolerance) || options.tolerance < 0) return PK_ERROR_bad_value;
   if (options.glue != PK_boolean_glue_none && options.glue != PK_boolean_glue_coincident)
     return PK_ERROR_bad_value;
-  std::unique_ptr<BRepAlgoAPI_BooleanOperation> op = operation(options.function);
-  if (!op) return PK_ERROR_bad_value;
+  if (options.function != PK_boolean_unite && options.function != PK_boolean_subtract &&
+      options.function != PK_boolean_intersect)
+    return PK_ERROR_bad_value;
   TopoDS_Shape root;
   PK_ERROR_code_t err = wholeBody(target, root);
   if (err != PK_ERROR_no_errors) return err;
@@ -317,6 +318,8 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     }
   }
   if (made.IsNull()) {
+    // Made only here: the library's operation costs its setting up even when unused.
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op = operation(options.function);
     setUp(*op);
     // Glued, the library skips the face/face intersections; a glued run that fails or does
     // not hold gives way to the plain one.
