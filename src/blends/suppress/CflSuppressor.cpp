@@ -415,23 +415,15 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
 std::vector<FRPosition> CflSuppressor::SupportPoints(int body, CflChain* chain,
                                                    const AFRList<int>& faces) {
   std::vector<FRPosition> points;
-  AFRList<int> supports;
-  const AFRList<CflFeature*> features = chain->GetFeatures();
-  for (int i = 0; i < features.num_entry(); ++i) {
-    const CflFeatureData* data = features[i] ? features[i]->GetFeatureData() : nullptr;
-    if (!data) continue;
-    for (const AFRList<int>* side : {&data->GetSpringFaces1(), &data->GetSpringFaces2()}) {
-      for (int j = 0; j < side->num_entry(); ++j) {
-        const int face = (*side)[j];
-        if (face == 0 || faces.find(face) || supports.find(face)) continue;
-        // A support an earlier suppression took away is no face of the body now.
-        PK_BODY_t owner = PK_ENTITY_null;
-        if (PK_FACE_ask_body(face, &owner) != PK_ERROR_no_errors || owner != body) continue;
-        supports.add(face);
-        const MILReturn<FRPosition> point = MILFace(face).GetPointOnFace();
-        if (point.GetStatus() == MIL_STATUS_OK) points.push_back(point.GetValue());
-      }
-    }
+  const AFRList<int> supports = chain->GetSupportFaces();
+  for (int i = 0; i < supports.num_entry(); ++i) {
+    const int face = supports[i];
+    if (face == 0 || faces.find(face)) continue;
+    // A support an earlier suppression took away is no face of the body now.
+    PK_BODY_t owner = PK_ENTITY_null;
+    if (PK_FACE_ask_body(face, &owner) != PK_ERROR_no_errors || owner != body) continue;
+    const MILReturn<FRPosition> point = MILFace(face).GetPointOnFace();
+    if (point.GetStatus() == MIL_STATUS_OK) points.push_back(point.GetValue());
   }
   return points;
 }

@@ -26,12 +26,7 @@ ShapeIndex::ShapeIndex(ShapeIndex&& other) noexcept
 }
 
 ShapeIndex& ShapeIndex::operator=(const ShapeIndex& other) {
-  if (this == &other) return *this;
-  release();
-  lent_ = other.lent_;
-  slots_ = other.slots_;
-  shapes_.reserve(other.shapes_.size());
-  for (const TopoDS_Shape& shape : other.shapes_) append(shape);
+  if (this != &other) *this = ShapeIndex(other);
   return *this;
 }
 
