@@ -180,6 +180,10 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int GrowSupportOverBite(CflBiteInfo* bite);
   int ComputeBiteGeometry(CflBiteInfo* bite, CflChainInfo* info);
   int IsFeatureClaimed(CflFeature* feature);
+  // Sides of the spring's face that run on past their support (see CflRunOutInfo).
+  int ComputeRunOutInfos(CflSpringInfo* spring, CflChainInfo* info);
+  int GrowSupportOverRunOut(CflRunOutInfo* runOut);
+  int ComputeRunOutGeometry(CflRunOutInfo* runOut, CflChainInfo* info);
 
   // Cuts and face deletion (CflSmartCuts.cpp).
   int ComputeCutInfos(CflChain* chain, std::vector<std::unique_ptr<CflCutInfo>>& cuts);
@@ -226,6 +230,9 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int IntersectEdgeCurve(CflCreatedEdgeGeom* geom);
   int ReintersectEdgeCurve(CflCreatedEdgeGeom* geom);
   int KeepEdgeCurve(CflCreatedEdgeGeom* geom);
+  // An edge whose vertex moves to the point: its curve kept when the point lies on it, else
+  // made anew where its faces meet.
+  int FollowEdgeCurve(CflCreatedEdgeGeom* geom, const FRPosition& point);
   int ComputeVertexPoint(CflCreatedVertexGeom* geom);
   int IntersectVertexPoint(CflCreatedVertexGeom* geom);
   int ProjectVertexPoint(CflCreatedVertexGeom* geom);
