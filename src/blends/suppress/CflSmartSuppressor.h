@@ -102,6 +102,11 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int SmartSuppressChain(int body, CflChain* chain, const CflSmartSuppressionControls& controls);
   int SmartSuppressCluster(int body, CflCluster* cluster,
                            const CflSmartSuppressionControls& controls);
+  // The chains in turn, as SmartSuppressChain would take them, the faces round them checked
+  // once after all (a face two of them change is checked once, not twice); when one fails
+  // the check, all go back and are taken one by one. The number suppressed.
+  int SmartSuppressInTurn(int body, const std::vector<CflChain*>& chains,
+                          const CflSmartSuppressionControls& controls);
 
   // The FRCflError row of the step that stopped the chain's last attempt in this
   // suppressor, -1 when it was suppressed or never attempted.
