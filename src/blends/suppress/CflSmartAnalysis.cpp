@@ -520,6 +520,9 @@ int CflSmartSuppressor::ComputeChainInfo(CflChain* chain, CflChainInfo* info) {
   for (size_t i = 0, n = info->springInfos.size(); i < n; ++i) {
     (void)ComputeBiteInfos(info->springInfos[i].get(), info);
   }
+  for (size_t i = 0, n = info->springInfos.size(); i < n; ++i) {
+    (void)ComputeRunOutInfos(info->springInfos[i].get(), info);
+  }
   for (int i = 0; i < vertexFeatures.num_entry(); ++i) {
     std::unique_ptr<CflVblInfo> vbl;
     if (ComputeVblInfo(vertexFeatures[i], vbl)) info->vblInfos.push_back(std::move(vbl));

@@ -5,6 +5,7 @@
 // the support's edges with the faces across, and the blend keeps one side along a new edge
 // that collapses with it as any spring does.
 
+#include "base/geometry/FRConstants.h"
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
@@ -22,6 +23,7 @@
 #include "modeler/topology/MDLVertex.h"
 
 #include <memory>
+#include <utility>
 
 using fr::blends::detail::CoedgeEndVertex;
 using fr::blends::detail::CoedgeStartVertex;
@@ -186,6 +188,51 @@ bool MeetFace(const CflCreatedEdgeGeom& edge, const MOD_FACE& face, CflCreatedVe
   }
   vertex.newPosition = points[best];
   return true;
+}
+
+// The edge's new curve: where the surfaces of its two faces meet, the branch nearest its
+// point, in the sense of the direction the edge had.
+bool CurveBetweenFaces(CflCreatedEdgeGeom& geom, const FRVector& direction) {
+  if (geom.edge == 0) return false;
+  const MOD_COEDGE c = MOD_EDGE(geom.edge).coedge();
+  MOD_CURVE copy =
+      fr::blends::detail::CornerCurveNear(c.owner_face(), c.partner().owner_face(), geom.position);
+  FRPosition closest;
+  double t = 0.0;
+  FRUnitVector tangent;
+  if (copy.isNULL() || !copy.GetClosestPoint(geom.position, closest, t) ||
+      !copy.GetTangent(t, tangent)) {
+    if (!copy.isNULL()) (void)copy.delete_curve();
+    return false;
+  }
+  if (geom.curve) (void)MOD_CURVE(geom.curve).delete_curve();
+  geom.curve = copy.data();
+  geom.sense = FRVector(tangent) % direction >= 0.0 ? 1 : 0;
+  return true;
+}
+
+// 1 when the edge lies on the surface at its ends and at points between: the kernel's own
+// resolution, as the edge is kept as it is on the face that grows onto it.
+bool LiesOnSurface(const MOD_EDGE& edge, const MOD_SURFACE& surface) {
+  const MOD_CURVE curve = edge.geometry();
+  const MOD_VERTEX first = edge.start_vertex();
+  const MOD_VERTEX last = edge.end_vertex();
+  if (curve.isNULL() || surface.isNULL() || first.isNULL() || last.isNULL()) return false;
+  double t0 = 0.0;
+  double t1 = 0.0;
+  if (!curve.GetParam(first.get_point(), t0) || !curve.GetParam(last.get_point(), t1)) {
+    return false;
+  }
+  const double tolerance = 10.0 * FR_KERN_RESABS;
+  const auto on = [&surface, tolerance](const FRPosition& at) {
+    FRPosition closest;
+    return surface.GetClosestPoint(at, closest) && closest.distance(at) < tolerance;
+  };
+  constexpr int kSamples = 4;
+  for (int k = 0; k <= kSamples; ++k) {
+    if (!on(curve.eval_position(t0 + (t1 - t0) * k / kSamples))) return false;
+  }
+  return on(edge.mid_pos());
 }
 
 }  // namespace
@@ -407,40 +454,7 @@ int CflSmartSuppressor::ComputeBiteGeometry(CflBiteInfo* bite, CflChainInfo* inf
   if (!bite || !info || bite->directions.size() != bite->edgeGeoms.size()) return 0;
   for (size_t k = 0; k < bite->edgeGeoms.size(); ++k) {
     CflCreatedEdgeGeom* geom = bite->edgeGeoms[k].get();
-    if (!geom || geom->edge == 0) return 0;
-    const MOD_COEDGE c = MOD_EDGE(geom->edge).coedge();
-    MODENT_LIST curves;
-    if (!MilIntersectors().IntersectSurfaceWithSurface(
-            c.owner_face().geometry(), c.partner().owner_face().geometry(), curves)) {
-      return 0;
-    }
-    // The branch nearest the bite.
-    int chosen = 0;
-    double best = 0.0;
-    for (int i = 0; i < curves.num_ents(); ++i) {
-      FRPosition closest;
-      double t = 0.0;
-      if (!MOD_CURVE(curves.get(i)).GetClosestPoint(geom->position, closest, t)) continue;
-      const double d = closest.distance(geom->position);
-      if (chosen == 0 || d < best) {
-        best = d;
-        chosen = curves.get(i);
-      }
-    }
-    MOD_CURVE copy;
-    if (chosen != 0) copy = MOD_CURVE(chosen).copy();
-    for (int i = 0; i < curves.num_ents(); ++i) (void)MOD_CURVE(curves.get(i)).delete_curve();
-    FRPosition closest;
-    double t = 0.0;
-    FRUnitVector tangent;
-    if (copy.isNULL() || !copy.GetClosestPoint(geom->position, closest, t) ||
-        !copy.GetTangent(t, tangent)) {
-      if (!copy.isNULL()) (void)copy.delete_curve();
-      return 0;
-    }
-    if (geom->curve) (void)MOD_CURVE(geom->curve).delete_curve();
-    geom->curve = copy.data();
-    geom->sense = FRVector(tangent) % bite->directions[k] >= 0.0 ? 1 : 0;
+    if (!geom || !CurveBetweenFaces(*geom, bite->directions[k])) return 0;
     info->createdEdgeGeoms.push_back(geom);
   }
   for (const auto& vertex : bite->vertexGeoms) {
@@ -461,6 +475,144 @@ int CflSmartSuppressor::ComputeBiteGeometry(CflBiteInfo* bite, CflChainInfo* inf
     if (bite->spring->edgeGeom) corner->edgeGeom = bite->spring->edgeGeom.get();
     if (!ComputeVertexPoint(corner)) return 0;
     info->createdVertexGeoms.push_back(corner);
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::ComputeRunOutInfos(CflSpringInfo* spring, CflChainInfo* info) {
+  if (!spring || !info || !spring->feature || !spring->feature->GetFeatureData()) return 0;
+  if (spring->springCoedges1.num_entry() == 0 || spring->springCoedges2.num_entry() == 0) {
+    return 0;
+  }
+  // Each cuts the face anew: one bite or run-out per blend face.
+  for (const auto& bite : info->biteInfos) {
+    if (bite && (bite->spring == spring || bite->spring2 == spring)) return 0;
+  }
+  const int face = spring->feature->GetFeatureData()->GetFace();
+  for (int side = 1; side <= 2; ++side) {
+    const AFRList<int>& springs = side == 1 ? spring->springCoedges1 : spring->springCoedges2;
+    const AFRList<int>& others = side == 1 ? spring->springCoedges2 : spring->springCoedges1;
+    const int support = MOD_COEDGE(springs[0]).owner_face_partner().data();
+    const int otherSupport = MOD_COEDGE(others[0]).owner_face_partner().data();
+    if (support == 0 || otherSupport == 0 || support == otherSupport) continue;
+    const MOD_SURFACE surface = MOD_FACE(support).geometry();
+    for (const bool forward : {true, false}) {
+      const auto step = [forward](const MOD_COEDGE& c) {
+        return forward ? c.next() : c.previous();
+      };
+      const MOD_COEDGE from(springs[forward ? springs.num_entry() - 1 : 0]);
+      AFRList<int> run;
+      MOD_COEDGE c = step(from);
+      for (int guard = 0; guard < kBiteLoopBound && IsBiteOn(c, support, m_featureFaces) &&
+                          !run.find(c.data()) && LiesOnSurface(c.edge(), surface);
+           ++guard) {
+        run.push(c.data());
+        c = step(c);
+      }
+      // The end is one face off the support's surface, the other side's springs after it.
+      if (run.num_entry() == 0 || run.find(c.data()) || !IsBiteOn(c, support, m_featureFaces) ||
+          !IsSpringOn(step(c), otherSupport) || !others.find(step(c).data())) {
+        continue;
+      }
+      auto runOut = std::make_unique<CflRunOutInfo>();
+      CollectSpringRun(from, support, !forward, runOut->springs);
+      // The whole side goes into the piece: springs left on the face would part the side.
+      if (runOut->springs.num_entry() != springs.num_entry() || !IsPlanar(MOD_FACE(face))) {
+        return 0;
+      }
+      if (forward) {
+        runOut->run = run;
+      } else {
+        for (int i = run.num_entry(); i-- > 0;) runOut->run.push(run[i]);
+      }
+      runOut->end = c.data();
+      runOut->forward = forward ? 1 : 0;
+      runOut->spring = spring;
+      runOut->side = side;
+      runOut->otherSupport = otherSupport;
+      runOut->endGeom = std::make_unique<CflCreatedEdgeGeom>();
+      runOut->endGeom->position = c.mid_pos();
+      runOut->Mark();
+      info->runOutInfos.push_back(std::move(runOut));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int CflSmartSuppressor::GrowSupportOverRunOut(CflRunOutInfo* runOut) {
+  if (!runOut || !runOut->spring || !runOut->endGeom || runOut->springs.num_entry() == 0 ||
+      runOut->end == 0) {
+    return 0;
+  }
+  MilEulerOperators euler;
+  const MOD_COEDGE endCoedge(runOut->end);
+  const MOD_EDGE endEdge = endCoedge.edge();
+  runOut->endGeom->edge = endEdge.data();
+  if (!EdgeDirectionAt(endEdge, runOut->endGeom->position, runOut->endDirection)) return 0;
+  const MOD_FACE support = MOD_COEDGE(runOut->springs[0]).owner_face_partner();
+  const MOD_FACE face = endCoedge.owner_face();
+  if (!MergeSpringEdges(runOut->springs)) return 0;
+  const MOD_EDGE springEdge = MOD_COEDGE(runOut->springs[runOut->springs.num_entry() - 1]).edge();
+  const MOD_COEDGE along = CoedgeIn(springEdge, face);
+  const MOD_COEDGE atEnd = CoedgeIn(endEdge, face);
+  // The piece runs from the springs round the run and the end to the corner, or back.
+  const MOD_VERTEX start = CoedgeStartVertex(runOut->forward ? along : atEnd);
+  const MOD_VERTEX stop = CoedgeEndVertex(runOut->forward ? atEnd : along);
+  const MOD_VERTEX corner = runOut->forward ? stop : start;
+  MOD_EDGE made;
+  if (start.isNULL() || stop.isNULL() || along.owner_face().data() != face.data() ||
+      atEnd.owner_face().data() != face.data() ||
+      !euler.CreateEdgeSplitFaces(along.loop(), start, stop, made)) {
+    return 0;
+  }
+  MOD_FACE a;
+  MOD_FACE b;
+  springEdge.adjacent_faces(a, b);
+  const MOD_FACE piece = a.data() == support.data() ? b : a;
+  made.adjacent_faces(a, b);
+  const MOD_FACE rest = a.data() == piece.data() ? b : a;
+  if (piece.isNULL() || rest.isNULL() || piece.data() == rest.data() ||
+      !euler.DeleteEdgeMergeFaces(springEdge, piece)) {
+    return 0;
+  }
+  // The blend keeps its side along the new edge.
+  RefreshSpringSides(runOut->spring, rest, runOut->side, support.data(), runOut->otherSupport);
+  runOut->spring->face = rest.data();
+  auto vertex = std::make_unique<CflCreatedVertexGeom>();
+  vertex->vertex = corner.data();
+  vertex->position = corner.get_point();
+  vertex->kind = 1;
+  runOut->cornerGeom = std::move(vertex);
+  runOut->applied = 1;
+  return 1;
+}
+
+int CflSmartSuppressor::ComputeRunOutGeometry(CflRunOutInfo* runOut, CflChainInfo* info) {
+  if (!runOut || !info || !runOut->endGeom || !runOut->cornerGeom || !runOut->spring ||
+      !runOut->spring->edgeGeom) {
+    return 0;
+  }
+  if (!CurveBetweenFaces(*runOut->endGeom, runOut->endDirection)) return 0;
+  info->createdEdgeGeoms.push_back(runOut->endGeom.get());
+  // The corner goes where the restored edge meets the end face.
+  CflCreatedVertexGeom* corner = runOut->cornerGeom.get();
+  const int restored = runOut->spring->edgeGeom->edge;
+  corner->edgeGeom = runOut->spring->edgeGeom.get();
+  if (!ComputeVertexPoint(corner)) return 0;
+  info->createdVertexGeoms.push_back(corner);
+  // Its other edges (the other support's with the end face) follow it.
+  MODENT_LIST edges;
+  MOD_VERTEX(corner->vertex).all_edges(edges);
+  for (int i = 0; i < edges.num_ents(); ++i) {
+    const MOD_EDGE edge(edges.get(i));
+    if (edge.data() == restored || edge.data() == runOut->endGeom->edge) continue;
+    auto geom = std::make_unique<CflCreatedEdgeGeom>();
+    geom->edge = edge.data();
+    CflCreatedEdgeGeom* kept = geom.get();
+    runOut->cornerEdgeGeoms.push_back(std::move(geom));
+    info->createdEdgeGeoms.push_back(kept);
+    if (!FollowEdgeCurve(kept, corner->newPosition)) return 0;
   }
   return 1;
 }

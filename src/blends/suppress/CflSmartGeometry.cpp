@@ -205,6 +205,12 @@ int CflSmartSuppressor::ComputeChainGeometry(CflChainInfo* info) {
       return 0;
     }
   }
+  for (const auto& runOut : info->runOutInfos) {
+    if (runOut && runOut->applied == 1 && !ComputeRunOutGeometry(runOut.get(), info)) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_EDGE_COMPUTE_FAILED;
+      return 0;
+    }
+  }
   for (const auto& vbl : info->vblInfos) {
     if (vbl && vbl->applied == 1 && !ComputeVertexBlendGeometry(vbl.get(), info)) {
       m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_VERTEX_COMPUTE_FAILED;
@@ -235,15 +241,11 @@ int CflSmartSuppressor::ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* 
     info->createdVertexGeoms.push_back(vertex);
     int result = 1;
     for (int i = 0; i < cross->extendEdges.num_entry(); ++i) {
-      const MOD_EDGE edge(cross->extendEdges[i]);
-      const MOD_CURVE present = edge.geometry();
-      const int onCurve = !present.isNULL() &&
-                          MILCurve(present.data()).TestPointOnCurve(vertex->newPosition).GetValue();
       auto geom = std::make_unique<CflCreatedEdgeGeom>();
-      geom->edge = edge.data();
+      geom->edge = cross->extendEdges[i];
       CflCreatedEdgeGeom* made = geom.get();
       cross->edgeGeoms.push_back(std::move(geom));
-      result = onCurve ? KeepEdgeCurve(made) : ReintersectEdgeCurve(made);
+      result = FollowEdgeCurve(made, vertex->newPosition);
       info->createdEdgeGeoms.push_back(made);
       if (!result) return 0;
     }
@@ -428,6 +430,14 @@ int CflSmartSuppressor::ReintersectEdgeCurve(CflCreatedEdgeGeom* geom) {
   geom->curve = copy.data();
   geom->sense = sense;
   return 1;
+}
+
+int CflSmartSuppressor::FollowEdgeCurve(CflCreatedEdgeGeom* geom, const FRPosition& point) {
+  if (!geom || geom->edge == 0) return 0;
+  const MOD_CURVE present = MOD_EDGE(geom->edge).geometry();
+  const int onCurve =
+      !present.isNULL() && MILCurve(present.data()).TestPointOnCurve(point).GetValue();
+  return onCurve ? KeepEdgeCurve(geom) : ReintersectEdgeCurve(geom);
 }
 
 int CflSmartSuppressor::KeepEdgeCurve(CflCreatedEdgeGeom* geom) {

@@ -33,8 +33,10 @@ bool IsUnbounded(const MOD_SURFACE& surface) {
          cls == PK_CLASS_sphere || cls == PK_CLASS_torus;
 }
 
-// A copy of the branch where the two faces' surfaces meet nearest to the point, null when
-// they do not meet.
+}  // namespace
+
+namespace fr::blends::detail {
+
 MOD_CURVE CornerCurveNear(const MOD_FACE& a, const MOD_FACE& b, const FRPosition& near) {
   MODENT_LIST curves;
   MOD_CURVE copy;
@@ -58,7 +60,7 @@ MOD_CURVE CornerCurveNear(const MOD_FACE& a, const MOD_FACE& b, const FRPosition
   return copy;
 }
 
-}  // namespace
+}  // namespace fr::blends::detail
 
 int CflSmartSuppressor::OpenMitreCorners(CflChainInfo* info) {
   if (!info) return 0;
@@ -86,7 +88,7 @@ int CflSmartSuppressor::OpenMitreCorners(CflChainInfo* info) {
       if (vertex.isNULL()) return 0;
       const FRPosition at = vertex.get_point();
       // The new edge lies where the support and the end face meet, through the vertex kept.
-      MOD_CURVE curve = CornerCurveNear(fin1.owner_face(), fin2.owner_face(), at);
+      MOD_CURVE curve = fr::blends::detail::CornerCurveNear(fin1.owner_face(), fin2.owner_face(), at);
       if (curve.isNULL()) return 0;
       auto geom = std::make_unique<CflCreatedEdgeGeom>();
       geom->curve = curve.data();

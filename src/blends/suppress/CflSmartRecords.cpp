@@ -218,6 +218,11 @@ void CflBiteInfo::Mark() {
   }
 }
 
+void CflRunOutInfo::Mark() {
+  for (int i = 0; i < run.num_entry(); ++i) Claim(MOD_COEDGE(run[i]), this);
+  if (end != 0) Claim(MOD_COEDGE(end), this);
+}
+
 void CflVblInfo::Mark() {
   for (int i = 0; i < coedges.num_entry(); ++i) ClaimWithPartner(coedges[i]);
 }

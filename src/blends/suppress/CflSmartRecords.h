@@ -340,6 +340,34 @@ class FR_API CflBiteInfo : public CflInfoBase {
   std::unique_ptr<CflCreatedVertexGeom> cornerGeom;
 };
 
+// A side of a plane blend face that runs on past the end of its support: after the springs
+// on the support, a run of coedges against faces outside the chain whose edges lie on the
+// support's surface (a sloped face stepping down from a wall the blend bevels), then the end
+// against one more face, then the other side's springs. The support grows over that part of
+// the blend, the run becoming its edges with the faces across as they are; the blend keeps
+// that side along a new edge from the springs' far end to the corner at the other side, and
+// the corner and the end's edge, now the support's, are computed anew.
+class FR_API CflRunOutInfo : public CflInfoBase {
+ public:
+  void Mark() override;
+
+  // The springs on the support, the run and the end, each in loop order; forward when the
+  // springs come first in the loop, else the end does.
+  AFRList<int> springs;
+  AFRList<int> run;
+  int end = 0;
+  int forward = 1;
+  CflSpringInfo* spring = nullptr;
+  int side = 0;
+  int otherSupport = 0;
+  // The end's edge, with its direction before surgery, and the corner where the restored
+  // edge meets the end face; then the corner's other edges, their curves kept or made anew.
+  std::unique_ptr<CflCreatedEdgeGeom> endGeom;
+  FRVector endDirection;
+  std::unique_ptr<CflCreatedVertexGeom> cornerGeom;
+  std::vector<std::unique_ptr<CflCreatedEdgeGeom>> cornerEdgeGeoms;
+};
+
 // A chain end split off and handed, as faces, to face deletion.
 class FR_API CflSplitInfo {
  public:
@@ -390,6 +418,7 @@ class FR_API CflChainInfo {
   std::vector<std::unique_ptr<CflCutInfo>> cutInfos;
   std::vector<std::unique_ptr<CflDelFaceInfo>> delFaceInfos;
   std::vector<std::unique_ptr<CflBiteInfo>> biteInfos;
+  std::vector<std::unique_ptr<CflRunOutInfo>> runOutInfos;
   std::vector<std::unique_ptr<CflEndSplitInfo>> endSplitInfos;
   // Every created edge and vertex whose geometry is computed, in computation order; not
   // owned.

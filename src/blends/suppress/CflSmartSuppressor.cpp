@@ -20,6 +20,7 @@
 #include "modeler/topology/MDLLoop.h"
 
 #include <algorithm>
+#include <vector>
 
 using fr::blends::detail::RestoredEdgeFlag;
 
@@ -180,12 +181,13 @@ FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains, CflSmartSup
       bool changed = false;
       for (int round = 0; round < kRounds && left.num_entry() != 0; ++round) {
         for (int pass = 0; pass < kRounds; ++pass) {
-          int went = 0;
+          std::vector<CflChain*> turn;
           for (int i = 0; i < left.num_entry(); ++i) {
             CflChain* chain = left[i];
             if (chain->IsSuppressed() || (first ? !tried(chain) : !waiting(chain))) continue;
-            if (surgeon.SmartSuppressChain(body, chain, options)) ++went;
+            turn.push_back(chain);
           }
+          const int went = surgeon.SmartSuppressInTurn(body, turn, options);
           first = false;
           changed = changed || went != 0;
           AFRList<CflChain*> still;
@@ -342,6 +344,51 @@ int CflSmartSuppressor::SmartSuppressChain(int body, CflChain* chain,
     m_failures.erase(chain);
   }
   return status;
+}
+
+int CflSmartSuppressor::SmartSuppressInTurn(int body, const std::vector<CflChain*>& chains,
+                                            const CflSmartSuppressionControls& controls) {
+  const auto oneByOne = [&] {
+    int went = 0;
+    for (CflChain* chain : chains) went += SmartSuppressChain(body, chain, controls);
+    return went;
+  };
+  if (chains.size() < 2 || controls.GetFaceCheckOption() != 1) return oneByOne();
+  m_options = controls;
+  RecordFacesBefore(body);
+  const std::vector<int> facesBefore = m_facesBefore;
+  ChainMark all(body);
+  AFRList<int> neighbours;
+  std::vector<CflChain*> done;
+  for (CflChain* chain : chains) {
+    m_failureRow = -1;
+    if (!IsChainSuppressible(chain)) {
+      if (chain && m_failureRow >= 0) m_failures[chain] = m_failureRow;
+      continue;
+    }
+    AFRList<CflChain*> one;
+    one.push(chain);
+    InitChainNeighbourhood(one);
+    ChainMark mark(body);
+    if (!SuppressChainLocal(body, chain)) {
+      (void)mark.Rollback();
+      ResetChain(chain);
+      m_failures[chain] = m_failureRow >= 0 ? m_failureRow : FRCflErrorRows::CFL_ERROR_exception;
+      continue;
+    }
+    neighbours.add(m_adjacentFaces);
+    done.push_back(chain);
+    m_failures.erase(chain);
+  }
+  if (done.empty()) return 0;
+  m_adjacentFaces = neighbours;
+  m_facesBefore = facesBefore;
+  if (CheckNeighbourFaces(body)) return static_cast<int>(done.size());
+  // Some face round one of them fails: chain by chain again, from the start, so that the
+  // one that broke it goes back alone.
+  (void)all.Rollback();
+  for (CflChain* chain : done) ResetChain(chain);
+  return oneByOne();
 }
 
 int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,

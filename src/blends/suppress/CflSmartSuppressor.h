@@ -102,6 +102,11 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int SmartSuppressChain(int body, CflChain* chain, const CflSmartSuppressionControls& controls);
   int SmartSuppressCluster(int body, CflCluster* cluster,
                            const CflSmartSuppressionControls& controls);
+  // The chains in turn, as SmartSuppressChain would take them, the faces round them checked
+  // once after all (a face two of them change is checked once, not twice); when one fails
+  // the check, all go back and are taken one by one. The number suppressed.
+  int SmartSuppressInTurn(int body, const std::vector<CflChain*>& chains,
+                          const CflSmartSuppressionControls& controls);
 
   // The FRCflError row of the step that stopped the chain's last attempt in this
   // suppressor, -1 when it was suppressed or never attempted.
@@ -180,6 +185,10 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int GrowSupportOverBite(CflBiteInfo* bite);
   int ComputeBiteGeometry(CflBiteInfo* bite, CflChainInfo* info);
   int IsFeatureClaimed(CflFeature* feature);
+  // Sides of the spring's face that run on past their support (see CflRunOutInfo).
+  int ComputeRunOutInfos(CflSpringInfo* spring, CflChainInfo* info);
+  int GrowSupportOverRunOut(CflRunOutInfo* runOut);
+  int ComputeRunOutGeometry(CflRunOutInfo* runOut, CflChainInfo* info);
 
   // Cuts and face deletion (CflSmartCuts.cpp).
   int ComputeCutInfos(CflChain* chain, std::vector<std::unique_ptr<CflCutInfo>>& cuts);
@@ -226,6 +235,9 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int IntersectEdgeCurve(CflCreatedEdgeGeom* geom);
   int ReintersectEdgeCurve(CflCreatedEdgeGeom* geom);
   int KeepEdgeCurve(CflCreatedEdgeGeom* geom);
+  // An edge whose vertex moves to the point: its curve kept when the point lies on it, else
+  // made anew where its faces meet.
+  int FollowEdgeCurve(CflCreatedEdgeGeom* geom, const FRPosition& point);
   int ComputeVertexPoint(CflCreatedVertexGeom* geom);
   int IntersectVertexPoint(CflCreatedVertexGeom* geom);
   int ProjectVertexPoint(CflCreatedVertexGeom* geom);

@@ -84,6 +84,12 @@ int CflSmartSuppressor::ModifyChainTopology(CflChainInfo* info) {
       return 0;
     }
   }
+  for (const auto& runOut : info->runOutInfos) {
+    if (runOut && !GrowSupportOverRunOut(runOut.get())) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED;
+      return 0;
+    }
+  }
   AFRList<int> deleted;
   for (const auto& record : info->delFaceInfos) {
     if (record) deleted.push(record->faces);

@@ -5,6 +5,8 @@
 #include "base/containers/AFRList.h"
 
 class CflGeom;
+class FRPosition;
+class MOD_CURVE;
 class MOD_COEDGE;
 class MOD_EDGE;
 class MOD_FACE;
@@ -30,6 +32,10 @@ int RestoredEdgeFlag(const MOD_EDGE& edge, const AFRList<int>& sides1, const AFR
 // The vertex at the coedge's start or end, in the coedge's own direction.
 MOD_VERTEX CoedgeStartVertex(const MOD_COEDGE& coedge);
 MOD_VERTEX CoedgeEndVertex(const MOD_COEDGE& coedge);
+
+// A copy of the branch where the two faces' surfaces meet nearest to the point, null when
+// they do not meet.
+MOD_CURVE CornerCurveNear(const MOD_FACE& a, const MOD_FACE& b, const FRPosition& near);
 
 // The face's one coedge ending at the vertex; false when it has none or several.
 bool SoleCoedgeEndingAt(const MOD_FACE& face, const MOD_VERTEX& vertex, MOD_COEDGE& in);
