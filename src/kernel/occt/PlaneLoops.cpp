@@ -193,12 +193,12 @@ std::optional<bool> inside(const gp_Pnt2d& p, const Loop& loop) {
   if (loop.box.apart(p, loop.margin)) return false;
   double total = 0;
   for (const Piece& q : loop.pieces) {
-    if (!q.box.apart(p, loop.margin) && toPiece(p, q) <= loop.margin) return std::nullopt;
+    if (!q.box.apart(p, loop.margin) && !(toPiece(p, q) > loop.margin)) return std::nullopt;
     total += sweep(q, p);
   }
   const double turns = total / kTwoPi;
   const double whole = std::round(turns);
-  if (std::abs(turns - whole) > 0.1 || std::abs(whole) > 1) return std::nullopt;
+  if (!(std::abs(turns - whole) <= 0.1) || std::abs(whole) > 1) return std::nullopt;
   return whole != 0;
 }
 
@@ -209,7 +209,7 @@ bool apart(const Loop& x, const Loop& y) {
   for (const Piece& p : x.pieces) {
     if (p.box.apart(y.box, gap)) continue;
     for (const Piece& q : y.pieces) {
-      if (!p.box.apart(q.box, gap) && between(p, q) <= gap) return false;
+      if (!p.box.apart(q.box, gap) && !(between(p, q) > gap)) return false;
     }
   }
   return true;
