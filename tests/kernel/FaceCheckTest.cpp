@@ -288,6 +288,8 @@ TEST_F(FaceCheck, LoopsOfLinesAndArcsAnswerAsTheWholeFace) {
        true},
       {"a full circle outside", {{L::circle, 0, 0, 20, 0, false}, {L::slot, 0, 0, 10, 3}}, true},
       {"holes a thousandth apart", {plate, {L::circle, 20, 30, 5}, {L::circle, 30.001, 30, 5}}, true},
+      {"windows within rounding of each other",
+       {plate, {L::rectangle, 20, 30, 10, 10}, {L::rectangle, 30 + 1e-9, 30, 10, 10}}, true},
       {"a hole within a hole", {plate, {L::circle, 30, 30, 10}, {L::circle, 30, 30, 5}}, false},
       {"a window within a slot", {plate, {L::slot, 50, 30, 30, 8}, {L::rectangle, 50, 30, 6, 4}},
        false},
