@@ -13,6 +13,7 @@
 #include "kernel/occt/KnownValid.h"
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Outward.h"
+#include "kernel/occt/PlaneLoops.h"
 #include "kernel/occt/ShapeMeasures.h"
 #include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
@@ -56,6 +57,7 @@
 #include <TopoDS_Shell.hxx>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -287,9 +289,10 @@ class Checker {
 // vertices against their edges and the checks between wires always run.
 class SheetCheck {
  public:
+  // libraryOnly: every check the library's own, none decided by exact tests of ours.
   SheetCheck(const TopTools_MapOfOrientedShape& knownEdges,
-             const TopTools_MapOfOrientedShape& knownWires)
-      : knownEdges_(knownEdges), knownWires_(knownWires) {}
+             const TopTools_MapOfOrientedShape& knownWires, bool libraryOnly = false)
+      : knownEdges_(knownEdges), knownWires_(knownWires), libraryOnly_(libraryOnly) {}
 
   bool passes(const TopoDS_Face& face) {
     BRep_Builder builder;
@@ -331,7 +334,7 @@ class SheetCheck {
         if (whole) skip.Add(copier.ModifiedShape(w.Value()));
       }
     }
-    return run(sheet, copy, skip);
+    return run(sheet, copy, skip, libraryOnly_);
   }
 
  private:
@@ -341,7 +344,7 @@ class SheetCheck {
   }
 
   static bool run(const TopoDS_Shell& sheet, const TopoDS_Face& face,
-                  const TopTools_MapOfShape& skip) {
+                  const TopTools_MapOfShape& skip, bool libraryOnly) {
     // An open shell is what a sheet is.
     const Handle(BRepCheck_Shell) shell = new BRepCheck_Shell(sheet);
     BRepCheck_Status status = BRepCheck_NoError;
@@ -410,16 +413,21 @@ class SheetCheck {
       }
       if (check->IsStatusOnShape(face) && !clean(check->StatusOnShape(face))) return false;
     }
-    try {
-      (void)faceCheck->OrientationOfWires(Standard_True);
-    } catch (const Standard_Failure&) {
-      return false;
+    // The library builds a polygon classifier per wire to place the wires; lines and arcs
+    // well apart are placed exactly for a fraction of that.
+    if (libraryOnly || !loopsClearlyLaidOut(face)) {
+      try {
+        (void)faceCheck->OrientationOfWires(Standard_True);
+      } catch (const Standard_Failure&) {
+        return false;
+      }
     }
     return clean(faceCheck->Status());
   }
 
   const TopTools_MapOfOrientedShape& knownEdges_;
   const TopTools_MapOfOrientedShape& knownWires_;
+  bool libraryOnly_ = false;
 };
 
 // Runs change on a copy of the body's shape that shares its geometry, then puts the copy in
@@ -729,8 +737,16 @@ PK_ERROR_code_t FR_KERNEL_FACE_check(int n_faces, const PK_FACE_t* faces, PK_LOG
       } else if (!ok) {
         TopTools_MapOfOrientedShape edges, wires;
         faceCheckMemo().known(faces[i], plan, edges, wires);
-        ok = SheetCheck(edges, wires)
-                 .passes(plan.kind == FaceCheckMemo::Plan::part ? plan.face : face);
+        const TopoDS_Face& target = plan.kind == FaceCheckMemo::Plan::part ? plan.face : face;
+        ok = SheetCheck(edges, wires).passes(target);
+        // FR_FACE_CHECK_BOTH_WAYS: every face checked the library's way too, stopping on any
+        // verdict that differs.
+        static const bool bothWays = std::getenv("FR_FACE_CHECK_BOTH_WAYS") != nullptr;
+        if (bothWays && SheetCheck(edges, wires, true).passes(target) != ok) {
+          std::fprintf(stderr, "face %d: %s by exact tests, the other way by the library\n",
+                       faces[i], ok ? "passes" : "fails");
+          std::abort();
+        }
       }
       if (ok && !selfIntersection && plan.kind != FaceCheckMemo::Plan::none) {
         faceCheckMemo().passed(faces[i], face, std::move(plan));

@@ -271,6 +271,49 @@ TEST_F(FaceCheck, AFaceWhoseEdgeChangedInPlaceAnswersAsTheWholeFace) {
   }
 }
 
+// Plane faces of lines and arcs: loops well apart, and loops that nest, touch, cross or come
+// within a hair of one another, in mm.
+TEST_F(FaceCheck, LoopsOfLinesAndArcsAnswerAsTheWholeFace) {
+  using L = SheetLoop;
+  const L plate{L::rectangle, 50, 30, 100, 60, false};
+  struct Case {
+    const char* name;
+    std::vector<L> loops;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"plate alone", {plate}, true},
+      {"a circle, a slot and a window apart",
+       {plate, {L::circle, 15, 15, 5}, {L::slot, 50, 30, 20, 4}, {L::rectangle, 85, 45, 10, 12}},
+       true},
+      {"a full circle outside", {{L::circle, 0, 0, 20, 0, false}, {L::slot, 0, 0, 10, 3}}, true},
+      {"holes a thousandth apart", {plate, {L::circle, 20, 30, 5}, {L::circle, 30.001, 30, 5}}, true},
+      {"windows within rounding of each other",
+       {plate, {L::rectangle, 20, 30, 10, 10}, {L::rectangle, 30 + 1e-9, 30, 10, 10}}, true},
+      {"a hole within a hole", {plate, {L::circle, 30, 30, 10}, {L::circle, 30, 30, 5}}, false},
+      {"a window within a slot", {plate, {L::slot, 50, 30, 30, 8}, {L::rectangle, 50, 30, 6, 4}},
+       false},
+      {"holes touching", {plate, {L::circle, 20, 30, 5}, {L::circle, 30, 30, 5}}, false},
+      {"holes crossing", {plate, {L::circle, 20, 30, 5}, {L::slot, 27, 30, 6, 3}}, false},
+      {"windows crossing", {plate, {L::rectangle, 20, 30, 10, 10}, {L::rectangle, 26, 34, 10, 10}},
+       false},
+      {"an arc across the outside's line", {plate, {L::circle, 0, 30, 5}}, false},
+      {"a hole outside", {plate, {L::circle, 150, 30, 5}}, false},
+      {"a hole run anticlockwise", {plate, {L::circle, 30, 30, 5, 0, false}}, false},
+      {"the outside run clockwise", {{L::rectangle, 50, 30, 100, 60, true}, {L::circle, 30, 30, 5}},
+       false},
+      {"two outsides", {plate, {L::rectangle, 250, 30, 100, 60, false}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PK_BODY_t sheet = makeSheetWithLoops(c.loops);
+    ASSERT_NE(sheet, 0);
+    const std::vector<PK_FACE_t> all = faces(sheet);
+    ASSERT_EQ(all.size(), 1u);
+    expectAnswer(all.front(), c.valid);
+  }
+}
+
 TEST_F(FaceCheck, BadCallsFailAndWriteNothing) {
   const PK_BODY_t body = makeBlock(0.1, 0.06, 0.03);
   ASSERT_NE(body, 0);
