@@ -31,6 +31,8 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <IntTools_Context.hxx>
 #include <NCollection_DataMap.hxx>
@@ -1031,6 +1033,15 @@ bool samePlacedSurface(const TopoDS_Face& a, const TopoDS_Face& b) {
     const auto kb = Handle(Geom_ConicalSurface)::DownCast(sb);
     return ka->RefRadius() == kb->RefRadius() && ka->SemiAngle() == kb->SemiAngle() &&
            sameAxes(ka->Position(), kb->Position());
+  }
+  if (const auto ra = Handle(Geom_SphericalSurface)::DownCast(sa)) {
+    const auto rb = Handle(Geom_SphericalSurface)::DownCast(sb);
+    return ra->Radius() == rb->Radius() && sameAxes(ra->Position(), rb->Position());
+  }
+  if (const auto ta = Handle(Geom_ToroidalSurface)::DownCast(sa)) {
+    const auto tb = Handle(Geom_ToroidalSurface)::DownCast(sb);
+    return ta->MajorRadius() == tb->MajorRadius() && ta->MinorRadius() == tb->MinorRadius() &&
+           sameAxes(ta->Position(), tb->Position());
   }
   return false;
 }
