@@ -694,12 +694,14 @@ class Spare {
     for (;;) {
       wake_.wait(lock, [this] { return job_ != nullptr || leave_; });
       if (job_) {
-        std::function<void()> job = std::move(job_);
+        // Held by the spare while it runs, not by this thread's stack alone: a process forked
+        // meanwhile sees what the job holds, though not the thread.
+        running_ = std::move(job_);
         job_ = nullptr;
         lock.unlock();
-        job();
-        job = nullptr;
+        running_();
         lock.lock();
+        running_ = nullptr;
       }
       if (leave_) return;
     }
@@ -707,7 +709,7 @@ class Spare {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::function<void()> job_;
+  std::function<void()> job_, running_;
   bool leave_ = false;
   std::thread thread_;
 };
@@ -817,24 +819,23 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
   const double stall = state().testStall;
   const bool inLibrary = state().stallInLibrary;
   const std::shared_ptr<Spare> spare = takeSpare();
-  spare->run([shared, copied, work, range, stall, inLibrary]() mutable {
+  spare->run([shared, copied, work = IsolatedWork(work), range = Message_ProgressRange(range),
+              stall, inLibrary]() mutable {
     shared->tid.store(static_cast<long>(syscall(SYS_gettid)));
     bool ok = false;
     TopoDS_Shape made;
     Handle(BRepTools_History) trace;
-    {
-      // The work and what it holds go before the answer, as they went with a thread of its
-      // own: the range's close counts on the budget before the caller reads it.
-      const IsolatedWork job = std::move(work);
-      const Message_ProgressRange given(range);
-      const std::shared_ptr<IsolatedCopy> input = std::move(copied);
-      try {
-        if (stall > 0) inLibrary ? stallInLibraryFor(stall) : stallFor(stall);
-        ok = job(input->copy, input->copyOf, given, made, trace);
-      } catch (...) {
-        ok = false;
-      }
+    try {
+      if (stall > 0) inLibrary ? stallInLibraryFor(stall) : stallFor(stall);
+      ok = work(copied->copy, copied->copyOf, range, made, trace);
+    } catch (...) {
+      ok = false;
     }
+    // The work and what it holds go before the answer, as they went with a thread of its own:
+    // the range's close counts on the budget before the caller reads it.
+    work = nullptr;
+    copied.reset();
+    range.Close();
     shared->finished.store(true);
     const std::lock_guard<std::mutex> lock(shared->mutex);
     shared->ok = ok;
