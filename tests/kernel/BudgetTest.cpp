@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <time.h>
@@ -408,6 +409,36 @@ TEST_F(Budget, AHostEndsRoundAWorkerStillRunning) {
         FR_KERNEL_exit_process(5);
       },
       testing::ExitedWithCode(5), "");
+}
+
+// Isolated runs one after another share one worker thread: a long run of removals and merges
+// leaves the process with at most one thread more than it had, and a forked process, which
+// has none of its parent's threads, runs its own.
+TEST_F(Budget, IsolatedRunsShareOneWorker) {
+  ASSERT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  const auto threads = [] {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+      ++n;
+    return n;
+  };
+  const int before = threads();
+  for (int i = 0; i < 6; ++i) {
+    SetUp();
+    ASSERT_EQ(deleteHole(), PK_ERROR_no_errors);
+    body_ = makeTwinBlocks();
+    ASSERT_EQ(PK_TOPOL_delete_redundant(body_), PK_ERROR_no_errors);
+  }
+  EXPECT_LE(threads(), before + 1);
+  EXPECT_EXIT(
+      {
+        SetUp();
+        std::exit(deleteHole() == PK_ERROR_no_errors ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+  SetUp();
+  ASSERT_EQ(deleteHole(), PK_ERROR_no_errors);
+  EXPECT_NEAR(volumeOf(body_), kDx * kDy * kDz, 1e-12);
 }
 
 TEST_F(Budget, BadCallsAreRefused) {

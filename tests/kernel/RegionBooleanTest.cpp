@@ -545,6 +545,57 @@ TEST(RegionBooleanTest, ASplineFillIsToldByItsVolumeDespiteQuadrature) {
   }
 }
 
+// A fill whose faces are copies of the part's surfaces: a notch cut into a round bar's side,
+// filled by the bar's own piece there. Where the fill's round face meets the bar's along the
+// notch's rims, the region puts it on the bar's own surface (the round faces then share one
+// surface, where the whole-body boolean's lie on two), and the body is the whole-body
+// boolean's, the whole bar.
+TEST(RegionBooleanTest, AFillOnThePartsOwnSurfaceSharesIt) {
+  const auto bar = [] { return makeBar(0, 0, 0.3, 0, 1); };
+  const auto notch = [] { return makeBox(0.1, -1, 0.4, 1, 1, 0.6); };
+  const auto part = [&] { return subtracted(bar(), notch()); };
+  const auto fill = [&] { return intersected(bar(), notch()); };
+  // The round faces of the result and the surfaces they lie on.
+  const auto roundFaces = [](PK_BODY_t body, int& n, int& surfaces) {
+    std::vector<PK_SURF_t> seen;
+    n = 0;
+    for (PK_FACE_t f : faces(body)) {
+      PK_SURF_t surf = PK_ENTITY_null;
+      ASSERT_EQ(PK_FACE_ask_surf(f, &surf), PK_ERROR_no_errors);
+      if (classOf(surf) != PK_CLASS_cyl) continue;
+      ++n;
+      if (std::find(seen.begin(), seen.end(), surf) == seen.end()) seen.push_back(surf);
+    }
+    surfaces = static_cast<int>(seen.size());
+  };
+  int n = 0, surfaces = 0;
+  FR_KERNEL_boolean_ways_t before, after;
+  const BooleanOutcome glued = runBoolean(
+      part, fill, PK_boolean_unite, PK_boolean_glue_coincident,
+      [&](PK_BODY_t) { ASSERT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors); },
+      [&](PK_BODY_t b) { roundFaces(b, n, surfaces); });
+  ASSERT_EQ(glued.err, PK_ERROR_no_errors);
+  ASSERT_EQ(FR_KERNEL_boolean_ways(&after), PK_ERROR_no_errors);
+  EXPECT_EQ(after.region - before.region, 1);
+  EXPECT_EQ(after.whole - before.whole, 0);
+  EXPECT_EQ(glued.bodies, 1);
+  EXPECT_TRUE(glued.valid);
+  EXPECT_NEAR(glued.volume, kPi * 0.3 * 0.3, 1e-9);
+  const int gluedRound = n;
+  EXPECT_GE(gluedRound, 2);
+  EXPECT_EQ(surfaces, 1);
+  const BooleanOutcome whole = runBoolean(part, fill, PK_boolean_unite, PK_boolean_glue_none,
+                                          nullptr, [&](PK_BODY_t b) { roundFaces(b, n, surfaces); });
+  ASSERT_EQ(whole.err, PK_ERROR_no_errors);
+  EXPECT_EQ(glued.faces.size(), whole.faces.size());
+  EXPECT_NEAR(glued.volume, whole.volume, 1e-9);
+  ASSERT_EQ(glued.areas.size(), whole.areas.size());
+  for (std::size_t i = 0; i < whole.areas.size(); ++i)
+    EXPECT_NEAR(glued.areas[i], whole.areas[i], 1e-9) << "area " << i;
+  EXPECT_EQ(n, gluedRound);
+  EXPECT_EQ(surfaces, 2);
+}
+
 // A void the boolean makes is a shell of its own: the region, which makes one shell, leaves
 // such booleans to the whole body. A tool inside the part meeting none of its faces, and a
 // lid closing a pocket.

@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <link.h>
 #include <memory>
 #include <mutex>
@@ -640,6 +641,121 @@ class Watchdog {
   bool paced_;  // its clock is a processor clock, as a pace goes by
 };
 
+// A worker thread kept for the next isolated run once its work is done. A thread started
+// for every run costs its start and, on a busy machine, a wait for its first turn: a new
+// thread queues behind those running, where one woken from sleep runs at once. One given up
+// on is let go, and ends once its work does.
+class Spare {
+ public:
+  Spare() = default;
+  Spare(const Spare&) = delete;
+  Spare& operator=(const Spare&) = delete;
+  ~Spare() {
+    // Only its own thread can be the last to hold one it still runs on.
+    if (thread_.joinable()) thread_.detach();
+  }
+
+  static std::shared_ptr<Spare> start() {
+    auto spare = std::make_shared<Spare>();
+    // The thread holds its spare while it runs, whoever lets go of it.
+    spare->thread_ = std::thread([spare] { spare->loop(); });
+    return spare;
+  }
+
+  void run(std::function<void()> job) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      job_ = std::move(job);
+    }
+    wake_.notify_one();
+  }
+
+  [[nodiscard]] pthread_t handle() { return thread_.native_handle(); }
+
+  // The thread, told to end once its job does.
+  std::thread release() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      leave_ = true;
+    }
+    wake_.notify_one();
+    return std::move(thread_);
+  }
+
+  // Ends the idle thread.
+  void retire() {
+    std::thread thread = release();
+    if (thread.joinable()) thread.join();
+  }
+
+ private:
+  void loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return job_ != nullptr || leave_; });
+      if (job_) {
+        // Held by the spare while it runs, not by this thread's stack alone: a process forked
+        // meanwhile sees what the job holds, though not the thread.
+        running_ = std::move(job_);
+        job_ = nullptr;
+        lock.unlock();
+        running_();
+        lock.lock();
+        running_ = nullptr;
+      }
+      if (leave_) return;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::function<void()> job_, running_;
+  bool leave_ = false;
+  std::thread thread_;
+};
+
+// The idle spare, if any. Never torn down: its thread waits in it at exit.
+struct SpareSlot {
+  std::mutex mutex;
+  std::shared_ptr<Spare> spare;
+  pid_t owner = getpid();
+};
+
+SpareSlot& spareSlot() {
+  static auto* const slot = new SpareSlot();
+  return *slot;
+}
+
+std::shared_ptr<Spare> takeSpare() {
+  SpareSlot& slot = spareSlot();
+  {
+    const std::lock_guard<std::mutex> lock(slot.mutex);
+    if (slot.owner != getpid()) {
+      // A forked process has none of its parent's threads: their spare is set aside, never
+      // to be touched.
+      static auto* const inherited = new std::vector<std::shared_ptr<Spare>>();
+      if (slot.spare) inherited->push_back(std::move(slot.spare));
+      slot.spare = nullptr;
+      slot.owner = getpid();
+    }
+    if (slot.spare) return std::move(slot.spare);
+  }
+  return Spare::start();
+}
+
+// Keeps the spare for the next run, or ends it when one is kept already.
+void keepSpare(std::shared_ptr<Spare> spare) {
+  SpareSlot& slot = spareSlot();
+  {
+    const std::lock_guard<std::mutex> lock(slot.mutex);
+    if (slot.owner == getpid() && !slot.spare) {
+      slot.spare = std::move(spare);
+      return;
+    }
+  }
+  spare->retire();
+}
+
 // The copy's result in input's terms, for the thread's run.
 bool backToInput(const IsolatedCopy& c, const TopoDS_Shape& made,
                  const Handle(BRepTools_History) & trace, TopoDS_Shape& result,
@@ -702,7 +818,9 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
   const Message_ProgressRange range = budget.range();
   const double stall = state().testStall;
   const bool inLibrary = state().stallInLibrary;
-  std::thread worker([shared, copied, work, range, stall, inLibrary]() {
+  const std::shared_ptr<Spare> spare = takeSpare();
+  spare->run([shared, copied, work = IsolatedWork(work), range = Message_ProgressRange(range),
+              stall, inLibrary]() mutable {
     shared->tid.store(static_cast<long>(syscall(SYS_gettid)));
     bool ok = false;
     TopoDS_Shape made;
@@ -713,6 +831,11 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     } catch (...) {
       ok = false;
     }
+    // The work and what it holds go before the answer, as they went with a thread of its own:
+    // the range's close counts on the budget before the caller reads it.
+    work = nullptr;
+    copied.reset();
+    range.Close();
     shared->finished.store(true);
     const std::lock_guard<std::mutex> lock(shared->mutex);
     shared->ok = ok;
@@ -721,7 +844,7 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     shared->done = true;
     shared->ended.notify_all();
   });
-  const pthread_t thread = worker.native_handle();
+  const pthread_t thread = spare->handle();
   clockid_t clock{};
   if (pthread_getcpuclockid(thread, &clock) != 0) clock = CLOCK_THREAD_CPUTIME_ID;
   Watchdog dog(shared->indicator, clock, cpuLimit, false, nullptr, 1.0);
@@ -748,6 +871,7 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     const sched_param idle{};
     if (!parked) (void)pthread_setschedparam(thread, SCHED_IDLE, &idle);
 #endif
+    std::thread worker = spare->release();
     // A parked worker is let go at once: nothing joins it, nor does a child process forked
     // later take it for one of its own threads.
     if (parked) worker.detach();
@@ -755,7 +879,7 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     givenUp().add(std::move(worker), shared, parked);
     return false;
   }
-  worker.join();
+  keepSpare(spare);
   if (!shared->ok || shared->result.IsNull()) return false;
   return backToInput(*copied, shared->result, shared->history, result, history);
 }

@@ -28,6 +28,11 @@
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <IntTools_Context.hxx>
 #include <NCollection_DataMap.hxx>
@@ -36,6 +41,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -998,6 +1004,152 @@ void findTwins(bool unite, const std::vector<TopoDS_Shape>& toolFaces,
   }
 }
 
+// Whether two faces lie on the same surface to the last bit (a fill's faces are copies of the
+// part's), both in place: the surface's curves fit either face.
+bool samePlacedSurface(const TopoDS_Face& a, const TopoDS_Face& b) {
+  TopLoc_Location la, lb;
+  const Handle(Geom_Surface)& sa = BRep_Tool::Surface(a, la);
+  const Handle(Geom_Surface)& sb = BRep_Tool::Surface(b, lb);
+  if (sa.IsNull() || sb.IsNull() || !la.IsIdentity() || !lb.IsIdentity()) return false;
+  if (sa == sb) return true;
+  if (sa->DynamicType() != sb->DynamicType()) return false;
+  const auto same = [](const gp_XYZ& p, const gp_XYZ& q) {
+    return p.X() == q.X() && p.Y() == q.Y() && p.Z() == q.Z();
+  };
+  const auto sameAxes = [&same](const gp_Ax3& p, const gp_Ax3& q) {
+    return same(p.Location().XYZ(), q.Location().XYZ()) &&
+           same(p.Direction().XYZ(), q.Direction().XYZ()) &&
+           same(p.XDirection().XYZ(), q.XDirection().XYZ()) &&
+           same(p.YDirection().XYZ(), q.YDirection().XYZ());
+  };
+  if (const auto pa = Handle(Geom_Plane)::DownCast(sa)) {
+    return sameAxes(pa->Position(), Handle(Geom_Plane)::DownCast(sb)->Position());
+  }
+  if (const auto ca = Handle(Geom_CylindricalSurface)::DownCast(sa)) {
+    const auto cb = Handle(Geom_CylindricalSurface)::DownCast(sb);
+    return ca->Radius() == cb->Radius() && sameAxes(ca->Position(), cb->Position());
+  }
+  if (const auto ka = Handle(Geom_ConicalSurface)::DownCast(sa)) {
+    const auto kb = Handle(Geom_ConicalSurface)::DownCast(sb);
+    return ka->RefRadius() == kb->RefRadius() && ka->SemiAngle() == kb->SemiAngle() &&
+           sameAxes(ka->Position(), kb->Position());
+  }
+  if (const auto ra = Handle(Geom_SphericalSurface)::DownCast(sa)) {
+    const auto rb = Handle(Geom_SphericalSurface)::DownCast(sb);
+    return ra->Radius() == rb->Radius() && sameAxes(ra->Position(), rb->Position());
+  }
+  if (const auto ta = Handle(Geom_ToroidalSurface)::DownCast(sa)) {
+    const auto tb = Handle(Geom_ToroidalSurface)::DownCast(sb);
+    return ta->MajorRadius() == tb->MajorRadius() && ta->MinorRadius() == tb->MinorRadius() &&
+           sameAxes(ta->Position(), tb->Position());
+  }
+  return false;
+}
+
+// The tool with each face that lies on a near face's surface (samePlacedSurface) put on that
+// very surface, its edges given their curves on it. Where the tool meets the part along an
+// edge, the fuse takes the part's edge for both and needs its curve on the tool's face: on the
+// part's own surface the edge has it, where on a copy of it the fuse fits the part's curve
+// again and measures how far it strays, which on a long spline edge costs more than the rest
+// of the boolean. The tool itself when no face moves.
+TopoDS_Shape seatedOnTarget(const TopoDS_Shape& tool, const std::vector<TopoDS_Shape>& faces,
+                            const std::vector<char>& isNear) {
+  const TopoDS_Shell shell = onlyShell(tool);
+  if (shell.IsNull() || !tool.Location().IsIdentity() || !shell.Location().IsIdentity())
+    return tool;
+  // Rebuilt below from its shapes as they are held, the tool must hold them all in place.
+  for (TopExp_Explorer ex(tool, TopAbs_EDGE); ex.More(); ex.Next()) {
+    if (!ex.Current().Location().IsIdentity()) return tool;
+  }
+  NCollection_DataMap<TopoDS_Shape, Handle(Geom_Surface), TopTools_ShapeMapHasher> seatOf;
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(ex.Current());
+    if (!face.Location().IsIdentity()) return tool;
+    bool plain = true;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More() && plain; e.Next())
+      plain = !BRep_Tool::Degenerated(TopoDS::Edge(e.Current()));
+    for (std::size_t i = 0; plain && i < faces.size(); ++i) {
+      if (!isNear[i] || !samePlacedSurface(face, TopoDS::Face(faces[i]))) continue;
+      const Handle(Geom_Surface)& seat = BRep_Tool::Surface(TopoDS::Face(faces[i]));
+      if (seat != BRep_Tool::Surface(face)) seatOf.Bind(face, seat);
+      break;
+    }
+  }
+  if (seatOf.IsEmpty()) return tool;
+  BRep_Builder make;
+  // Each edge of a moved face, copied with its curves on the new surfaces too. Two moved faces
+  // on one surface across an edge need two curves of it there: only a seam holds them.
+  TopTools_DataMapOfShapeShape edgeCopy;
+  TopTools_IndexedDataMapOfShapeListOfShape facesOf;
+  TopExp::MapShapesAndUniqueAncestors(tool, TopAbs_EDGE, TopAbs_FACE, facesOf);
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(ex.Current());
+    const Handle(Geom_Surface)* seat = seatOf.Seek(face);
+    if (!seat) continue;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge edge = TopoDS::Edge(e.Current().Oriented(TopAbs_FORWARD));
+      for (const TopoDS_Shape& other : facesOf.FindFromKey(edge)) {
+        const Handle(Geom_Surface)* otherSeat = seatOf.Seek(other);
+        if (!other.IsSame(face) && otherSeat && *otherSeat == *seat &&
+            !BRep_Tool::IsClosed(edge, face))
+          return tool;
+      }
+      if (!edgeCopy.IsBound(edge)) {
+        TopoDS_Edge copy = TopoDS::Edge(edge.EmptyCopied());
+        for (TopoDS_Iterator v(edge, Standard_False); v.More(); v.Next()) make.Add(copy, v.Value());
+        edgeCopy.Bind(edge, copy);
+      }
+      TopoDS_Edge& copy = TopoDS::Edge(edgeCopy.ChangeFind(edge));
+      double first = 0.0, last = 0.0;
+      const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+      if (curve.IsNull()) return tool;
+      const double tolerance = BRep_Tool::Tolerance(edge);
+      if (BRep_Tool::IsClosed(edge, face)) {
+        const Handle(Geom2d_Curve) other = BRep_Tool::CurveOnSurface(
+            TopoDS::Edge(edge.Reversed()), face, first, last);
+        if (other.IsNull()) return tool;
+        make.UpdateEdge(copy, curve, other, *seat, TopLoc_Location(), tolerance);
+      } else {
+        make.UpdateEdge(copy, curve, *seat, TopLoc_Location(), tolerance);
+      }
+      make.Range(copy, *seat, TopLoc_Location(), first, last);
+    }
+  }
+  TopoDS_Shell seated;
+  make.MakeShell(seated);
+  for (TopoDS_Iterator it(shell); it.More(); it.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(it.Value());
+    const Handle(Geom_Surface)* seat = seatOf.Seek(face);
+    bool touched = seat != nullptr;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More() && !touched; e.Next())
+      touched = edgeCopy.IsBound(e.Current().Oriented(TopAbs_FORWARD));
+    if (!touched) {
+      make.Add(seated, face);
+      continue;
+    }
+    TopoDS_Face moved = TopoDS::Face(face.Oriented(TopAbs_FORWARD).EmptyCopied());
+    if (seat)
+      make.UpdateFace(moved, *seat, TopLoc_Location(), BRep_Tool::Tolerance(face));
+    make.NaturalRestriction(moved, BRep_Tool::NaturalRestriction(face));
+    for (TopoDS_Iterator w(face.Oriented(TopAbs_FORWARD), Standard_False); w.More(); w.Next()) {
+      if (w.Value().ShapeType() != TopAbs_WIRE) return tool;
+      TopoDS_Wire wire = TopoDS::Wire(w.Value().Oriented(TopAbs_FORWARD).EmptyCopied());
+      for (TopoDS_Iterator e(w.Value().Oriented(TopAbs_FORWARD), Standard_False); e.More(); e.Next()) {
+        const TopoDS_Shape* copy = edgeCopy.Seek(e.Value().Oriented(TopAbs_FORWARD));
+        make.Add(wire, copy ? copy->Oriented(e.Value().Orientation()) : e.Value());
+      }
+      wire.Closed(w.Value().Closed());
+      make.Add(moved, wire.Oriented(w.Value().Orientation()));
+    }
+    make.Add(seated, moved.Oriented(face.Orientation()));
+  }
+  seated.Closed(shell.Closed());
+  TopoDS_Solid solid;
+  make.MakeSolid(solid);
+  make.Add(solid, seated.Oriented(shell.Orientation()));
+  return solid.Oriented(tool.Orientation());
+}
+
 enum class Nearness { none, some, most };
 
 // The target's faces in its order, each with its box and marked near the tool's widened box
@@ -1029,7 +1181,7 @@ Nearness nearFaces(const TopoDS_Shape& target, const TopoDS_Shape& tool, Bnd_Box
 
 // The region boolean. With lean set, near faces of long outlines go into the fuse cut round
 // the tool and twin faces stay out of it; leaned tells whether either happened.
-RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape& tool, bool lean,
+RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape& given, bool lean,
                     bool& leaned, TopoDS_Shape& result, Handle(BRepTools_History) & history) {
   const bool unite = op == RegionOp::unite;
   // A common keeps what lies in both: the target's faces away from the tool lie outside it,
@@ -1037,7 +1189,7 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   const bool common = op == RegionOp::intersect;
   const bool sameWayKept = unite || common;
   const TopoDS_Shell shell = onlyShell(target);
-  if (shell.IsNull() || tool.IsNull() || tool.ShapeType() != TopAbs_SOLID) {
+  if (shell.IsNull() || given.IsNull() || given.ShapeType() != TopAbs_SOLID) {
     return RegionAnswer::undecided;
   }
   Bnd_Box near;
@@ -1045,11 +1197,12 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   std::vector<TopoDS_Shape> faces;
   std::vector<Bnd_Box> boxes;
   std::vector<char> isNear;
-  const Nearness nearness = nearFaces(target, tool, near, margin, faces, boxes, isNear);
+  const Nearness nearness = nearFaces(target, given, near, margin, faces, boxes, isNear);
   loopBoxes().next();
   // A common near most faces is left to the whole body: its layout is told for glued booleans.
   if (nearness == Nearness::none || (common && nearness == Nearness::most))
     return RegionAnswer::undecided;
+  const TopoDS_Shape tool = seatedOnTarget(given, faces, isNear);
   // Laid out as the whole-body boolean's answer, the near faces' pieces keep the loops the
   // library's face builder gives them: no stand-in's loops come back after the others.
   const bool asWhole = nearness == Nearness::most;
