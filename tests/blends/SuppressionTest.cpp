@@ -8,6 +8,7 @@
 #include "blends/CflSession.h"
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "blends/suppress/CflSuppressor.h"
+#include "base/messages/FRNotificationHub.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "fixtures/BlendSuppressFixtures.h"
@@ -21,6 +22,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <functional>
 #include <vector>
 
@@ -375,36 +377,96 @@ TEST_F(BlendSuppression, ChainsWhoseBlendsTouchGoTogether) {
   }
 }
 
+// A pocket as milled parts have them, sunk into a block kPocketZ high: rounds of radius r at
+// its upright corners and round its floor, and (rim > 0) its rim chamfered.
+constexpr double kPocketL = 0.0405, kPocketW = 0.013, kPocketDepth = 0.008, kPocketR = 0.005;
+constexpr double kPocketRim = 0.002, kPocketZ = 0.02;
+
+fixtures::BlendPart RoundedPocket(double rim) {
+  return fixtures::makeRoundedPocketBlock(kDx, kDy, kPocketZ, kPocketL, kPocketW, kPocketDepth,
+                                          kPocketR, rim);
+}
+
+// Every chain gone and the pocket sharp: l * w * depth out of the block, floor, four walls and
+// the top's opening, the floor still there.
+void ExpectSharpPocket(int body, const AFRList<CflChain*>& chains) {
+  for (int i = 0; i < chains.num_entry(); ++i) EXPECT_TRUE(chains[i]->IsSuppressed()) << i;
+  const BodyState after = StateOf(body);
+  EXPECT_TRUE(after.valid);
+  EXPECT_EQ(after.faces, 11);
+  EXPECT_NEAR(after.volume, kDx * kDy * kPocketZ - kPocketL * kPocketW * kPocketDepth,
+              kVolumeTol);
+  PK_TOKEN_t enclosure = 0;
+  const PK_VECTOR_t floorMiddle = {{kDx / 2, kDy / 2, kPocketZ - kPocketDepth}};
+  ASSERT_EQ(PK_BODY_contains_vector(body, floorMiddle, &enclosure, nullptr), PK_ERROR_no_errors);
+  EXPECT_EQ(enclosure, PK_enclosure_on);
+}
+
 // Face deletion grows the faces a chain's blends stand on over the blends; it never fills the
 // pocket they stand in. A pocket's rounds and its chamfered rim (the chamfer resting on the
-// upright rounds) touch, and as one removal the library fills the whole pocket: that is
-// taken back, and chain by chain they leave the pocket sharp, as the rounds alone do without
-// a rim: l * w * depth out of the block, floor, four walls and the top's opening.
-TEST_F(BlendSuppression, ADeletionThatFillsThePocketOfItsBlendsIsTakenBack) {
-  constexpr double kL = 0.0405, kW = 0.013, kDepth = 0.008, kR = 0.005, kRim = 0.002;
-  constexpr double kBlockZ = 0.02;
-  for (const double rim : {kRim, 0.0}) {
+// upright rounds) touch, and as one removal they would leave its walls and floor meeting
+// nothing kept: the library fills the whole pocket. That removal is not even tried (the work
+// allowed it stays whole), and chain by chain they leave the pocket sharp, as the rounds alone
+// do without a rim: l * w * depth out of the block, floor, four walls and the top's opening.
+TEST_F(BlendSuppression, ADeletionThatWouldFillThePocketOfItsBlendsIsNotTried) {
+  for (const double rim : {kPocketRim, 0.0}) {
     SCOPED_TRACE(rim);
     Recognised r;
-    const fixtures::BlendPart part =
-        fixtures::makeRoundedPocketBlock(kDx, kDy, kBlockZ, kL, kW, kDepth, kR, rim);
+    const fixtures::BlendPart part = RoundedPocket(rim);
     ASSERT_NE(part.body, 0);
     ASSERT_NO_FATAL_FAILURE(Recognise(part.body, r));
     ASSERT_GT(r.chains.num_entry(), 0);
     CflSuppressor suppressor{CflSuppressionControls()};
+    ASSERT_EQ(FR_KERNEL_open_removal_allowance(part.body, 1.0), PK_ERROR_no_errors);
     EXPECT_EQ(suppressor.SuppressTouchingGroups(part.body, r.chains), 0);
+    double left = 0.0;
+    ASSERT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
+    EXPECT_DOUBLE_EQ(left, 1.0);
     suppressor.SuppressChains(part.body, r.chains, 0);
-    for (int i = 0; i < r.chains.num_entry(); ++i) EXPECT_TRUE(r.chains[i]->IsSuppressed()) << i;
-    const BodyState after = StateOf(part.body);
-    EXPECT_TRUE(after.valid);
-    EXPECT_EQ(after.faces, 11);
-    EXPECT_NEAR(after.volume, kDx * kDy * kBlockZ - kL * kW * kDepth, kVolumeTol);
-    PK_TOKEN_t enclosure = 0;
-    const PK_VECTOR_t floorMiddle = {{kDx / 2, kDy / 2, kBlockZ - kDepth}};
-    ASSERT_EQ(PK_BODY_contains_vector(part.body, floorMiddle, &enclosure, nullptr),
-              PK_ERROR_no_errors);
-    EXPECT_EQ(enclosure, PK_enclosure_on);
+    ExpectSharpPocket(part.body, r.chains);
   }
+}
+
+// Chains the host hears of as their suppression begins.
+std::vector<const CflChain*> g_begun;
+int RecordBegun(int code, ...) {
+  if (code != FRCFLCallBack.MessageCode(FRCFLCallBackRows::CFL_PRE_SUPPRESS_CHAIN)) return 1;
+  va_list args;
+  va_start(args, code);
+  g_begun.push_back(static_cast<const CflChain*>(va_arg(args, void*)));
+  va_end(args);
+  return 1;
+}
+
+// A run's deletions share one allowance of work: the chain with fewer faces to delete goes
+// first, whatever the order it is handed in. The pocket's rim (eight chamfers) comes before
+// its rounds (twelve faces) even with the rounds listed first, and both go: the sharp pocket.
+// Taken first, the rounds (waiting on the rim that rests on them) would go leaf by leaf and
+// leave the pocket half done.
+TEST_F(BlendSuppression, TheChainWithFewerFacesIsDeletedFirst) {
+  Recognised r;
+  const fixtures::BlendPart part = RoundedPocket(kPocketRim);
+  ASSERT_NE(part.body, 0);
+  ASSERT_NO_FATAL_FAILURE(Recognise(part.body, r));
+  ASSERT_EQ(r.chains.num_entry(), 2);
+  AFRList<CflChain*> roundsFirst;
+  const int rim = r.chains[0]->GetFeatureFaces().num_entry() <
+                          r.chains[1]->GetFeatureFaces().num_entry()
+                      ? 0
+                      : 1;
+  roundsFirst.push(r.chains[1 - rim]);
+  roundsFirst.push(r.chains[rim]);
+  ASSERT_EQ(r.chains[rim]->GetFeatureFaces().num_entry(), 8);
+  CflChain* const rimChain = r.chains[rim];
+  g_begun.clear();
+  {
+    const FRNotificationScope host(RecordBegun);
+    CflSuppressor suppressor{CflSuppressionControls()};
+    suppressor.SuppressChains(part.body, roundsFirst, 0);
+  }
+  ASSERT_FALSE(g_begun.empty());
+  EXPECT_EQ(g_begun.front(), rimChain);
+  ExpectSharpPocket(part.body, r.chains);
 }
 
 // A removal the modelling library refused is not tried again with its tolerance widened: the

@@ -28,6 +28,8 @@ namespace {
 
 // Reads of the body that face deletion of the chains surgery left may take, all together.
 constexpr double kFallbackReads = 2.0;
+// The share of it the last pass (children given up on kept) has to itself.
+constexpr double kKeptPassShare = 0.5;
 // Rounds of surgery and face deletion, and passes of surgery in a round, at most.
 constexpr int kRounds = 3;
 
@@ -135,7 +137,15 @@ FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains, CflSmartSup
     CflSuppressor others(controls);
     // Face deletion of whole chains is the dear road: all of it together may take the time
     // of a few reads of the body, so that chains surgery left cannot cost many.
-    double readsLeft = kFallbackReads;
+    // When a chain may wait on children, the last pass (those children kept) has a share the
+    // first rounds may not spend: a deletion there that runs out of work, as the dearest do,
+    // would leave that pass nothing, the total staying one allowance.
+    bool children = false;
+    for (int i = 0; i < chains.num_entry() && !children; ++i) {
+      children = chains[i] && !chains[i]->AreChildFeaturesSuppressed();
+    }
+    const double keptPassReads = children ? kKeptPassShare * kFallbackReads : 0.0;
+    double readsLeft = kFallbackReads - keptPassReads;
     // Chains whose blends touch go together first: one resting on another's blend may not go
     // alone, and the other alone would leave it hanging.
     const auto deleteFaces = [&](AFRList<CflChain*>& list) {
@@ -228,6 +238,7 @@ FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains, CflSmartSup
           b.SetKeptChains(AFRList<CflChain*>());
         }
       } unkeep{surgeon, others};
+      readsLeft += keptPassReads;
       rounds(waitingOnChildren);
     }
     surgeon.AdoptRoads(others);

@@ -23,6 +23,7 @@
 #include "modeler/topology/MDLVertex.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace fr::blends::detail {
@@ -175,6 +176,11 @@ int CflSuppressor::SuppressTouchingGroups(int body, const AFRList<CflChain*>& ch
     if (members.num_entry() < 2) continue;
     ClusterGroup group(members);
     CflChain* together = group.Get();
+    // Such a removal comes through only to be taken back, at the cost of a large one: the
+    // members go on their own, or with their children kept.
+    AFRList<int> groupFaces = together->GetFeatureFaces();
+    groupFaces.add(together->GetOtherFaces());
+    if (EnclosesAFace(groupFaces)) continue;
     // Each member may be barred alone for resting on the others; together they are not.
     together->SetSuppressFlag(1);
     if (!SuppressChain(body, together)) continue;
@@ -209,13 +215,15 @@ int CflSuppressor::ProcessChains(int body, AFRList<CflChain*>& chains) {
 
   const int quick = m_controls.GetQuickSuppressionOption();
   OrderChainsForSuppression(chains);
+  AFRList<CflChain*> order = ByFewestFaces(chains);
+  OrderChainsForSuppression(order);
 
   AFRList<CflChain*> done;
   int progress = 0;
   do {
     progress = 0;
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      CflChain* chain = chains[i];
+    for (int i = 0; i < order.num_entry(); ++i) {
+      CflChain* chain = order[i];
       if (!chain || chain->IsSuppressed()) continue;
       (void)CflNotify(FRCFLCallBackRows::CFL_PRE_SUPPRESS_CHAIN, chain);
       if (!SuppressChainOrLeaves(body, chain)) continue;
@@ -245,6 +253,21 @@ int CflSuppressor::ProcessChains(int body, AFRList<CflChain*>& chains) {
   }
   (void)CflNotify(FRCFLCallBackRows::CFL_SUPPRESSION_OVER, nullptr);
   return 1;
+}
+
+AFRList<CflChain*> CflSuppressor::ByFewestFaces(const AFRList<CflChain*>& chains) {
+  std::vector<std::pair<int, CflChain*>> sized;
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    CflChain* chain = chains[i];
+    const int n =
+        chain ? chain->GetFeatureFaces().num_entry() + chain->GetOtherFaces().num_entry() : 0;
+    sized.emplace_back(n, chain);
+  }
+  std::stable_sort(sized.begin(), sized.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  AFRList<CflChain*> out;
+  for (const auto& [n, chain] : sized) out.push(chain);
+  return out;
 }
 
 int CflSuppressor::SuppressChainOrLeaves(int body, CflChain* chain) {
@@ -452,6 +475,25 @@ std::vector<int> CflSuppressor::FacesAround(const AFRList<int>& faces) {
   std::sort(around.begin(), around.end());
   around.erase(std::unique(around.begin(), around.end()), around.end());
   return around;
+}
+
+int CflSuppressor::EnclosesAFace(const AFRList<int>& faces) {
+  std::vector<int> own;
+  for (int i = 0; i < faces.num_entry(); ++i) own.push_back(faces[i]);
+  std::sort(own.begin(), own.end());
+  const auto inOwn = [&own](int face) { return std::binary_search(own.begin(), own.end(), face); };
+  for (const int face : FacesAround(faces)) {
+    if (inOwn(face)) continue;
+    MODENT_LIST adjacent;
+    (void)MOD_FACE(face).get_adjacent_faces(adjacent);
+    bool enclosed = adjacent.num_ents() != 0;
+    // A face closed on itself (a seam) meets itself too.
+    for (int j = 0; j < adjacent.num_ents() && enclosed; ++j) {
+      enclosed = adjacent.get(j) == face || inOwn(adjacent.get(j));
+    }
+    if (enclosed) return 1;
+  }
+  return 0;
 }
 
 int CflSuppressor::DeleteFaces(int body, const AFRList<int>& faces) {

@@ -74,6 +74,10 @@ class FR_API CflSuppressor {
  protected:
   // The run; 1.
   int ProcessChains(int body, AFRList<CflChain*>& chains);
+  // The chains, those with the fewest faces to delete first, the order kept among equals. A
+  // run's deletions share one allowance of work: the small ones, cheap and the likelier to
+  // go, then get their try before the dear ones, which are the likeliest to run out of it.
+  static AFRList<CflChain*> ByFewestFaces(const AFRList<CflChain*>& chains);
   // 1 when the chain, or any of its leaf chains, was suppressed.
   int SuppressChainOrLeaves(int body, CflChain* chain);
   int SuppressChain(int body, CflChain* chain);
@@ -91,6 +95,10 @@ class FR_API CflSuppressor {
   static int StillOnBody(int body, const std::vector<FRPosition>& points);
   // The faces and every face sharing an edge with one, sorted.
   static std::vector<int> FacesAround(const AFRList<int>& faces);
+  // 1 when a face of the body not among the faces meets nothing but them: deleted together,
+  // they leave it no kept neighbour to bound it as it grows, and the library fills the hollow
+  // the face walls instead (a pocket whose rim and floor blends go at once).
+  static int EnclosesAFace(const AFRList<int>& faces);
   // The cliff suppressor's answer; 0 when it threw.
   int SuppressCliffChain(int body, CflChain* chain);
   int SuppressTriTangentChain(int body, CflChain* chain);
