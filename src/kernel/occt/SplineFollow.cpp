@@ -55,23 +55,23 @@ SplineFoot::Patch SplineFoot::patchOf(const gp_Pnt2d& uv) const {
   for (int k = 0; k < 2; ++k) {
     const std::vector<double>& knots = knots_[k];
     const int last = static_cast<int>(knots.size()) - 2;
-    const int i =
-        static_cast<int>(std::upper_bound(knots.begin(), knots.end(), uv.Coord(k + 1)) -
-                         knots.begin()) -
-        1;
+    const int i = static_cast<int>(std::upper_bound(knots.begin(), knots.end(), uv.Coord(k + 1)) -
+                                   knots.begin()) -
+                  1;
     patch.span[k] = std::clamp(i, 0, std::max(last, 0));
   }
   return patch;
 }
 
-bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixed[2],
-                        gp_Pnt2d& uv, int out[2]) const {
+bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixed[2], gp_Pnt2d& uv,
+                        int out[2]) const {
   const int u1 = first_[0] + patch.span[0], v1 = first_[1] + patch.span[1];
   double low[2], high[2];
   for (int k = 0; k < 2; ++k) {
     low[k] = patch.span[k] == 0 ? low_[k] : knots_[k][patch.span[k]];
-    high[k] = patch.span[k] + 2 == static_cast<int>(knots_[k].size()) ? high_[k]
-                                                                        : knots_[k][patch.span[k] + 1];
+    high[k] = patch.span[k] + 2 == static_cast<int>(knots_[k].size())
+                  ? high_[k]
+                  : knots_[k][patch.span[k] + 1];
     out[k] = 0;
   }
   const auto at = [&](const gp_Pnt2d& p) {
@@ -122,8 +122,7 @@ bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixe
       move[1] = -(h[0][0] * g[1] - h[1][0] * g[0]) / det;
     }
     gp_Pnt2d next = inside(gp_Pnt2d(uv.X() + move[0], uv.Y() + move[1]));
-    const double ahead =
-        (d[0] * (next.X() - uv.X()) + d[1] * (next.Y() - uv.Y())).Magnitude();
+    const double ahead = (d[0] * (next.X() - uv.X()) + d[1] * (next.Y() - uv.Y())).Magnitude();
     if (ahead < kSettled) {
       uv = next;
       // Settled against a side: the descent leaves there.
@@ -268,7 +267,7 @@ gp_Pnt2d nextOn(const SurfaceView& view, const gp_Pnt2d& previous, const gp_Pnt&
 // every step from a knot line of a spline that is C0 anywhere in that direction: the view
 // holds a copy without the knots the surface does not need, which has the same points at the
 // same parameters, and searches each patch's polynomial itself.
-const SurfaceView& viewOf(const Handle(Geom_BSplineSurface) & surface, SurfaceViews& views) {
+SurfaceView& viewOf(const Handle(Geom_BSplineSurface) & surface, SurfaceViews& views) {
   SurfaceView& kept = views[surface.get()];
   if (kept.view.IsNull()) {
     kept.surface = surface;
@@ -285,7 +284,7 @@ const SurfaceView& viewOf(const Handle(Geom_BSplineSurface) & surface, SurfaceVi
 // that one point, and the search lays its grid over the whole surface each time.
 class StartOn {
  public:
-  StartOn(const SurfaceView& view, const gp_Pnt& start, double tolerance)
+  StartOn(SurfaceView& view, const gp_Pnt& start, double tolerance)
       : view_(view), start_(start), tolerance_(tolerance) {}
   const gp_Pnt2d& uv() {
     find();
@@ -300,6 +299,19 @@ class StartOn {
  private:
   void find() {
     if (found_) return;
+    found_ = true;
+    // From where a curve followed before starts or ends at this point, the nearest place is
+    // found without the whole surface's search.
+    for (const auto& [point, uv] : view_.ends) {
+      if (point.Distance(start_) > tolerance_) continue;
+      gp_Pnt2d near = uv;
+      double nearGap = 0.0;
+      if (view_.foot->find(start_, near, nearGap) && nearGap <= tolerance_) {
+        uv_ = near;
+        gap_ = nearGap;
+        return;
+      }
+    }
     uv_ = view_.view->ValueOfUV(start_, tolerance_);
     gap_ = view_.view->Gap();
     gp_Pnt2d narrowed = uv_;
@@ -308,9 +320,9 @@ class StartOn {
       uv_ = narrowed;
       gap_ = narrowedGap;
     }
-    found_ = true;
+    view_.ends.emplace_back(start_, uv_);
   }
-  const SurfaceView& view_;
+  SurfaceView& view_;
   gp_Pnt start_;
   double tolerance_;
   gp_Pnt2d uv_;
@@ -376,9 +388,9 @@ Handle(Geom2d_BSplineCurve) joined(const std::vector<Handle(Geom2d_BSplineCurve)
   std::vector<gp_Pnt2d> poles;
   std::vector<double> knots;
   std::vector<int> mults;
-  for (const Handle(Geom2d_BSplineCurve)& piece : pieces) {
-    if (piece.IsNull() || piece->Degree() != degree || piece->IsPeriodic() ||
-        piece->IsRational() || piece->Multiplicity(1) != degree + 1 ||
+  for (const Handle(Geom2d_BSplineCurve) & piece : pieces) {
+    if (piece.IsNull() || piece->Degree() != degree || piece->IsPeriodic() || piece->IsRational() ||
+        piece->Multiplicity(1) != degree + 1 ||
         piece->Multiplicity(piece->NbKnots()) != degree + 1) {
       return nullptr;
     }
@@ -414,8 +426,8 @@ Handle(Geom2d_BSplineCurve) joined(const std::vector<Handle(Geom2d_BSplineCurve)
 // reached set to how far it strays; null otherwise.
 Handle(Geom2d_Curve)
     interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>& breaks,
-                   const Handle(Geom_Surface) & surface, const SurfaceView& view,
-                   StartOn& start, double tolerance, double& reached) {
+                   const Handle(Geom_Surface) & surface, const SurfaceView& view, StartOn& start,
+                   double tolerance, double& reached) {
   constexpr int kFewest = 32, kMost = 512;
   const auto at = [](double first, double last, int i, int n) {
     return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
@@ -487,7 +499,7 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
   }
   Handle(Geom2d_Curve) made;
   try {
-    const SurfaceView& view = viewOf(spline, views);
+    SurfaceView& view = viewOf(spline, views);
     StartOn start(view, curve->Value(first), tolerance);
     made = interpolatedOn(curve, {first, last}, surface, view, start, tolerance, reached);
     // Where the path crosses the surface's knot lines, each stretch between is interpolated
@@ -501,6 +513,7 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
         made = interpolatedOn(curve, breaks, surface, view, start, tolerance, reached);
       }
     }
+    if (!made.IsNull()) view.ends.emplace_back(curve->Value(last), made->Value(last));
   } catch (const Standard_Failure&) {
     return nullptr;
   }

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -48,7 +49,7 @@ class SplineFoot {
 
   Handle(Geom_BSplineSurface) spline_;
   std::vector<double> knots_[2];
-  int first_[2] = {1, 1};  // index of the surface's first knot in u and in v
+  int first_[2] = {1, 1};                      // index of the surface's first knot in u and in v
   double low_[2] = {0, 0}, high_[2] = {0, 0};  // how far the search may run in u and in v
 };
 
@@ -60,6 +61,9 @@ struct SurfaceView {
   Handle(Geom_Surface) surface;
   Handle(ShapeAnalysis_Surface) view;
   std::shared_ptr<SplineFoot> foot;
+  // Where curves followed over the surface start and end, in space and on the surface: the
+  // next curve mostly starts at one of them.
+  std::vector<std::pair<gp_Pnt, gp_Pnt2d>> ends;
 };
 using SurfaceViews = std::unordered_map<const Geom_Surface*, SurfaceView>;
 
