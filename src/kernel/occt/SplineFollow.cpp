@@ -330,6 +330,16 @@ class StartOn {
   bool found_ = false;
 };
 
+// Where the point lies on the surface, to tell which side of a knot line: the search from
+// previous wherever it settles (a curve that leaves the surface there is not followed, but its
+// path still crosses the lines), over the whole surface only where it does not.
+gp_Pnt2d sideOf(const SurfaceView& view, const gp_Pnt2d& previous, const gp_Pnt& point,
+                double tolerance) {
+  gp_Pnt2d uv = previous;
+  double gap = 0.0;
+  return view.foot->find(point, uv, gap) ? uv : nextOn(view, previous, point, tolerance, gap);
+}
+
 // The parameters in (first, last) where the curve's path over the spline surface crosses one
 // of its inner knot lines, found between samples of the path and narrowed down: there the
 // path turns less smoothly (a line over a surface of C1 patches bends anew on each) than one
@@ -348,10 +358,9 @@ std::vector<double> knotCrossings(const Handle(Geom_Curve) & curve, double first
   if (knots[0].empty() && knots[1].empty()) return found;
   gp_Pnt2d previous = start.uv();
   double before = first;
-  double gap = 0.0;
   for (int i = 1; i <= kSamples; ++i) {
     const double t = first + (last - first) * i / kSamples;
-    const gp_Pnt2d uv = nextOn(view, previous, curve->Value(t), tolerance, gap);
+    const gp_Pnt2d uv = sideOf(view, previous, curve->Value(t), tolerance);
     for (int k = 0; k < 2; ++k) {
       for (const double knot : knots[k]) {
         const double side = previous.Coord(k + 1) - knot;
@@ -359,7 +368,7 @@ std::vector<double> knotCrossings(const Handle(Geom_Curve) & curve, double first
         double lo = before, hi = t;
         for (int h = 0; h < kHalvings; ++h) {
           const double mid = 0.5 * (lo + hi);
-          const gp_Pnt2d at = nextOn(view, previous, curve->Value(mid), tolerance, gap);
+          const gp_Pnt2d at = sideOf(view, previous, curve->Value(mid), tolerance);
           ((at.Coord(k + 1) - knot) * side > 0.0 ? lo : hi) = mid;
         }
         found.push_back(0.5 * (lo + hi));
