@@ -10,8 +10,9 @@
 // a 611-face plate of 220 machined features. The core run on plates of 10 to 2000 through
 // holes prints its time per hole, which stays flat as the plate grows, and the run as a
 // multiple of the plate's read from STEP, and its processor time per hole (which the
-// machine's load moves less); FR_BENCH_HOLES adds other plates, and FR_BENCH_PLATE_DIR keeps
-// the plates' STEP files in a folder.
+// machine's load moves less); FR_BENCH_HOLES="300,3000" adds plates of about those many holes
+// under the same name, and FR_BENCH_PLATE_DIR keeps the plates' STEP files in a folder.
+// --benchmark_filter=BM_AtomicHolePlate runs the plates alone, without the corpus table.
 
 #include "core/AfrBody.h"
 #include "core/control/AfrGlobals.h"
@@ -355,7 +356,8 @@ void RegisterPlatesAsked() {
     const long holes = std::strtol(at, &end, 10);
     if (end == at) break;
     if (holes > 0) {
-      benchmark::RegisterBenchmark("BM_AtomicHolePlateAsked", BM_AtomicHolePlate)
+      // Named as the usual plates, so that a filter that picks those picks these too.
+      benchmark::RegisterBenchmark("BM_AtomicHolePlate", BM_AtomicHolePlate)
           ->Arg(holes)
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);

@@ -282,7 +282,7 @@ void endsOf(const TopoDS_Shape& edge, TopoDS_Vertex& first, TopoDS_Vertex& last)
 // Kept across fills: each fill's target is the one before less a few faces, so on a large
 // part the walk would otherwise cost the whole body every time.
 struct FaceReach {
-  Bnd_Box box;                 // the points of its edges' vertices
+  Bnd_Box box;                 // holds the points of its edges' vertices
   std::vector<Bnd_Box> loops;  // the same, loop by loop
   bool plain = true;           // its loops hold only edges
 };
@@ -319,10 +319,11 @@ class FaceReaches {
     FaceReach reach;
     reach.loops.reserve(keptLoops.size());
     for (std::size_t k = 0; k < keptLoops.size(); ++k) {
-      if (!keptLoops[k]) continue;
-      reach.loops.push_back(known->loops[k]);
-      reach.box.Add(known->loops[k]);
+      if (keptLoops[k]) reach.loops.push_back(known->loops[k]);
     }
+    // The face's box holds those of the loops it kept: a plate's top face, made anew after
+    // each hole filled, would otherwise add up its thousands of loop boxes every time.
+    reach.box = known->box;
     known_.take(image, std::move(reach));
     // The holder left the body: kept until the faces were next sorted out, a plate's top
     // face, a box for each of its thousands of loops, was kept once per fill.
