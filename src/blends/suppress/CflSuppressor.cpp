@@ -23,6 +23,8 @@
 #include "modeler/topology/MDLVertex.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -80,11 +82,35 @@ bool SoleCoedgeEndingAt(const MOD_FACE& face, const MOD_VERTEX& vertex, MOD_COED
   return found == 1;
 }
 
+int ProfilesMeetWithin(const ProfileLine& a, const ProfileLine& b, double zLow, double zHigh,
+                       double rLow, double rHigh) {
+  const double la = std::hypot(a.dz, a.dr);
+  const double lb = std::hypot(b.dz, b.dr);
+  if (la < FR_KERN_RESABS || lb < FR_KERN_RESABS) return 1;
+  const double az = a.dz / la, ar = a.dr / la;
+  for (const double side : {1.0, -1.0}) {
+    const double bz = b.dz / lb, br = side * b.dr / lb;
+    const double pz = b.z - a.z, pr = side * b.r - a.r;
+    const double cross = az * br - ar * bz;
+    if (std::fabs(cross) <= FR_KERN_RESNOR) {
+      if (std::fabs(az * pr - ar * pz) <= FR_KERN_RESABS) return 1;
+      continue;
+    }
+    const double s = (pz * br - pr * bz) / cross;
+    const double z = a.z + s * az;
+    const double r = std::fabs(a.r + s * ar);
+    if (z >= zLow && z <= zHigh && r >= rLow && r <= rHigh) return 1;
+  }
+  return 0;
+}
+
 }  // namespace fr::blends::detail
 
 using fr::blends::detail::AppendTags;
 using fr::blends::detail::CoedgeStartVertex;
 using fr::blends::detail::EdgeFilletAngle;
+using fr::blends::detail::ProfileLine;
+using fr::blends::detail::ProfilesMeetWithin;
 
 namespace {
 
@@ -409,6 +435,7 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
   const auto ranOut = m_outOfWork.find(chain);
   if (ranOut != m_outOfWork.end() && ranOut->second == around) return 0;
   if (std::binary_search(m_supportsLost.begin(), m_supportsLost.end(), around)) return 0;
+  if (RingSupportsMeetOutOfReach(faces, around)) return 0;
   const std::vector<FRPosition> onSupports = SupportPoints(body, chain, faces);
   // Without a mark to go back to (the session keeps none) a deletion stays as it came.
   MilRollback mark;
@@ -475,6 +502,94 @@ std::vector<int> CflSuppressor::FacesAround(const AFRList<int>& faces) {
   std::sort(around.begin(), around.end());
   around.erase(std::unique(around.begin(), around.end()), around.end());
   return around;
+}
+
+int CflSuppressor::RingSupportsMeetOutOfReach(const AFRList<int>& faces,
+                                              const std::vector<int>& around) {
+  std::vector<int> supports;
+  for (const int face : around) {
+    if (!faces.find(face)) supports.push_back(face);
+  }
+  if (faces.num_entry() == 0 || supports.size() != 2) return 0;
+  FRPosition origin;
+  FRUnitVector axis;
+  const auto onAxis = [&](const FRPosition& p, const FRUnitVector& a) {
+    return (a * axis).len() <= FR_KERN_RESNOR && ((p - origin) * axis).len() <= FR_KERN_RESABS;
+  };
+  // The fillets' profile circles and the box of their profiles.
+  struct Circle {
+    double z, r, m;
+  };
+  std::vector<Circle> circles;
+  double zLow = std::numeric_limits<double>::max(), zHigh = -zLow;
+  double rLow = zLow, rHigh = -zLow;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const MILFace face(faces[i]);
+    MILSurfaceType type = MIL_SURFACE_UNKNOWN;
+    FRPosition p;
+    FRUnitVector a;
+    double major = 0.0, minor = 0.0;
+    if (face.GetKernelParams(type, p, a, major, minor).GetValue() != 1 ||
+        type != MIL_SURFACE_TORUS) {
+      return 0;
+    }
+    if (i == 0) {
+      origin = p;
+      axis = a;
+    } else if (!onAxis(p, a)) {
+      return 0;
+    }
+    FRPosition plus, minus;
+    double rPlus = 0.0, rMinus = 0.0;
+    if (face.GetTorusParamsAxialExtents(plus, minus, rPlus, rMinus).GetValue() != 1) return 0;
+    for (const auto& [station, radius] : {std::pair{plus, rPlus}, std::pair{minus, rMinus}}) {
+      const double z = (station - origin) % axis;
+      zLow = std::min(zLow, z);
+      zHigh = std::max(zHigh, z);
+      rLow = std::min(rLow, radius);
+      rHigh = std::max(rHigh, radius);
+    }
+    circles.push_back({(p - origin) % axis, major, minor});
+  }
+  ProfileLine lines[2];
+  for (int i = 0; i < 2; ++i) {
+    const MILFace face(supports[i]);
+    MILSurfaceType type = MIL_SURFACE_UNKNOWN;
+    FRPosition p;
+    FRUnitVector a;
+    double d1 = 0.0, d2 = 0.0;
+    if (face.GetKernelParams(type, p, a, d1, d2).GetValue() != 1) return 0;
+    if (type == MIL_SURFACE_PLANE) {
+      if ((a * axis).len() > FR_KERN_RESNOR) return 0;
+      lines[i] = {(p - origin) % axis, 0.0, 0.0, 1.0};
+    } else if (type == MIL_SURFACE_CONE) {
+      FRPosition plus, minus;
+      double rPlus = 0.0, rMinus = 0.0;
+      if (!onAxis(p, a) ||
+          face.GetConeParamsAxialExtents(plus, minus, rPlus, rMinus).GetValue() != 1) {
+        return 0;
+      }
+      const double zPlus = (plus - origin) % axis, zMinus = (minus - origin) % axis;
+      lines[i] = {zMinus, rMinus, zPlus - zMinus, rPlus - rMinus};
+    } else {
+      return 0;
+    }
+  }
+  // A fillet touching both keeps its own corner, however far that lies.
+  for (const Circle& c : circles) {
+    int touching = 0;
+    for (const ProfileLine& line : lines) {
+      const double length = std::hypot(line.dz, line.dr);
+      if (length < FR_KERN_RESABS) return 0;
+      const double away = std::fabs((c.z - line.z) * line.dr - (c.r - line.r) * line.dz) / length;
+      if (std::fabs(away - c.m) <= std::max(1e-3 * c.m, FR_KERN_RESABS)) ++touching;
+    }
+    if (touching == 2) return 0;
+  }
+  const double reach = 2.0 * std::max(zHigh - zLow, rHigh - rLow);
+  if (reach <= FR_KERN_RESABS) return 0;
+  return !ProfilesMeetWithin(lines[0], lines[1], zLow - reach, zHigh + reach, rLow - reach,
+                             rHigh + reach);
 }
 
 int CflSuppressor::EnclosesAFace(const AFRList<int>& faces) {

@@ -95,6 +95,11 @@ class FR_API CflSuppressor {
   static int StillOnBody(int body, const std::vector<FRPosition>& points);
   // The faces and every face sharing an edge with one, sorted.
   static std::vector<int> FacesAround(const AFRList<int>& faces);
+  // 1 when the faces are a ring of fillets round one axis between exactly two faces about
+  // the same axis (planes square to it, cylinders, cones), the fillets no longer touching
+  // both, and the two profiles meet nowhere near the fillets: growing the two over the ring
+  // cannot close it there, and the library would only work until its allowance stops it.
+  static int RingSupportsMeetOutOfReach(const AFRList<int>& faces, const std::vector<int>& around);
   // 1 when a face of the body not among the faces meets nothing but them: deleted together,
   // they leave it no kept neighbour to bound it as it grows, and the library fills the hollow
   // the face walls instead (a pocket whose rim and floor blends go at once).
@@ -153,6 +158,24 @@ class FR_API CflSuppressor {
   // the same way again.
   std::vector<std::vector<int>> m_supportsLost;
 };
+
+namespace fr::blends::detail {
+
+// A straight line of a profile in the (z, r) half-plane of an axis: a point and a direction.
+struct ProfileLine {
+  double z = 0.0;
+  double r = 0.0;
+  double dz = 0.0;
+  double dr = 0.0;
+};
+
+// 1 when the surfaces of revolution of the two lines meet inside the window (a crossing of
+// the first line with the second or with its mirror across the axis, taken back to the
+// axis's side), or the lines are one.
+FR_API int ProfilesMeetWithin(const ProfileLine& a, const ProfileLine& b, double zLow, double zHigh,
+                              double rLow, double rHigh);
+
+}  // namespace fr::blends::detail
 
 // Puts a mitre chain whose spring coedges are broken before the one chain that mitres into
 // it.
