@@ -332,6 +332,10 @@ void CflSmartSuppressor::RecordFacesBefore(int body) {
 int CflSmartSuppressor::SmartSuppressChain(int body, CflChain* chain,
                                            const CflSmartSuppressionControls& controls) {
   m_options = controls;
+  return SuppressUnderMark(body, chain, true);
+}
+
+int CflSmartSuppressor::SuppressUnderMark(int body, CflChain* chain, bool alone) {
   m_failureRow = -1;
   if (!IsChainSuppressible(chain)) {
     if (chain && m_failureRow >= 0) m_failures[chain] = m_failureRow;
@@ -340,10 +344,10 @@ int CflSmartSuppressor::SmartSuppressChain(int body, CflChain* chain,
   AFRList<CflChain*> one;
   one.push(chain);
   InitChainNeighbourhood(one);
-  RecordFacesBefore(body);
+  if (alone) RecordFacesBefore(body);
   ChainMark mark(body);
   int status = SuppressChainLocal(body, chain);
-  if (status == 1 && m_options.GetFaceCheckOption() == 1) {
+  if (status == 1 && alone && m_options.GetFaceCheckOption() == 1) {
     status = CheckNeighbourFaces(body);
     if (!status) m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED;
   }
@@ -372,24 +376,9 @@ int CflSmartSuppressor::SmartSuppressInTurn(int body, const std::vector<CflChain
   AFRList<int> neighbours;
   std::vector<CflChain*> done;
   for (CflChain* chain : chains) {
-    m_failureRow = -1;
-    if (!IsChainSuppressible(chain)) {
-      if (chain && m_failureRow >= 0) m_failures[chain] = m_failureRow;
-      continue;
-    }
-    AFRList<CflChain*> one;
-    one.push(chain);
-    InitChainNeighbourhood(one);
-    ChainMark mark(body);
-    if (!SuppressChainLocal(body, chain)) {
-      (void)mark.Rollback();
-      ResetChain(chain);
-      m_failures[chain] = m_failureRow >= 0 ? m_failureRow : FRCflErrorRows::CFL_ERROR_exception;
-      continue;
-    }
+    if (!SuppressUnderMark(body, chain, false)) continue;
     neighbours.add(m_adjacentFaces);
     done.push_back(chain);
-    m_failures.erase(chain);
   }
   if (done.empty()) return 0;
   m_adjacentFaces = neighbours;

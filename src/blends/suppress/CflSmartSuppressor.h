@@ -134,6 +134,9 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   void RecordFacesBefore(int body);
   // The per-chain procedure; the failing step's row goes to m_failureRow.
   int SuppressChainLocal(int body, CflChain* chain);
+  // Surgery on one chain under a mark of its own, undone with its failure kept when it fails;
+  // alone, the faces round it are recorded before and checked after.
+  int SuppressUnderMark(int body, CflChain* chain, bool alone);
   void RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info);
   void ResetChain(CflChain* chain);
 
