@@ -107,8 +107,8 @@ PK_ERROR_code_t massProps(int n, const PK_TOPOL_t* topols, double accuracy, bool
                           MassProps& out) {
   if (n < 1 || !std::isfinite(accuracy) || accuracy < 0 || accuracy > 1) return PK_ERROR_bad_value;
   if (!topols) return PK_ERROR_null_arg;
-  // The integration is exact for the analytic surfaces of machined parts and close to the
-  // modelling library's precision elsewhere, whatever accuracy is asked for.
+  // Volumes are exact for the analytic surfaces of machined parts and close to the modelling
+  // library's precision elsewhere, whatever accuracy is asked for.
   Dimension dimension = Dimension::none;
   for (int i = 0; i < n; ++i) {
     TopolShape t;
@@ -131,7 +131,7 @@ PK_ERROR_code_t massProps(int n, const PK_TOPOL_t* topols, double accuracy, bool
     double periphery = 0;
     switch (d) {
       case Dimension::volume: {
-        props = occt::volumeProps(t.shape);
+        props = occt::accurateVolumeProps(t.shape);
         if (wantPeriphery) {
           GProp_GProps surface;
           BRepGProp::SurfaceProperties(t.shape, surface);

@@ -4,6 +4,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/CompareFixtures.h"
 #include "fixtures/CylSurgeryFixtures.h"
+#include "fixtures/ModelerFixtures.h"
 #include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 
@@ -187,6 +188,24 @@ TEST_F(Measure, MassPropertiesOfSolids) {
                                      nullptr),
             0);
   EXPECT_NEAR(amount, sampleV, 1e-9 * sampleV);
+
+  // The same solids with every face a B-spline: a fixed-order integration is off by up to a
+  // percent over such faces (a thread's flanks, a sheet's walls).
+  const double frustumV = kPi * h / 3 * (r * r + r * 0.5 * r + 0.25 * r * r);
+  const struct {
+    const char* name;
+    PK_BODY_t body;
+    double volume;
+  } splines[] = {{"spline cylinder", makeSplineCylinder(r, h), cylV},
+                 {"spline frustum", makeSplineFrustum(r, 0.5 * r, h), frustumV}};
+  for (const auto& c : splines) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, 0);
+    ASSERT_EQ(PK_TOPOL_eval_mass_props(1, &c.body, 0.999, nullptr, &amount, &mass, nullptr,
+                                       nullptr, nullptr),
+              0);
+    EXPECT_NEAR(amount, c.volume, 1e-6 * c.volume);
+  }
 }
 
 TEST_F(Measure, MassPropertiesOfFacesAndSheets) {

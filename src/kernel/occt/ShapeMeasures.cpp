@@ -1,7 +1,15 @@
 #include "kernel/occt/ShapeMeasures.h"
 
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_ElementarySurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Iterator.hxx>
+
+#include <cmath>
 
 #include <array>
 #include <cstddef>
@@ -25,6 +33,7 @@ struct Ring {
 struct Volume {
   TopoDS_Shape shape;
   GProp_GProps props;
+  bool accurate = false;
 };
 
 // A feature's solid is measured when its copy is united with the part and again when the host
@@ -62,22 +71,50 @@ bool solidsOnly(const TopoDS_Shape& shape) {
   return any;
 }
 
-}  // namespace
+bool elementaryFacesOnly(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(ex.Current()));
+    while (!surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
+      surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
+    }
+    if (surface.IsNull() || !surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface))) return false;
+  }
+  return true;
+}
 
-GProp_GProps volumeProps(const TopoDS_Shape& shape) {
+GProp_GProps measured(const TopoDS_Shape& shape, bool accurate) {
   GProp_GProps props;
-  if (shape.IsNull() || !solidsOnly(shape)) {
-    if (!shape.IsNull()) BRepGProp::VolumeProperties(shape, props);
-    return props;
+  if (shape.IsNull()) return props;
+  const bool solids = solidsOnly(shape);
+  const TopoDS_Shape key = solids ? sourceOf(shape) : TopoDS_Shape();
+  if (solids) {
+    for (const Volume& known : volumes().kept) {
+      if (!known.shape.IsNull() && known.shape.IsEqual(key) && (known.accurate || !accurate)) {
+        return known.props;
+      }
+    }
   }
-  const TopoDS_Shape key = sourceOf(shape);
-  for (const Volume& known : volumes().kept) {
-    if (!known.shape.IsNull() && known.shape.IsEqual(key)) return known.props;
+  // The fixed-order integration is exact to rounding on planes, quadrics and tori, so there
+  // it is the accurate figure too.
+  const bool elementary = elementaryFacesOnly(shape);
+  bool adaptive = accurate && !elementary;
+  if (adaptive) {
+    const double error = BRepGProp::VolumeProperties(shape, props, 1e-8);
+    adaptive = std::isfinite(error) && error >= 0 && error < 1e-3 && std::isfinite(props.Mass());
   }
-  BRepGProp::VolumeProperties(shape, props);
-  volumes().add(Volume{key, props});
+  if (!adaptive) {
+    props = GProp_GProps();
+    BRepGProp::VolumeProperties(shape, props);
+  }
+  if (solids) volumes().add(Volume{key, props, elementary || adaptive});
   return props;
 }
+
+}  // namespace
+
+GProp_GProps volumeProps(const TopoDS_Shape& shape) { return measured(shape, false); }
+
+GProp_GProps accurateVolumeProps(const TopoDS_Shape& shape) { return measured(shape, true); }
 
 void rememberMeasuredCopy(const TopoDS_Shape& source, const TopoDS_Shape& copy) {
   if (source.IsNull() || copy.IsNull()) return;

@@ -17,6 +17,12 @@ namespace fr::kernel::occt {
 // and compounds of solids are kept: other shapes are measured afresh.
 [[nodiscard]] GProp_GProps volumeProps(const TopoDS_Shape& shape);
 
+// The same, integrated adaptively where shape has faces other than planes, quadrics and tori:
+// there the fixed-order integration can be a percent off (a thread's helical flanks, a thin
+// sheet whose large opposite walls cancel), which is fine for the layer's own sign and
+// size checks but not for a figure the host reports.
+[[nodiscard]] GProp_GProps accurateVolumeProps(const TopoDS_Shape& shape);
+
 // Notes that copy is an exact copy of source over the same geometry (orientation and
 // location kept): a volume measured for either is the other's too.
 void rememberMeasuredCopy(const TopoDS_Shape& source, const TopoDS_Shape& copy);
