@@ -65,6 +65,15 @@ std::vector<int> ToVector(const AFRList<int>& list) {
   return out;
 }
 
+std::vector<int> FacesOfBody(int body) {
+  int n = 0;
+  int* faces = nullptr;
+  EXPECT_EQ(PK_BODY_ask_faces(body, &n, &faces), PK_ERROR_no_errors);
+  std::vector<int> out(faces, faces + n);
+  PK_MEMORY_free(faces);
+  return out;
+}
+
 void MoveBody(int body, double x, double y, double z) {
   if (x == 0 && y == 0 && z == 0) return;
   PK_TRANSF_t move = 0;

@@ -29,6 +29,8 @@ CflFeature* FeatureOfFace(const AFRList<CflFeature*>& features, int face);
 // The faces of the features, in order.
 std::vector<int> FacesOf(const AFRList<CflFeature*>& features);
 std::vector<int> ToVector(const AFRList<int>& list);
+// The body's faces; fails the test when the kernel refuses.
+std::vector<int> FacesOfBody(int body);
 // The body's volume by the kernel's mass properties, and whether the kernel's check finds no
 // fault; both fail the test when the kernel refuses.
 double VolumeOf(int body);
