@@ -173,6 +173,10 @@ TEST_F(MirrorRecognition, EveryBlendFixtureAndItsImageHaveTheSameBlends) {
        4},
       {"LevelLedge", [] { return fixtures::makeLedgeChamferPart(0.0).body; }, 1, 0},
       {"SlopedLedge", [] { return fixtures::makeLedgeChamferPart(0.004).body; }, 1, 0},
+      {"RoundOverALedge", [] { return fixtures::makeLedgeFilletPart(0.0).body; }, 0, 1},
+      {"RoundOverASlopedLedge", [] { return fixtures::makeLedgeFilletPart(0.004).body; }, 0, 1},
+      {"RoundOverALedgeAtTheFarEnd", [] { return fixtures::makeLedgeFilletPart(0.0, true).body; },
+       0, 1},
       {"BittenChamfer",
        [] {
          return fixtures::makeBittenChamferBlock(0.04, 0.05, 0.02, 0.01, 0.003, -0.02, 0.0055,
