@@ -4,10 +4,7 @@
 // coedges comes first, the sign of a cross product) must not change what is found.
 
 #include "BlendsTestSupport.h"
-#include "blends/CflChain.h"
 #include "features/CflFeature.h"
-#include "features/CflFeatureData.h"
-#include "features/CflGeom.h"
 #include "fixtures/BittenChamferFixtures.h"
 #include "fixtures/BlendFixtures.h"
 #include "fixtures/BlendSuppressFixtures.h"
@@ -15,7 +12,6 @@
 #include "fixtures/CornerConeFixtures.h"
 #include "fixtures/ExtractorFixtures.h"
 #include "fixtures/LedgeChamferFixtures.h"
-#include "fixtures/MirrorFixtures.h"
 #include "fixtures/PiecedEndFixtures.h"
 #include "fixtures/SheetCornerFixtures.h"
 #include "fixtures/SlopedTongueFixtures.h"
@@ -26,121 +22,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
-#include <map>
-#include <vector>
 
 namespace fr::blends_test {
 namespace {
 
 class MirrorRecognition : public BlendsTest {};
-
-// The sizes a machinist reads off a blend: a chamfer's width and its two angles (either
-// way round), a fillet's radius, a variable fillet's end radii.
-std::vector<double> SizesOf(const CflFeature& feature) {
-  const CflGeom* geom = feature.GetGeom();
-  if (const auto* chamfer = dynamic_cast<const CflEdgeChamfer*>(geom)) {
-    std::vector<double> angles = {std::fabs(chamfer->GetAngle1()), std::fabs(chamfer->GetAngle2())};
-    std::sort(angles.begin(), angles.end());
-    return {chamfer->GetWidth(), angles[0], angles[1]};
-  }
-  if (const auto* fillet = dynamic_cast<const CflConstEdgeFillet*>(geom)) {
-    return {fillet->GetRadius()};
-  }
-  if (const auto* fillet = dynamic_cast<const CflVariableEdgeFillet*>(geom)) {
-    const int n = fillet->GetNumSamples();
-    if (n == 0) return {};
-    std::vector<double> ends = {fillet->GetRadiusSamples()[0], fillet->GetRadiusSamples()[n - 1]};
-    std::sort(ends.begin(), ends.end());
-    return ends;
-  }
-  if (const auto* corner = dynamic_cast<const CflVertexFillet*>(geom)) return {corner->GetRadius()};
-  return {};
-}
-
-// Each chain as the sorted faces of its features, the chains sorted; faces through `image`.
-std::vector<std::vector<int>> ChainFaces(const AFRList<CflChain*>& chains,
-                                         const std::map<int, int>& image) {
-  std::vector<std::vector<int>> out;
-  for (int i = 0; i < chains.num_entry(); ++i) {
-    std::vector<int> faces;
-    const AFRList<int> own = chains[i]->GetFeatureFaces();
-    for (int k = 0; k < own.num_entry(); ++k) {
-      const auto it = image.find(own[k]);
-      faces.push_back(it == image.end() ? own[k] : it->second);
-    }
-    std::sort(faces.begin(), faces.end());
-    out.push_back(faces);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// The body's blends and those of its images in two planes agree; the body has the given
-// chamfers and fillets (-1: any number, at least one blend in all).
-void ExpectMirrorAlike(PK_BODY_t body, int chamfers, int fillets) {
-  ChainedBlends found;
-  ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(body, found));
-  int chamferCount = 0;
-  int filletCount = 0;
-  for (int i = 0; i < found.features.num_entry(); ++i) {
-    const CflGeom* geom = found.features[i]->GetGeom();
-    if (dynamic_cast<const CflEdgeChamfer*>(geom) || dynamic_cast<const CflVertexChamfer*>(geom)) {
-      ++chamferCount;
-    } else {
-      ++filletCount;
-    }
-  }
-  if (chamfers >= 0) {
-    EXPECT_EQ(chamferCount, chamfers);
-  }
-  if (fillets >= 0) {
-    EXPECT_EQ(filletCount, fillets);
-  }
-  ASSERT_GT(found.features.num_entry(), 0);
-
-  const std::vector<int> faces = FacesOfBody(body);
-  // Through a plane square to an axis, and through a slanted one off the origin.
-  const double origin[3] = {0.0, 0.0, 0.0};
-  const double offset[3] = {0.01, -0.02, 0.005};
-  const double square[3] = {1.0, 0.0, 0.0};
-  const double slanted[3] = {0.36, 0.48, 0.8};
-  const struct {
-    const char* id;
-    const double* point;
-    const double* normal;
-  } kPlanes[] = {{"SquarePlane", origin, square}, {"SlantedPlane", offset, slanted}};
-  for (const auto& plane : kPlanes) {
-    SCOPED_TRACE(plane.id);
-    const fixtures::MirroredBody mirror =
-        fixtures::makeMirroredBody(body, faces, plane.point, plane.normal);
-    ASSERT_NE(mirror.body, 0);
-    ASSERT_TRUE(Valid(mirror.body));
-    std::map<int, int> image;
-    for (size_t i = 0; i < faces.size(); ++i) image[faces[i]] = mirror.faces[i];
-
-    ChainedBlends seen;
-    ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(mirror.body, seen));
-    ASSERT_EQ(seen.features.num_entry(), found.features.num_entry());
-    for (int i = 0; i < found.features.num_entry(); ++i) {
-      const CflFeature& feature = *found.features[i];
-      const int face = feature.GetFeatureData()->GetFace();
-      SCOPED_TRACE(face);
-      const CflFeature* twin = FeatureOfFace(seen.features, image[face]);
-      ASSERT_NE(twin, nullptr);
-      EXPECT_EQ(twin->GetType(), feature.GetType());
-      EXPECT_EQ(twin->GetGeom() ? twin->GetGeom()->GetType() : -1,
-                feature.GetGeom() ? feature.GetGeom()->GetType() : -1);
-      const std::vector<double> sizes = SizesOf(feature);
-      const std::vector<double> twinSizes = SizesOf(*twin);
-      ASSERT_EQ(twinSizes.size(), sizes.size());
-      for (size_t k = 0; k < sizes.size(); ++k) EXPECT_NEAR(twinSizes[k], sizes[k], 1e-9);
-    }
-    EXPECT_EQ(ChainFaces(seen.chains, {}), ChainFaces(found.chains, image));
-  }
-}
 
 // Not here: the rolled-off rim, whose curved chamfer is a little wider from one side than
 // from the other; its width is read from the side the loop reaches first, which the image
@@ -235,7 +122,20 @@ TEST_F(MirrorRecognition, EveryBlendFixtureAndItsImageHaveTheSameBlends) {
     SCOPED_TRACE(c.id);
     const PK_BODY_t body = c.make();
     ASSERT_NE(body, 0);
-    ExpectMirrorAlike(body, c.chamfers, c.fillets);
+    ChainedBlends found;
+    ASSERT_NO_FATAL_FAILURE(ExpectMirrorAlike(body, found));
+    int chamfers = 0;
+    for (int i = 0; i < found.features.num_entry(); ++i) {
+      if (found.features[i]->GetType() == CflChamfer) ++chamfers;
+    }
+    const int fillets = found.features.num_entry() - chamfers;
+    EXPECT_GT(found.features.num_entry(), 0);
+    if (c.chamfers >= 0) {
+      EXPECT_EQ(chamfers, c.chamfers);
+    }
+    if (c.fillets >= 0) {
+      EXPECT_EQ(fillets, c.fillets);
+    }
   }
 }
 
