@@ -80,6 +80,21 @@ bool RunsAlongParamLine(const CflCoedge& coedge) {
   return true;
 }
 
+// A chamfer turns the same way at both its springs, so a spring's partner across the face is
+// the farthest candidate turning as it does. Where a wall's spring runs on along a step's
+// front on one line, the two lie equally far across, and which of them came first in the
+// loop, and so the part's handedness, must not decide. Else the farthest of any sense.
+bool FindOppositeSpring(const CflCoedge& coedge, const CflCoedgeList& candidates,
+                        CflCoedge& opposite) {
+  const bool convex = coedge.GetMidAngle() > 0.0;
+  CflCoedgeList alike;
+  for (const CflCoedge& candidate : candidates) {
+    if ((candidate.GetMidAngle() > 0.0) == convex) alike.push_back(candidate);
+  }
+  return CflFindOppositeCoedge(coedge, alike, opposite) != 0 ||
+         CflFindOppositeCoedge(coedge, candidates, opposite) != 0;
+}
+
 }  // namespace
 
 void CflChamferRecognizer::Recognize(int body, AFRList<CflFeature*>& features) {
@@ -163,7 +178,7 @@ bool CflChamferRecognizer::PairChamferSprings(const CflFace& face, CflCoedgeList
   for (int i = 0; i < static_cast<int>(candidates.size()); ++i) {
     const CflCoedge c = candidates[static_cast<size_t>(i)];
     CflCoedge u;
-    const bool found = CflFindOppositeCoedge(c, candidates, u) != 0;
+    const bool found = FindOppositeSpring(c, candidates, u);
     if (!found) {
       if (!relaxed) continue;
       CflCoedge other;

@@ -5,11 +5,62 @@
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
+#include "features/CflGeom.h"
+#include "fixtures/MirrorFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 namespace fr::blends_test {
+
+namespace {
+
+// The sizes a machinist reads off a blend: a chamfer's width and its two angles (either
+// way round), a fillet's radius, a variable fillet's end radii.
+std::vector<double> SizesOf(const CflFeature& feature) {
+  const CflGeom* geom = feature.GetGeom();
+  if (const auto* chamfer = dynamic_cast<const CflEdgeChamfer*>(geom)) {
+    std::vector<double> angles = {std::fabs(chamfer->GetAngle1()), std::fabs(chamfer->GetAngle2())};
+    std::sort(angles.begin(), angles.end());
+    return {chamfer->GetWidth(), angles[0], angles[1]};
+  }
+  if (const auto* fillet = dynamic_cast<const CflConstEdgeFillet*>(geom)) {
+    return {fillet->GetRadius()};
+  }
+  if (const auto* fillet = dynamic_cast<const CflVariableEdgeFillet*>(geom)) {
+    const int n = fillet->GetNumSamples();
+    if (n == 0) return {};
+    std::vector<double> ends = {fillet->GetRadiusSamples()[0], fillet->GetRadiusSamples()[n - 1]};
+    std::sort(ends.begin(), ends.end());
+    return ends;
+  }
+  if (const auto* corner = dynamic_cast<const CflVertexFillet*>(geom)) return {corner->GetRadius()};
+  return {};
+}
+
+// Each chain as the sorted faces of its features, the chains sorted; faces through `image`.
+std::vector<std::vector<int>> ChainFaces(const AFRList<CflChain*>& chains,
+                                         const std::map<int, int>& image) {
+  std::vector<std::vector<int>> out;
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    std::vector<int> faces;
+    const AFRList<int> own = chains[i]->GetFeatureFaces();
+    for (int k = 0; k < own.num_entry(); ++k) {
+      const auto it = image.find(own[k]);
+      faces.push_back(it == image.end() ? own[k] : it->second);
+    }
+    std::sort(faces.begin(), faces.end());
+    out.push_back(faces);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
 
 double VolumeOf(int body) {
   double amount = 0.0, mass = 0.0;
@@ -65,6 +116,15 @@ std::vector<int> ToVector(const AFRList<int>& list) {
   return out;
 }
 
+std::vector<int> FacesOfBody(int body) {
+  int n = 0;
+  int* faces = nullptr;
+  EXPECT_EQ(PK_BODY_ask_faces(body, &n, &faces), PK_ERROR_no_errors);
+  std::vector<int> out(faces, faces + n);
+  PK_MEMORY_free(faces);
+  return out;
+}
+
 void MoveBody(int body, double x, double y, double z) {
   if (x == 0 && y == 0 && z == 0) return;
   PK_TRANSF_t move = 0;
@@ -99,6 +159,49 @@ void ExpectChainGoesBySurgery(int body, CflChain* chain, int faces, double sharp
   EXPECT_EQ(count, faces);
   EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-7 * sharp);
   EXPECT_TRUE(fixtures::isValid(body));
+}
+
+void ExpectMirrorAlike(int body, ChainedBlends& found) {
+  ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(body, found));
+  const std::vector<int> faces = FacesOfBody(body);
+  // Through a plane square to an axis, and through a slanted one off the origin.
+  const double origin[3] = {0.0, 0.0, 0.0};
+  const double offset[3] = {0.01, -0.02, 0.005};
+  const double square[3] = {1.0, 0.0, 0.0};
+  const double slanted[3] = {0.36, 0.48, 0.8};
+  const struct {
+    const char* id;
+    const double* point;
+    const double* normal;
+  } kPlanes[] = {{"SquarePlane", origin, square}, {"SlantedPlane", offset, slanted}};
+  for (const auto& plane : kPlanes) {
+    SCOPED_TRACE(plane.id);
+    const fixtures::MirroredBody mirror =
+        fixtures::makeMirroredBody(body, faces, plane.point, plane.normal);
+    ASSERT_NE(mirror.body, 0);
+    ASSERT_TRUE(Valid(mirror.body));
+    std::map<int, int> image;
+    for (size_t i = 0; i < faces.size(); ++i) image[faces[i]] = mirror.faces[i];
+
+    ChainedBlends seen;
+    ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(mirror.body, seen));
+    ASSERT_EQ(seen.features.num_entry(), found.features.num_entry());
+    for (int i = 0; i < found.features.num_entry(); ++i) {
+      const CflFeature& feature = *found.features[i];
+      const int face = feature.GetFeatureData()->GetFace();
+      SCOPED_TRACE(face);
+      const CflFeature* twin = FeatureOfFace(seen.features, image[face]);
+      ASSERT_NE(twin, nullptr);
+      EXPECT_EQ(twin->GetType(), feature.GetType());
+      EXPECT_EQ(twin->GetGeom() ? twin->GetGeom()->GetType() : -1,
+                feature.GetGeom() ? feature.GetGeom()->GetType() : -1);
+      const std::vector<double> sizes = SizesOf(feature);
+      const std::vector<double> twinSizes = SizesOf(*twin);
+      ASSERT_EQ(twinSizes.size(), sizes.size());
+      for (size_t k = 0; k < sizes.size(); ++k) EXPECT_NEAR(twinSizes[k], sizes[k], 1e-9);
+    }
+    EXPECT_EQ(ChainFaces(seen.chains, {}), ChainFaces(found.chains, image));
+  }
 }
 
 void ExpectSharpBySurgery(int body, int chains, int faces, double sharp) {

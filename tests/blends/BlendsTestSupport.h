@@ -29,6 +29,8 @@ CflFeature* FeatureOfFace(const AFRList<CflFeature*>& features, int face);
 // The faces of the features, in order.
 std::vector<int> FacesOf(const AFRList<CflFeature*>& features);
 std::vector<int> ToVector(const AFRList<int>& list);
+// The body's faces; fails the test when the kernel refuses.
+std::vector<int> FacesOfBody(int body);
 // The body's volume by the kernel's mass properties, and whether the kernel's check finds no
 // fault; both fail the test when the kernel refuses.
 double VolumeOf(int body);
@@ -61,6 +63,11 @@ CflChain* LastChamferChain(const AFRList<CflChain*>& chains);
 // Suppresses the one chain by surgery (not face deletion); the body then has `faces` faces,
 // the volume `sharp` (within 1e-7 of itself) and passes the check.
 void ExpectChainGoesBySurgery(int body, CflChain* chain, int faces, double sharp);
+// Recognises the body's chamfers and fillets into `found`, and those of its mirror images
+// in two planes, one square to an axis and one slanted: each blend of the body has a twin of
+// the same kind and sizes on the image of its face, and the chains are the images of its
+// chains.
+void ExpectMirrorAlike(int body, ChainedBlends& found);
 // Recognises the body's chamfers and fillets into `chains` chains and suppresses them all,
 // each by surgery (not face deletion); the body then has `faces` faces, the volume `sharp`
 // (within 1e-9 m^3 and 1e-9 of itself) and passes the check.

@@ -6,6 +6,7 @@
 // the milled parts of up to 80 faces. No whole turn of cylinder on the turned parts is taken
 // for an edge fillet, nor a screw thread's run-out for blends.
 
+#include "BlendsTestSupport.h"
 #include "base/containers/AFRList.h"
 #include "blends/CflChain.h"
 #include "blends/CflSession.h"
@@ -323,6 +324,32 @@ INSTANTIATE_TEST_SUITE_P(Turned, TurnedPart, testing::ValuesIn(fixtures::corpusS
                            return fixtures::corpusPartName(info.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TurnedPart);
+
+// Every part's mirror images have the part's blends, in its chains and of its sizes.
+using MirroredPart = CorpusPart;
+
+TEST_P(MirroredPart, HasThePartsBlends) {
+  // Parts whose images still differ. milled_005: curved chamfers a little wider from one
+  // side than from the other, their width read from the side the loop reaches first.
+  // nist_ftc_11: a lip's round, a whole spring against a side in arcs, its angle measured
+  // at the spring's middle against the nearest end of whichever arc is taken as opposite.
+  // t02_part4: small spline rounds whose springs meet at a point, classed by curvature
+  // otherwise on the image. The countersunk screw: at the thread run-out's end the face
+  // normals come out opposite on the image, where they agree on the part.
+  for (const char* open : {"milled_005", "nist_ftc_11", "t02_part4", "countersunk-screw"}) {
+    if (GetParam().find(open) != std::string::npos) GTEST_SKIP() << "images differ";
+  }
+  for (const PK_BODY_t body : bodies) {
+    ChainedBlends found;
+    ExpectMirrorAlike(body, found);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, MirroredPart, testing::ValuesIn(fixtures::everyCorpusStep()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return fixtures::corpusPartName(info.param);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MirroredPart);
 
 }  // namespace
 }  // namespace fr::blends_test

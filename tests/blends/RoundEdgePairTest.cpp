@@ -35,15 +35,6 @@ class RoundEdgePair : public BlendsTest {
   }
 };
 
-std::vector<int> FacesOfBody(PK_BODY_t body) {
-  int n = 0;
-  PK_FACE_t* faces = nullptr;
-  EXPECT_EQ(PK_BODY_ask_faces(body, &n, &faces), PK_ERROR_no_errors);
-  std::vector<int> out(faces, faces + n);
-  PK_MEMORY_free(faces);
-  return out;
-}
-
 int CylinderFaces(PK_BODY_t body) {
   int count = 0;
   for (int face : FacesOfBody(body)) {
