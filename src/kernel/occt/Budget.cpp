@@ -18,7 +18,6 @@
 #include <Geom_Surface.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
-#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp.hxx>
@@ -540,7 +539,12 @@ std::vector<char> keptShapes(const TopTools_IndexedMapOfShape& copies,
 }
 
 // A copy of input's topology for a worker, and the translation of input's shapes to it.
+// Its translation looks shapes up in its own maps: it is never copied.
 struct IsolatedCopy {
+  IsolatedCopy() = default;
+  IsolatedCopy(const IsolatedCopy&) = delete;
+  IsolatedCopy& operator=(const IsolatedCopy&) = delete;
+
   TopoDS_Shape copy;
   TopTools_IndexedMapOfShape inputs, copies;
   CopyOf copyOf;
@@ -553,14 +557,13 @@ bool copyFor(const TopoDS_Shape& input, IsolatedCopy& out) {
   TopExp::MapShapes(input, out.inputs);
   TopExp::MapShapes(out.copy, out.copies);
   if (out.inputs.Extent() != out.copies.Extent()) return false;
-  TopTools_DataMapOfShapeShape toCopy;
   for (int i = 1; i <= out.inputs.Extent(); ++i) {
     if (out.inputs(i).ShapeType() != out.copies(i).ShapeType()) return false;
-    toCopy.Bind(out.inputs(i), out.copies(i).Oriented(out.inputs(i).Orientation()));
   }
-  out.copyOf = [toCopy](const TopoDS_Shape& shape) {
-    const TopoDS_Shape* found = toCopy.Seek(shape);
-    return found ? found->Oriented(shape.Orientation()) : TopoDS_Shape();
+  // The copy is walked as the input was, so a shape's copy sits at the shape's own index.
+  out.copyOf = [&inputs = out.inputs, &copies = out.copies](const TopoDS_Shape& shape) {
+    const int i = inputs.FindIndex(shape);
+    return i > 0 ? copies(i).Oriented(shape.Orientation()) : TopoDS_Shape();
   };
   // Some operations change shapes of their input in place; those shapes, and whatever holds
   // them, stay the copy's.
