@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace fr::blends_test {
@@ -243,6 +244,74 @@ TEST_F(BlendSuppression, ARefusedChainKeepsItsFacesWhileTheOthersGo) {
   EXPECT_EQ(after.faces, 7);
   EXPECT_NEAR(after.volume, kBlock - d * d / 2 * kDy, kVolumeTol);
   EXPECT_TRUE(after.valid);
+}
+
+// The check of the faces round a pass answers as scripted, then as the faces are.
+class ScriptedCheck : public CflSmartSuppressor {
+ public:
+  explicit ScriptedCheck(std::vector<bool> verdicts) : verdicts_(std::move(verdicts)) {}
+  int calls = 0;
+
+ protected:
+  int CheckNeighbourFaces(int body) override {
+    const size_t at = static_cast<size_t>(calls++);
+    if (at < verdicts_.size()) return verdicts_[at] ? 1 : 0;
+    return CflSmartSuppressor::CheckNeighbourFaces(body);
+  }
+
+ private:
+  std::vector<bool> verdicts_;
+};
+
+// A pass of chains whose faces fail the check once all went comes back whole; the chains
+// then go one by one, each checked alone, and one that fails alone stays with its faces.
+TEST_F(BlendSuppression, APassFailingItsCheckGoesBackAndItsChainsGoOneByOne) {
+  constexpr double d = 0.004;
+  const struct {
+    const char* id;
+    std::vector<bool> verdicts;  // the pass's, then each chain's alone
+    bool chamferGoes;
+  } cases[] = {
+      {"both pass alone", {false}, true},
+      {"the chamfer fails alone", {false, true, false}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const fixtures::BlendPart part =
+        fixtures::makeFilletAndChamferBlock(kDx, kDy, kDz, 0.005, d);
+    ASSERT_NE(part.body, 0);
+    Recognised r;
+    Recognise(part.body, r);
+    ASSERT_EQ(r.chains.num_entry(), 2);
+    CflChain* fillet = ChainOfFace(r, part.blends[0]);
+    CflChain* chamfer = ChainOfFace(r, part.blends[1]);
+    ASSERT_TRUE(fillet && chamfer && fillet != chamfer);
+    const double chamferArea = AreaOf(part.blends[1]);
+
+    ScriptedCheck suppressor(c.verdicts);
+    const int went =
+        suppressor.SmartSuppressInTurn(part.body, {fillet, chamfer}, CflSmartSuppressionControls());
+    EXPECT_EQ(suppressor.calls, 3) << "the pass once, then each chain alone";
+    EXPECT_EQ(went, c.chamferGoes ? 2 : 1);
+    EXPECT_TRUE(fillet->IsSuppressed());
+    EXPECT_EQ(suppressor.GetFailureRow(fillet), -1);
+    EXPECT_FALSE(FaceInBody(part.body, part.blends[0]));
+    EXPECT_EQ(chamfer->IsSuppressed() != 0, c.chamferGoes);
+    EXPECT_EQ(suppressor.GetFailureRow(chamfer),
+              c.chamferGoes ? -1 : FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED);
+    const BodyState after = StateOf(part.body);
+    EXPECT_TRUE(after.valid);
+    if (c.chamferGoes) {
+      EXPECT_FALSE(FaceInBody(part.body, part.blends[1]));
+      EXPECT_EQ(after.faces, 6);
+      EXPECT_NEAR(after.volume, kBlock, kVolumeTol);
+    } else {
+      ASSERT_TRUE(FaceInBody(part.body, part.blends[1]));
+      EXPECT_NEAR(AreaOf(part.blends[1]), chamferArea, 1e-12);
+      EXPECT_EQ(after.faces, 7);
+      EXPECT_NEAR(after.volume, kBlock - d * d / 2 * kDy, kVolumeTol);
+    }
+  }
 }
 
 TEST_F(BlendSuppression, AClusterThatFailsPartWayIsRolledBackWholeAndLeavesOtherChainsAlone) {
