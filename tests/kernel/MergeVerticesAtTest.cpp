@@ -371,7 +371,8 @@ TEST(MergeVerticesAt, AnEdgeWithoutGeometryKeepsItsPrecisionWhileItsLineLeavesIt
     const PK_FACE_t top =
         faceAt(body, kMergeVerticesAtDx / 2, kMergeVerticesAtDy / 2, kMergeVerticesAtDz);
     const PK_VERTEX_t a = vertexAt(body, 0, 0, kMergeVerticesAtDz);
-    const PK_VERTEX_t c = vertexAt(body, kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz);
+    const PK_VERTEX_t c =
+        vertexAt(body, kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz);
     PK_LOOP_t loop = 0;
     ASSERT_EQ(PK_FIN_ask_loop(finEndingAt(top, a), &loop), 0);
     PK_FACE_t split = 0;
@@ -385,7 +386,8 @@ TEST(MergeVerticesAt, AnEdgeWithoutGeometryKeepsItsPrecisionWhileItsLineLeavesIt
     const double up = kMergeVerticesAtDz + kRise;
     if (merging) {
       // The vertical edge at c split near c, its piece there merged into c at the raised point.
-      const PK_EDGE_t side = edgeAt(body, kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz / 2);
+      const PK_EDGE_t side =
+          edgeAt(body, kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz / 2);
       PK_VERTEX_t ends[2] = {0, 0};
       ASSERT_EQ(PK_EDGE_ask_vertices(side, ends), 0);
       PK_VERTEX_t mid = 0;
