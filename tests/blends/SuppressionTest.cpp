@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace fr::blends_test {
@@ -115,6 +116,23 @@ class BlendSuppression : public BlendsTest {
     ASSERT_NE(part.body, 0);
     Recognise(part.body, r);
     ASSERT_EQ(r.chains.num_entry(), chains);
+  }
+
+  // The block with a fillet and a chamfer of leg d apart, recognised.
+  struct FilletAndChamfer {
+    fixtures::BlendPart part;
+    Recognised r;
+    CflChain* fillet = nullptr;
+    CflChain* chamfer = nullptr;
+    double chamferArea = 0.0;
+  };
+  static void MakeFilletAndChamfer(double d, FilletAndChamfer& made) {
+    MakeAndRecognise([d] { return fixtures::makeFilletAndChamferBlock(kDx, kDy, kDz, 0.005, d); },
+                     2, made.part, made.r);
+    if (made.r.chains.num_entry() != 2) return;
+    made.fillet = ChainOfFace(made.r, made.part.blends[0]);
+    made.chamfer = ChainOfFace(made.r, made.part.blends[1]);
+    made.chamferArea = AreaOf(made.part.blends[1]);
   }
 
   // The number of chains suppressed.
@@ -213,15 +231,12 @@ TEST_F(BlendSuppression, TheRestoredSharpEdgeIsRecordedOnItsFeature) {
 
 TEST_F(BlendSuppression, ARefusedChainKeepsItsFacesWhileTheOthersGo) {
   constexpr double d = 0.004;
-  const fixtures::BlendPart part = fixtures::makeFilletAndChamferBlock(kDx, kDy, kDz, 0.005, d);
-  ASSERT_NE(part.body, 0);
-  Recognised r;
-  Recognise(part.body, r);
-  ASSERT_EQ(r.chains.num_entry(), 2);
-  CflChain* fillet = ChainOfFace(r, part.blends[0]);
-  CflChain* chamfer = ChainOfFace(r, part.blends[1]);
+  FilletAndChamfer made;
+  MakeFilletAndChamfer(d, made);
+  const fixtures::BlendPart& part = made.part;
+  CflChain* fillet = made.fillet;
+  CflChain* chamfer = made.chamfer;
   ASSERT_TRUE(fillet && chamfer && fillet != chamfer);
-  const double chamferArea = AreaOf(part.blends[1]);
   chamfer->SetSuppressFlag(0);
 
   CflSmartSuppressor suppressor;
@@ -238,11 +253,72 @@ TEST_F(BlendSuppression, ARefusedChainKeepsItsFacesWhileTheOthersGo) {
   EXPECT_FALSE(chamfer->IsSuppressed());
   EXPECT_FALSE(FaceInBody(part.body, part.blends[0]));
   ASSERT_TRUE(FaceInBody(part.body, part.blends[1]));
-  EXPECT_NEAR(AreaOf(part.blends[1]), chamferArea, 1e-12);
+  EXPECT_NEAR(AreaOf(part.blends[1]), made.chamferArea, 1e-12);
   const BodyState after = StateOf(part.body);
   EXPECT_EQ(after.faces, 7);
   EXPECT_NEAR(after.volume, kBlock - d * d / 2 * kDy, kVolumeTol);
   EXPECT_TRUE(after.valid);
+}
+
+// The check of the faces round a pass answers as scripted, then as the faces are.
+class ScriptedCheck : public CflSmartSuppressor {
+ public:
+  explicit ScriptedCheck(std::vector<bool> verdicts) : verdicts_(std::move(verdicts)) {}
+  int calls = 0;
+
+ protected:
+  int CheckNeighbourFaces(int body) override {
+    const size_t at = static_cast<size_t>(calls++);
+    if (at < verdicts_.size()) return verdicts_[at] ? 1 : 0;
+    return CflSmartSuppressor::CheckNeighbourFaces(body);
+  }
+
+ private:
+  std::vector<bool> verdicts_;
+};
+
+// A pass of chains whose faces fail the check once all went comes back whole; the chains
+// then go one by one, each checked alone, and one that fails alone stays with its faces.
+TEST_F(BlendSuppression, APassFailingItsCheckGoesBackAndItsChainsGoOneByOne) {
+  constexpr double d = 0.004;
+  const struct {
+    const char* id;
+    std::vector<bool> verdicts;  // the pass's, then each chain's alone
+    bool chamferGoes;
+  } cases[] = {
+      {"both pass alone", {false}, true},
+      {"the chamfer fails alone", {false, true, false}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    FilletAndChamfer f;
+    MakeFilletAndChamfer(d, f);
+    ASSERT_TRUE(f.fillet && f.chamfer && f.fillet != f.chamfer);
+
+    ScriptedCheck suppressor(c.verdicts);
+    const int went = suppressor.SmartSuppressInTurn(f.part.body, {f.fillet, f.chamfer},
+                                                    CflSmartSuppressionControls());
+    EXPECT_EQ(suppressor.calls, 3) << "the pass once, then each chain alone";
+    EXPECT_EQ(went, c.chamferGoes ? 2 : 1);
+    EXPECT_TRUE(f.fillet->IsSuppressed());
+    EXPECT_EQ(suppressor.GetFailureRow(f.fillet), -1);
+    EXPECT_FALSE(FaceInBody(f.part.body, f.part.blends[0]));
+    EXPECT_EQ(f.chamfer->IsSuppressed() != 0, c.chamferGoes);
+    EXPECT_EQ(suppressor.GetFailureRow(f.chamfer),
+              c.chamferGoes ? -1 : FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED);
+    const BodyState after = StateOf(f.part.body);
+    EXPECT_TRUE(after.valid);
+    if (c.chamferGoes) {
+      EXPECT_FALSE(FaceInBody(f.part.body, f.part.blends[1]));
+      EXPECT_EQ(after.faces, 6);
+      EXPECT_NEAR(after.volume, kBlock, kVolumeTol);
+    } else {
+      ASSERT_TRUE(FaceInBody(f.part.body, f.part.blends[1]));
+      EXPECT_NEAR(AreaOf(f.part.blends[1]), f.chamferArea, 1e-12);
+      EXPECT_EQ(after.faces, 7);
+      EXPECT_NEAR(after.volume, kBlock - d * d / 2 * kDy, kVolumeTol);
+    }
+  }
 }
 
 TEST_F(BlendSuppression, AClusterThatFailsPartWayIsRolledBackWholeAndLeavesOtherChainsAlone) {

@@ -359,5 +359,56 @@ TEST(MergeVerticesAt, MergesSharingAnEdgeOrVertexAreRefusedWithNothingChanged) {
   }
 }
 
+// An edge without geometry follows a moved vertex as a line, which may leave the edge's faces
+// until the edge is given its curve: the edge keeps its precision meanwhile, whether the vertex
+// moves alone or as the survivor of a merge.
+TEST(MergeVerticesAt, AnEdgeWithoutGeometryKeepsItsPrecisionWhileItsLineLeavesItsFaces) {
+  constexpr double kRise = 0.01;
+  for (const bool merging : {false, true}) {
+    SCOPED_TRACE(merging ? "merge" : "point");
+    (void)freshSession();
+    const PK_BODY_t body = makeBlock(kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz);
+    const PK_FACE_t top =
+        faceAt(body, kMergeVerticesAtDx / 2, kMergeVerticesAtDy / 2, kMergeVerticesAtDz);
+    const PK_VERTEX_t a = vertexAt(body, 0, 0, kMergeVerticesAtDz);
+    const PK_VERTEX_t c =
+        vertexAt(body, kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz);
+    PK_LOOP_t loop = 0;
+    ASSERT_EQ(PK_FIN_ask_loop(finEndingAt(top, a), &loop), 0);
+    PK_FACE_t split = 0;
+    PK_EDGE_t diagonal = 0;
+    ASSERT_EQ(PK_LOOP_euler_make_edge_face(loop, finEndingAt(top, a), finEndingAt(top, c), &split,
+                                           &diagonal),
+              0);
+    double before = 0;
+    ASSERT_EQ(PK_EDGE_ask_precision(diagonal, &before), 0);
+    // c goes up its vertical edge, off the top's plane.
+    const double up = kMergeVerticesAtDz + kRise;
+    if (merging) {
+      // The vertical edge at c split near c, its piece there merged into c at the raised point.
+      const PK_EDGE_t side =
+          edgeAt(body, kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz / 2);
+      PK_VERTEX_t ends[2] = {0, 0};
+      ASSERT_EQ(PK_EDGE_ask_vertices(side, ends), 0);
+      PK_VERTEX_t mid = 0;
+      PK_EDGE_t piece = 0;
+      ASSERT_EQ(PK_EDGE_euler_split(side, ends[0] == c ? PK_LOGICAL_true : PK_LOGICAL_false, &mid,
+                                    &piece),
+                0);
+      PK_LOGICAL_t given = PK_LOGICAL_false;
+      ASSERT_EQ(FR_KERNEL_EDGE_merge_vertices_at(
+                    piece, mid, PK_VECTOR_t{{kMergeVerticesAtDx, kMergeVerticesAtDy, up}}, &given),
+                0);
+      EXPECT_EQ(given, PK_LOGICAL_true);
+    } else {
+      const PK_POINT_t raised = makePoint(kMergeVerticesAtDx, kMergeVerticesAtDy, up);
+      ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &c, &raised), 0);
+    }
+    double after = 0;
+    ASSERT_EQ(PK_EDGE_ask_precision(diagonal, &after), 0);
+    EXPECT_EQ(after, before) << "the line rises " << kRise << " off the top at its far end";
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

@@ -172,7 +172,7 @@ TEST_F(Euler, SlitFromACoedgeKeepsTheEdgeOnItsFace) {
 }
 
 // A corner opened into a new edge between the top and the side keeps its point on the new
-// vertex; merging the edge's vertices puts the block back.
+// vertex, a point of its own; merging the edge's vertices puts the block back.
 TEST_F(Euler, OpenAVertexIntoAnEdgeAndMergeItBack) {
   const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
   const FRPosition at(1, 1, 1);
@@ -190,6 +190,9 @@ TEST_F(Euler, OpenAVertexIntoAnEdgeAndMergeItBack) {
   ASSERT_EQ(euler.OpenVertexIntoEdge(corner, onTop, onSide, between, twin), 1);
   EXPECT_EQ(edgeCount(block), 13);
   EXPECT_EQ(twin.get_point(), at);
+  PK_POINT_t own = PK_ENTITY_null;
+  EXPECT_EQ(PK_VERTEX_ask_point(twin.data(), &own), 0);
+  EXPECT_NE(own, PK_ENTITY_null) << "the new vertex holds a point of its own";
   EXPECT_EQ(euler.DeleteEdgeMergeVertices(between, twin), 1);
   EXPECT_EQ(edgeCount(block), 12);
   EXPECT_TRUE(alive(corner.data()));

@@ -258,7 +258,8 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   // vertex's new point off the curve one of its edges will have. Attaching is the dear step
   // (every face round a change is rebuilt), the forecast a few point tests.
   int ForecastCreatedVertices(CflChainInfo* info);
-  int CheckNeighbourFaces(int body);
+  // Virtual so that a test can make a check fail where the faces themselves pass.
+  virtual int CheckNeighbourFaces(int body);
 
   // Inputs of the chain or cluster being worked on.
   CflSmartSuppressionControls m_options;

@@ -607,6 +607,7 @@ void GeometryEdit::setLine(const TopoDS_Edge& edge, const gp_Pnt& a, const gp_Pn
   const double length = a.Distance(b);
   if (length <= Precision::Confusion()) return;
   setCurve(edge, new Geom_Line(a, gp_Dir(gp_Vec(a, b))), TopLoc_Location(), 0.0, length);
+  curves_.back().placeholder = true;
 }
 
 // A rebuilt edge whose curve or curves on faces were made again: its tolerance follows what
@@ -626,7 +627,11 @@ bool GeometryEdit::perform() {
       reprojected.Add(ex.Current());
     }
   }
-  for (const CurveChange& change : curves_) reprojected.Add(change.edge);
+  TopTools_MapOfShape placeholders;
+  for (const CurveChange& change : curves_) {
+    reprojected.Add(change.edge);
+    if (change.placeholder) placeholders.Add(change.edge);
+  }
   TopTools_MapOfShape moved;
   for (const PointChange& change : points_) moved.Add(change.vertex);
   for (TopTools_MapOfShape::Iterator it(reprojected); it.More(); it.Next()) {
@@ -650,7 +655,8 @@ bool GeometryEdit::perform() {
   auto keep = [&](const TopoDS_Shape& old, const TopoDS_Shape& image, RebuiltEnds& ends) {
     images_.Bind(old, image);
     history_->AddModified(old, image);
-    if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old)) {
+    if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old) &&
+        !placeholders.Contains(old)) {
       settle(TopoDS::Edge(image));
     }
     ends.add(old, image, modification->pointOf);

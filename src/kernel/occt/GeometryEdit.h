@@ -42,7 +42,9 @@ class GeometryEdit {
                 const TopLoc_Location& location, double first, double last);
   void setPoint(const TopoDS_Vertex& vertex, const gp_Pnt& point);
   // The edge (without geometry of its own) becomes the straight line from a to b, its ends'
-  // points; nothing when they meet.
+  // points; nothing when they meet. The line only holds the edge's place until it is given a
+  // curve: its tolerance is not measured against its faces (a line far off them costs the
+  // measure most).
   void setLine(const TopoDS_Edge& edge, const gp_Pnt& a, const gp_Pnt& b);
 
   // False when the modelling library fails.
@@ -65,6 +67,7 @@ class GeometryEdit {
     Handle(Geom_Curve) curve;
     TopLoc_Location location;
     double first = 0, last = 0;
+    bool placeholder = false;  // a line in place of no geometry (setLine)
   };
   struct PointChange {
     TopoDS_Vertex vertex;

@@ -173,7 +173,12 @@ int MilEulerOperators::OpenVertexIntoEdge(const MOD_VERTEX& vertex, const MOD_CO
   newVertex = MOD_VERTEX(vertexMade);
   newEdge = MOD_EDGE(edgeMade);
   if (err != PK_ERROR_no_errors) return 0;
-  (void)MilSetGeometry().SetVertexGeometry(newVertex, p);
+  // The kernel's split vertex is a copy of the old one, point and all: giving it that point
+  // again would only rebuild the body once more.
+  const FRPosition at = newVertex.get_point();
+  if (at.x() != p.x() || at.y() != p.y() || at.z() != p.z()) {
+    (void)MilSetGeometry().SetVertexGeometry(newVertex, p);
+  }
   return 1;
 }
 
