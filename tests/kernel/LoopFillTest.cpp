@@ -7,6 +7,7 @@
 #include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/Numbers.h"
+#include "fixtures/ViewFixtures.h"
 #include "kernel/fr_boolean.h"
 #include "kernel/pk.h"
 
@@ -32,16 +33,25 @@ using fr::fixtures::kPi;
 // The plate [0, 6] x [0, 2] x [0, 1]: 6 faces, 12 edges, 8 vertices, volume 12.
 PK_BODY_t loopFillPlate() { return makeBox(0, 0, 0, 6, 2, 1); }
 
-// The plate with six through holes of radius 0.15 at its far end, so that a fill at its near
-// end lies near few of its faces: volume 12 - 6 * pi * 0.0225.
-PK_BODY_t platedWithHoles() {
+// The plate with through holes of radius 0.15 at y = 0.6 and 1.4 for each x.
+PK_BODY_t platedWithHolesAt(const std::vector<double>& xs) {
   PK_BODY_t body = loopFillPlate();
-  for (double x : {3.5, 4.25, 5.0})
+  for (double x : xs)
     for (double y : {0.6, 1.4}) body = subtracted(body, makeBar(x, y, 0.15, -1, 2));
   return body;
 }
 
+// Six of them at its far end, so that a fill at its near end lies near few of its faces:
+// volume 12 - 6 * pi * 0.0225.
+PK_BODY_t platedWithHoles() { return platedWithHolesAt({3.5, 4.25, 5.0}); }
+
 const double kHoled = 12.0 - 6 * kPi * 0.15 * 0.15;
+
+int mostLoops(PK_BODY_t body) {
+  int most = 0;
+  for (PK_FACE_t f : faces(body)) most = std::max(most, static_cast<int>(loopsOf(f).size()));
+  return most;
+}
 
 struct Outcome {
   FR_KERNEL_boolean_ways_t ways;  // how the fill was worked out
@@ -149,37 +159,50 @@ TEST(LoopFill, HolesAndABossOnOneFaceAreTakenBackToThePlate) {
 }
 
 // Each fill's part is the one before less a hole: what is known of its faces from the fill
-// before must still find every hole the next fill closes.
+// before must still find every hole the next fill closes, and the body's view must be the one
+// built afresh. Holes are filled out of the order they were cut, so the plate's top and bottom
+// lose loops between others; twelve holes make faces of many loops, whose view is made from
+// the face they replace.
 TEST(LoopFill, HolesFilledOneAfterAnotherAreEachTakenBack) {
-  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
-  const PK_BODY_t body = platedWithHoles();
-  ASSERT_EQ(PK_TOPOL_delete_redundant(body), PK_ERROR_no_errors);
-  PK_BODY_boolean_o_t options;
-  options.function = PK_boolean_unite;
-  options.glue = PK_boolean_glue_coincident;
-  FR_KERNEL_boolean_ways_t was, now;
-  ASSERT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
-  int holes = 6;
-  for (double x : {5.0, 3.5, 4.25})
-    for (double y : {1.4, 0.6}) {
-      SCOPED_TRACE(testing::Message() << "hole at " << x << ", " << y);
-      const PK_BODY_t filler = makeBar(x, y, 0.15, 0, 1);
-      PK_boolean_r_t results;
-      PK_LOGICAL_t merged = PK_LOGICAL_false;
-      ASSERT_EQ(FR_KERNEL_BODY_boolean_merge(body, 1, &filler, &options, &results, &merged),
-                PK_ERROR_no_errors);
-      EXPECT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
-      --holes;
-      EXPECT_NEAR(measuredVolume(body), 12.0 - holes * kPi * 0.15 * 0.15, 1e-9);
-      EXPECT_EQ(countsOf(body).faces, 6 + holes) << describe(countsOf(body));
-    }
-  ASSERT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
-  EXPECT_EQ(now.loops - was.loops, 6);
-  EXPECT_EQ(now.region + now.whole - was.region - was.whole, 0);
-  EXPECT_EQ(countsOf(body).edges, 12) << describe(countsOf(body));
-  EXPECT_EQ(countsOf(body).vertices, 8) << describe(countsOf(body));
-  EXPECT_TRUE(isValid(body));
-  EXPECT_EQ(brokenInvariant(body), "");
+  const std::vector<std::vector<double>> rows = {{5.0, 3.5, 4.25},
+                                                 {4.0, 1.0, 2.5, 4.75, 1.75, 3.25}};
+  for (const std::vector<double>& xs : rows) {
+    SCOPED_TRACE(testing::Message() << 2 * xs.size() << " holes");
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    std::vector<double> cut = xs;
+    std::sort(cut.begin(), cut.end());
+    const PK_BODY_t body = platedWithHolesAt(cut);
+    ASSERT_EQ(PK_TOPOL_delete_redundant(body), PK_ERROR_no_errors);
+    PK_BODY_boolean_o_t options;
+    options.function = PK_boolean_unite;
+    options.glue = PK_boolean_glue_coincident;
+    FR_KERNEL_boolean_ways_t was, now;
+    ASSERT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
+    int holes = 2 * static_cast<int>(xs.size());
+    for (double x : xs)
+      for (double y : {1.4, 0.6}) {
+        SCOPED_TRACE(testing::Message() << "hole at " << x << ", " << y);
+        const PK_BODY_t filler = makeBar(x, y, 0.15, 0, 1);
+        PK_boolean_r_t results;
+        PK_LOGICAL_t merged = PK_LOGICAL_false;
+        ASSERT_EQ(FR_KERNEL_BODY_boolean_merge(body, 1, &filler, &options, &results, &merged),
+                  PK_ERROR_no_errors);
+        EXPECT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+        --holes;
+        EXPECT_NEAR(measuredVolume(body), 12.0 - holes * kPi * 0.15 * 0.15, 1e-9);
+        EXPECT_EQ(countsOf(body).faces, 6 + holes) << describe(countsOf(body));
+        // The top and bottom each hold a loop per hole left, besides their outer one.
+        EXPECT_EQ(mostLoops(body), 1 + holes);
+        ASSERT_EQ(fixtures::viewDifference(body), "");
+      }
+    ASSERT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
+    EXPECT_EQ(now.loops - was.loops, 2 * static_cast<int>(xs.size()));
+    EXPECT_EQ(now.region + now.whole - was.region - was.whole, 0);
+    EXPECT_EQ(countsOf(body).edges, 12) << describe(countsOf(body));
+    EXPECT_EQ(countsOf(body).vertices, 8) << describe(countsOf(body));
+    EXPECT_TRUE(isValid(body));
+    EXPECT_EQ(brokenInvariant(body), "");
+  }
 }
 
 TEST(LoopFill, AFillThatIsNotOnlyTheFacesAndHolesIsWorkedOutInFull) {

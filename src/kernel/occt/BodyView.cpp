@@ -1,6 +1,7 @@
 #include "kernel/occt/BodyView.h"
 
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/LoopFill.h"
 #include "kernel/occt/ShapeCopy.h"
 
 #include <BRepTools_WireExplorer.hxx>
@@ -1184,17 +1185,17 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
       oldNumbers_.reserve(sibling->walk->size() + 16);
       childOfOld.assign(sibling->walk->children.size(), -1);
     }
-    for (TopoDS_Iterator it(face); it.More(); it.Next()) {
-      const Sibling::Wire* from = sibling ? sibling->find(it.Value()) : nullptr;
+    auto addChild = [&](const TopoDS_Shape& child) {
+      const Sibling::Wire* from = sibling ? sibling->find(child) : nullptr;
       if (from) childOfOld[from->child] = static_cast<int>(made->children.size());
       if (!from) {
         allFound = false;
         auto steps = std::make_shared<FaceWalk::Steps>();
-        record(record, *steps, it.Value(), false);
+        record(record, *steps, child, false);
         made->add(std::move(steps));
         if (sibling) oldNumbers_.resize(made->size(), 0);
         made->wires.emplace_back();
-        continue;
+        return;
       }
       // The same wire in the same place: what is below it is as it was.
       const std::shared_ptr<const FaceWalk::Steps>& was = sibling->walk->children[from->child];
@@ -1203,6 +1204,21 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
       oldNumbers_.insert(oldNumbers_.end(), numbers + from->step,
                          numbers + from->step + was->size());
       made->wires.push_back(sibling->walk->wires[from->child]);
+      // The wires are most often met in the sibling's order: the counts of those ahead.
+      const size_t ahead = static_cast<size_t>(from->child) + kAhead;
+      if (ahead < sibling->walk->children.size()) {
+        __builtin_prefetch(sibling->walk->children[ahead].get(), 1, 3);
+      }
+      if (ahead < sibling->walk->wires.size()) {
+        __builtin_prefetch(sibling->walk->wires[ahead].get(), 1, 3);
+      }
+    };
+    // A face a fill made round the wires of the one it replaced: its wires as the fill kept
+    // them, without touching each wire's shape.
+    if (const occt::LentShapes* known = sibling ? occt::knownLoops(face) : nullptr) {
+      for (size_t k = 0; k < known->size(); ++k) addChild((*known)[k]);
+    } else {
+      for (TopoDS_Iterator it(face); it.More(); it.Next()) addChild(it.Value());
     }
     if (sibling) oldSteps = oldNumbers_.data();
     if (allFound) {

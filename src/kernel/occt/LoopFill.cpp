@@ -285,6 +285,19 @@ struct FaceReach {
   Bnd_Box box;                 // holds the points of its edges' vertices
   std::vector<Bnd_Box> loops;  // the same, loop by loop
   bool plain = true;           // its loops hold only edges
+  // The face's loops as an iterator of the face oriented so gives them, when known: a plate's
+  // top face holds thousands, and iterating them touched each one's count, far in memory
+  // from the last time, on every fill.
+  LentShapes wires;
+  TopAbs_Orientation wiresOrientation = TopAbs_FORWARD;
+
+  // The loops of face (the one this was worked out for, in any sense), null when not known.
+  [[nodiscard]] const LentShapes* wiresOf(const TopoDS_Shape& face) const {
+    return wires.size() == loops.size() && face.Orientation() == wiresOrientation &&
+                   static_cast<std::size_t>(face.TShape()->NbChildren()) == wires.size()
+               ? &wires
+               : nullptr;
+  }
 };
 
 class FaceReaches {
@@ -292,7 +305,9 @@ class FaceReaches {
   const FaceReach& of(const TopoDS_Shape& face) {
     return known_.of(face, [](const TopoDS_Shape& f) {
       FaceReach reach;
+      reach.wiresOrientation = f.Orientation();
       for (TopoDS_Iterator w(f); w.More(); w.Next()) {
+        reach.wires.push_back(w.Value());
         Bnd_Box& loop = reach.loops.emplace_back();
         for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
           if (e.Value().ShapeType() != TopAbs_EDGE) {
@@ -311,6 +326,8 @@ class FaceReaches {
     });
   }
 
+  [[nodiscard]] const FaceReach* seek(const TopoDS_Shape& face) const { return known_.seek(face); }
+
   // A face made of some of another's loops, kept in their order, lies within its boxes.
   void remember(const TopoDS_Shape& image, const TopoDS_Shape& face,
                 const std::vector<char>& keptLoops) {
@@ -320,6 +337,14 @@ class FaceReaches {
     reach.loops.reserve(keptLoops.size());
     for (std::size_t k = 0; k < keptLoops.size(); ++k) {
       if (keptLoops[k]) reach.loops.push_back(known->loops[k]);
+    }
+    // The image holds the kept loops as the face held them, in the same sense and place.
+    if (const LentShapes* wires = known->wiresOf(face)) {
+      reach.wiresOrientation = image.Orientation();
+      reach.wires.reserve(reach.loops.size());
+      for (std::size_t k = 0; k < keptLoops.size(); ++k) {
+        if (keptLoops[k]) reach.wires.push_back((*wires)[k]);
+      }
     }
     // The face's box holds those of the loops it kept: a plate's top face, made anew after
     // each hole filled, would otherwise add up its thousands of loop boxes every time.
@@ -493,10 +518,8 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
     // No vertex of the face in the tool's box: none of its edges ends on a tool vertex.
     if (plain[face] && boxes[face].IsOut(toolBox)) continue;
     const FaceReach& reach = reaches.of(f);
-    std::size_t loop = 0;
-    for (TopoDS_Iterator w(f); w.More(); w.Next(), ++loop) {
-      if (reach.plain && reach.loops[loop].IsOut(toolBox)) continue;
-      const TopoDS_Shape& wire = w.Value();
+    // One loop of the face; false when it holds other than edges.
+    auto walkLoop = [&](const TopoDS_Shape& wire) {
       auto heldBy = [fi, &wire](TargetEdge& t) {
         if (t.loops.empty() || t.loops.back().first != fi || !t.loops.back().second.IsSame(wire))
           t.loops.emplace_back(fi, wire);
@@ -525,6 +548,16 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
         heldBy(t);
         edges.push_back(std::move(t));
       }
+      return true;
+    };
+    auto away = [&](std::size_t loop) { return reach.plain && reach.loops[loop].IsOut(toolBox); };
+    if (const LentShapes* wires = reach.wiresOf(f)) {
+      for (std::size_t loop = 0; loop < wires->size(); ++loop)
+        if (!away(loop) && !walkLoop((*wires)[loop])) return false;
+    } else {
+      std::size_t loop = 0;
+      for (TopoDS_Iterator w(f); w.More(); w.Next(), ++loop)
+        if (!away(loop) && !walkLoop(w.Value())) return false;
     }
   }
   reaches.keepOnly(faces);
@@ -728,6 +761,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
   std::vector<std::pair<std::size_t, TopoDS_Shape>> images;
   for (std::size_t fi = 0; fi < faces.size(); ++fi) {
     const TopoDS_Shape& face = faces[fi];
+    if (fi + kAhead < faces.size()) touchSoon(faces[fi + kAhead]);
     if (goes[fi]) {
       history->Remove(face);
       continue;
@@ -743,12 +777,23 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     TopoDS_Shape image = face.EmptyCopied();
     std::vector<char> keptLoops;
     std::vector<TopoDS_Shape> cappedLoops;
-    for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+    auto keep = [&](const TopoDS_Shape& wire) {
       bool capped = false;
-      for (const CappedLoop& cap : caps) capped = capped || cap.loop.IsSame(w.Value());
-      if (!capped) builder.Add(image, w.Value());
-      if (capped) cappedLoops.push_back(w.Value());
+      for (const CappedLoop& cap : caps) capped = capped || cap.loop.IsSame(wire);
+      if (!capped) builder.Add(image, wire);
+      if (capped) cappedLoops.push_back(wire);
       keptLoops.push_back(!capped);
+    };
+    const FaceReach* reach = faceReaches().seek(face);
+    if (const LentShapes* wires = reach ? reach->wiresOf(face) : nullptr) {
+      keptLoops.reserve(wires->size());
+      for (std::size_t k = 0; k < wires->size(); ++k) {
+        // Adding a loop raises its count: asked for ahead, as each lies far from the last.
+        if (k + kAhead < wires->size()) touchSoon((*wires)[k + kAhead]);
+        keep((*wires)[k]);
+      }
+    } else {
+      for (TopoDS_Iterator w(face); w.More(); w.Next()) keep(w.Value());
     }
     // The image's area bounds are the holder's less the capped loops'.
     faceAreaWithout(TopoDS::Face(image), TopoDS::Face(face), cappedLoops);
@@ -777,6 +822,11 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
 }
 
 TopoDS_Shape filledFrom(const TopoDS_Shape& face) { return filledFaces().holderOf(face); }
+
+const LentShapes* knownLoops(const TopoDS_Shape& face) {
+  const FaceReach* reach = faceReaches().seek(face);
+  return reach ? reach->wiresOf(face) : nullptr;
+}
 
 bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
                   TopoDS_Shape& result, Handle(BRepTools_History) & history) {

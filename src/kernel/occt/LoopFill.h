@@ -7,6 +7,8 @@
 // face, which loses that loop. The region boolean and the merge after it come to the same
 // answer by intersecting, classifying and unifying; here it is a topological edit.
 
+#include "kernel/occt/ShapeIndex.h"
+
 #include <BRepTools_History.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -26,6 +28,11 @@ namespace fr::kernel::occt {
 // The face a recent loopFill left some loops out of to make face (orientation ignored), else
 // null: the other loops are that face's own, so what was worked out for them holds.
 [[nodiscard]] TopoDS_Shape filledFrom(const TopoDS_Shape& face);
+
+// The loops of a face a recent fill made or looked through, as an iterator of the face gives
+// them, else null: the loops of a plate's top face, made anew round thousands of them after
+// each fill, are then read without touching each one. Good until the next fill.
+[[nodiscard]] const LentShapes* knownLoops(const TopoDS_Shape& face);
 
 // A glued unite whose tool's faces each either lie on one face of the target (both go, as
 // above) or are plane faces the tool adds beside target faces on their planes, across edges

@@ -63,6 +63,46 @@ void lend(Shape& to, const TopoDS_Shape& from) {
   }
 }
 
+// Lent copies of shapes some held shape keeps alive (a face's wires, kept with the face): a
+// copy lends again, and none lowers a count when let go.
+class LentShapes {
+ public:
+  LentShapes() = default;
+  LentShapes(const LentShapes& other) { assign(other); }
+  LentShapes(LentShapes&& other) noexcept { shapes_.swap(other.shapes_); }
+  LentShapes& operator=(const LentShapes& other) {
+    if (this != &other) assign(other);
+    return *this;
+  }
+  LentShapes& operator=(LentShapes&& other) noexcept {
+    if (this != &other) {
+      clear();
+      shapes_.swap(other.shapes_);
+    }
+    return *this;
+  }
+  ~LentShapes() { clear(); }
+
+  void clear() {
+    for (TopoDS_Shape& shape : shapes_) giveBack(shape);
+    shapes_.clear();
+  }
+  void reserve(size_t n) { shapes_.reserve(n); }
+  void push_back(const TopoDS_Shape& shape) { lend(shapes_.emplace_back(), shape); }
+  [[nodiscard]] size_t size() const { return shapes_.size(); }
+  [[nodiscard]] bool empty() const { return shapes_.empty(); }
+  [[nodiscard]] const TopoDS_Shape& operator[](size_t i) const { return shapes_[i]; }
+
+ private:
+  void assign(const LentShapes& other) {
+    clear();
+    shapes_.reserve(other.shapes_.size());
+    for (const TopoDS_Shape& shape : other.shapes_) lend(shapes_.emplace_back(), shape);
+  }
+
+  std::vector<TopoDS_Shape> shapes_;
+};
+
 class ShapeIndex {
  public:
   // Whether the index keeps its shapes as lent copies (see lend).
