@@ -192,9 +192,12 @@ double solidVolume(const TopoDS_Shape& solid, int bodyTag) {
 
 namespace {
 
-bool holdsAny(const TopoDS_Shape& loop, const TopTools_MapOfShape& vertices) {
-  for (TopExp_Explorer ex(loop, TopAbs_VERTEX); ex.More(); ex.Next()) {
-    if (vertices.Contains(ex.Current())) return true;
+// Walked with iterators: an explorer allocates its stack each time, and every loop of a face
+// of many is asked on each check of it.
+bool holdsAny(const TopoDS_Shape& shape, const TopTools_MapOfShape& vertices) {
+  if (shape.ShapeType() == TopAbs_VERTEX) return vertices.Contains(shape);
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+    if (holdsAny(it.Value(), vertices)) return true;
   }
   return false;
 }
