@@ -5,6 +5,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/LocalDeleteFixtures.h"
 #include "fixtures/ModelFixtures.h"
+#include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_boolean.h"
@@ -133,6 +134,41 @@ TEST(LocalVolumeCheck, ABodyTurnedInsideOutKeepsItsWholeVolumesSign) {
   const Checked c = deleteHole(plate, 2);
   ASSERT_EQ(c.error, PK_ERROR_no_errors);
   EXPECT_EQ(c.check == PK_local_check_open, wholeVolume(plate) < 0);
+}
+
+// A body the check meets first is measured whole: in closed form when every face has one,
+// by the library when some face has none. Either way the volume is the body's, and turned
+// inside out, every face differing, it is measured whole again with the sign turned.
+TEST(LocalVolumeCheck, ABodyMeasuredWholeGivesItsVolumeWhateverItsFaces) {
+  const double r = 0.01, h = 0.02;
+  const struct {
+    const char* body;
+    PK_BODY_t (*make)();
+    double volume;
+  } cases[] = {
+      {"block", [] { return makeBox(0, 0, 0, 0.03, 0.02, 0.01); }, 0.03 * 0.02 * 0.01},
+      {"cylinder", [] { return makeCylinder(0.01, 0.02); }, M_PI * r * r * h},
+      {"cone", [] { return makeCone(0.01, 0.02); }, M_PI * r * r * h / 3},
+      {"sphere", [] { return makeSphere(0.01); }, 4 * M_PI * r * r * r / 3},
+      {"torus", [] { return makeTorus(0.02, 0.005); }, 2 * M_PI * M_PI * 0.02 * 0.005 * 0.005},
+      {"spline block", [] { return makeSplineBlock(0.03, 0.02, 0.01); }, 0.03 * 0.02 * 0.01},
+      {"block with a spline top", [] { return makeBlockWithSplineTop(0.03, 0.02, 0.01); },
+       0.03 * 0.02 * 0.01},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    PK_SESSION_reset();
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    const int from = FR_KERNEL_ask_volumes_from_change();
+    double checked = 0.0;
+    ASSERT_EQ(FR_KERNEL_BODY_check_volume(body, &checked), PK_ERROR_no_errors);
+    EXPECT_NEAR(checked, c.volume, 1e-6 * c.volume);
+    ASSERT_EQ(PK_BODY_reverse_orientation(body), PK_ERROR_no_errors);
+    ASSERT_EQ(FR_KERNEL_BODY_check_volume(body, &checked), PK_ERROR_no_errors);
+    EXPECT_NEAR(checked, -c.volume, 1e-6 * c.volume);
+    EXPECT_EQ(FR_KERNEL_ask_volumes_from_change(), from);
+  }
 }
 
 // A notch cut across the seam of a cylinder's side: the side keeps its surface but its seam is

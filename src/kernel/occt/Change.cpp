@@ -31,7 +31,9 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -125,6 +127,40 @@ std::size_t faceCount(const TopoDS_Shape& shape) {
   return n;
 }
 
+// FR_VOLUME_BOTH_WAYS: every volume below measured the library's way too, stopping where the
+// two signs differ.
+double bothWays(double quick, const std::function<double()>& library) {
+  static const bool on = std::getenv("FR_VOLUME_BOTH_WAYS") != nullptr;
+  if (on) {
+    const double other = library();
+    if ((quick <= 0) != (other <= 0)) {
+      std::fprintf(stderr, "volume %.17g in closed form, %.17g by the library\n", quick, other);
+      std::abort();
+    }
+  }
+  return quick;
+}
+
+// Only the sign of the volumes below is read (a solid turned inside out, or open), so faces
+// are measured in closed form where they have one: the library's quadrature costs far more
+// and is no closer.
+//
+// The volume remembered for a body as it was, with what the faces that differ add to it.
+double plusChange(double volume, const std::vector<TopoDS_Shape>& faces) {
+  return bothWays(volume + volumeBehindQuick(faces),
+                  [&] { return volume + volumeBehind(faces); });
+}
+
+// A solid's volume, measured whole: in closed form when every face has one, else by the
+// library (which keeps the answer for the shape).
+double wholeVolume(const TopoDS_Shape& solid) {
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
+  double volume = 0.0;
+  if (!volumeBehindWithoutQuadrature(faces, volume)) return shapeVolume(solid);
+  return bothWays(volume, [&] { return shapeVolume(solid); });
+}
+
 }  // namespace
 
 double solidVolume(const TopoDS_Shape& solid, int bodyTag) {
@@ -142,13 +178,13 @@ double solidVolume(const TopoDS_Shape& solid, int bodyTag) {
     if (at->solid.IsEqual(solid)) return at->volume;
     const std::vector<TopoDS_Shape> differing = differingFaces(solid, at->solid);
     if (differing.size() < faceCount(solid)) {
-      volume = at->volume + volumeBehind(differing);
+      volume = plusChange(at->volume, differing);
       fromChange = true;
       ++volumesFromChange;
     }
     measured.erase(at);
   }
-  if (!fromChange) volume = shapeVolume(solid);
+  if (!fromChange) volume = wholeVolume(solid);
   if (measured.size() >= kMeasuredBodies) measured.erase(measured.begin());
   measured.push_back(MeasuredSolid{bodyTag, solid, volume});
   return volume;
@@ -156,9 +192,12 @@ double solidVolume(const TopoDS_Shape& solid, int bodyTag) {
 
 namespace {
 
-bool holdsAny(const TopoDS_Shape& loop, const TopTools_MapOfShape& vertices) {
-  for (TopExp_Explorer ex(loop, TopAbs_VERTEX); ex.More(); ex.Next()) {
-    if (vertices.Contains(ex.Current())) return true;
+// Walked with iterators: an explorer allocates its stack each time, and every loop of a face
+// of many is asked on each check of it.
+bool holdsAny(const TopoDS_Shape& shape, const TopTools_MapOfShape& vertices) {
+  if (shape.ShapeType() == TopAbs_VERTEX) return vertices.Contains(shape);
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+    if (holdsAny(it.Value(), vertices)) return true;
   }
   return false;
 }
@@ -502,7 +541,7 @@ PK_TOKEN_t localCheckInPlace(const TopoDS_Shape& before, const TopoDS_Shape& roo
         faces.push_back(face.was.Reversed());
       }
     }
-    volume += volumeBehind(faces);
+    volume = plusChange(volume, faces);
     ++volumesFromChange;
     if (volume <= 0) return PK_local_check_open;
     // Remembered only when kept: a refused change is undone, and the next try starts from

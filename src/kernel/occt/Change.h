@@ -81,7 +81,9 @@ struct RebuiltFace {
 // is remembered (for a few bodies) and the next is measured from it on the faces that differ,
 // when they are fewer than the solid's faces and both solids' faces agree along every edge
 // (otherwise what they bound hangs on the point it is measured from): it then costs in
-// proportion to the change, not the body. Tag 0: measured whole, nothing remembered.
+// proportion to the change, not the body. With a tag, faces are measured in closed form where
+// they have one (FaceVolume.h): only the sign is read, and it is the library's. Tag 0: measured
+// whole by the library, nothing remembered.
 [[nodiscard]] double solidVolume(const TopoDS_Shape& solid, int bodyTag);
 
 // How the faces, edges and vertices of a body came out of a change, from its view before and

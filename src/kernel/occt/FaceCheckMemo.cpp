@@ -302,9 +302,9 @@ void differingStretch(const TopoDS_Face& forward, const TopoDS_Shape& wire, cons
 // the face it was measured on.
 class UvBoxMemo {
  public:
-  const Bnd_Box2d& of(const TopoDS_Face& face, const TopoDS_Shape& edge) {
-    TopLoc_Location location;
-    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+  // surface and location: the face's, as BRep_Tool::Surface gives them.
+  const Bnd_Box2d& of(const TopoDS_Face& face, const Handle(Geom_Surface) & surface,
+                      const TopLoc_Location& location, const TopoDS_Shape& edge) {
     const auto range = kept_.equal_range(edge.TShape().get());
     for (auto it = range.first; it != range.second; ++it) {
       Kept& k = it->second;
@@ -342,12 +342,19 @@ class UvBoxMemo {
 
 void addUvBounds(const TopoDS_Face& face, const TopoDS_Shape& edgeOrWire, Bnd_Box2d& box) {
   static UvBoxMemo memo;
+  // Found once for all the edges of a wire: a sheet's loops are measured on every check.
+  TopLoc_Location location;
+  const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
   if (edgeOrWire.ShapeType() == TopAbs_EDGE) {
-    box.Add(memo.of(face, edgeOrWire));
-    return;
-  }
-  for (TopExp_Explorer ex(edgeOrWire, TopAbs_EDGE); ex.More(); ex.Next()) {
-    box.Add(memo.of(face, ex.Current()));
+    box.Add(memo.of(face, surface, location, edgeOrWire));
+  } else if (edgeOrWire.ShapeType() == TopAbs_WIRE) {
+    for (TopoDS_Iterator it(edgeOrWire); it.More(); it.Next()) {
+      box.Add(memo.of(face, surface, location, it.Value()));
+    }
+  } else {
+    for (TopExp_Explorer ex(edgeOrWire, TopAbs_EDGE); ex.More(); ex.Next()) {
+      box.Add(memo.of(face, surface, location, ex.Current()));
+    }
   }
 }
 
