@@ -29,7 +29,10 @@ double LineCurvature(const FRVector& d1, const FRVector& d2) {
 }
 
 // The signed angle between two normals, negative where (nA x nB) runs against the tangent.
+// A normal the surface has not got (a singular point) comes as nought: 0, not the angle the
+// sign of a nought dot product would make of it (0 or pi, as the image's axes fall).
 double SignedAngle(const FRVector& nA, const FRVector& nB, const FRVector& tangent) {
+  if (nA.len() == 0.0 || nB.len() == 0.0) return 0.0;
   const FRVector cross = nA * nB;
   double angle = std::atan2(cross.len(), UnitDot(nA, nB));
   if (cross % tangent < 0.0) angle = -angle;

@@ -33,6 +33,10 @@ namespace {
 constexpr int kMaxSurfaceDerivs = 8;
 // Curvature below this is flat: a plane or a cylinder along its rulings.
 constexpr double kCurvatureResolution = 1.0e-9;
+// A first derivative this share of the other is nought (a collapsed side of the patch), and
+// derivatives whose angle has this sine are parallel: neither gives a normal.
+constexpr double kSingularShare = 1.0e-9;
+constexpr double kParallelSine = 1.0e-9;
 
 bool finiteUv(const PK_UV_t& uv) {
   return std::isfinite(uv.param[0]) && std::isfinite(uv.param[1]);
@@ -42,7 +46,22 @@ bool finiteUv(const PK_UV_t& uv) {
 // parallel (a sphere's pole); false at a point without one (a cone's apex).
 bool unitNormal(const Handle(Geom_Surface) & surface, double u, double v, gp_Dir& normal) {
   // NormEstim answers 0 for a regular point and 1 for a singular one it resolved.
-  return GeomLib::NormEstim(surface, gp_Pnt2d(u, v), Precision::Confusion(), normal) <= 1;
+  if (GeomLib::NormEstim(surface, gp_Pnt2d(u, v), Precision::Confusion(), normal) <= 1) {
+    return true;
+  }
+  // It holds |Su x Sv| against a length: on a small surface in metres a patch narrowing to a
+  // point (a thread's run-out) falls under it well before its derivatives turn parallel.
+  gp_Pnt p;
+  gp_Vec du, dv;
+  surface->D1(u, v, p, du, dv);
+  const double a = du.Magnitude(), b = dv.Magnitude();
+  const gp_Vec cross = du.Crossed(dv);
+  if (std::min(a, b) <= kSingularShare * std::max(a, b) ||
+      cross.Magnitude() <= kParallelSine * a * b) {
+    return false;
+  }
+  normal = gp_Dir(cross);
+  return true;
 }
 
 Handle(Geom_BSplineSurface) clampedBSpline(const Handle(Geom_Surface) & surface) {

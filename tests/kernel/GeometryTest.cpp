@@ -7,6 +7,7 @@
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
+#include "fixtures/SimplifyFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,26 @@ TEST_F(Geometry, SurfaceDerivativesComeUFastest) {
             PK_ERROR_bad_value);
   EXPECT_EQ(PK_SURF_eval_with_normal(surf, PK_UV_t{{u, v}}, -1, 0, PK_LOGICAL_false, p, &normal),
             PK_ERROR_bad_value);
+}
+
+TEST_F(Geometry, SmallPatchesHaveNormals) {
+  // A patch w by h on [0, 1]^2 in the plane z = 0, its middle raised by sag: Su runs along +x
+  // and Sv along +y, so the normal at the middle is +z. The narrow ones are as small as a
+  // thread's run-out in metres.
+  const struct {
+    double w, h, sag;
+  } kPatches[] = {{0.02, 0.01, 0.002}, {4e-3, 1e-5, 0.0}, {4e-3, 1e-5, 1e-6}, {1e-4, 1e-4, 0.0}};
+  for (const auto& patch : kPatches) {
+    SCOPED_TRACE(testing::Message() << patch.w << " x " << patch.h << " sag " << patch.sag);
+    const PK_BODY_t sheet = makeSplineBumpPatch(patch.w, patch.h, patch.sag);
+    ASSERT_NE(sheet, 0);
+    const PK_SURF_t surf = surfOf(faces(sheet).at(0));
+    PK_VECTOR_t p{}, normal{};
+    ASSERT_EQ(PK_SURF_eval_with_normal(surf, PK_UV_t{{0.5, 0.5}}, 0, 0, PK_LOGICAL_false, &p,
+                                       &normal),
+              0);
+    expectNear(normal, PK_VECTOR_t{{0, 0, 1}}, 1e-9);
+  }
 }
 
 TEST_F(Geometry, RationalBCurveInHomogeneousForm) {
