@@ -466,6 +466,13 @@ gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
   return face.Orientation() == TopAbs_REVERSED ? n.Reversed() : n;
 }
 
+// The normal the plane's parametrisation gives its faces: against its axis when the axis
+// system is left-handed (a chamfer's plane may be).
+gp_Dir surfaceNormal(const gp_Pln& plane) {
+  const gp_Dir n = plane.Axis().Direction();
+  return plane.Position().Direct() ? n : n.Reversed();
+}
+
 }  // namespace
 
 bool fr::kernel::occt::notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
@@ -982,6 +989,23 @@ int sideOfWall(const TopoDS_Face& across, const gp_Pln& acrossPlane, const TopoD
   return found;
 }
 
+// True when the box lies wholly on the far side of one of the bounds' planes, off the convex
+// region behind them all.
+template <class Bound>
+bool boxBeyond(const Bnd_Box& box, const std::vector<Bound>& bounds) {
+  double a[2][3];
+  box.Get(a[0][0], a[0][1], a[0][2], a[1][0], a[1][1], a[1][2]);
+  for (const Bound& bound : bounds) {
+    bool off = true;
+    for (int c = 0; c < 8 && off; ++c) {
+      const gp_Pnt p(a[c & 1][0], a[(c >> 1) & 1][1], a[(c >> 2) & 1][2]);
+      off = gp_Vec(bound.plane.Location(), p).Dot(gp_Vec(bound.out)) >= -kNotchOnPlane;
+    }
+    if (off) return true;
+  }
+  return false;
+}
+
 // The material a depression took when its walls and every face across their edges are planes
 // and it is convex: the region in front of every wall and of every face across a concave edge
 // (an end or side standing beside it, which the filling cuts back), and behind every face
@@ -990,9 +1014,11 @@ int sideOfWall(const TopoDS_Face& across, const gp_Pln& acrossPlane, const TopoD
 // region (the depression is not convex, or opens past the faces across), a face across stands
 // on both sides of a wall or beside one wall and behind another, the region is not closed, or
 // another face of the body comes near it. sources: the body's face each face of the solid
-// lies on.
-TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
-                         std::vector<int>& sources) {
+// lies on. raised: the walls are chamfers between planes, none meeting another; the region is
+// the corner they cut off, held between any two faces across however they face (the ends of
+// a chamfer along a block's edge face away from each other).
+TopoDS_Shape planarRegion(const BodyView& v, const std::vector<int>& walls,
+                          std::vector<int>& sources, bool raised) {
   if (walls.empty()) return {};
   std::vector<char> wall(v.faces.size(), 0);
   for (int fi : walls) wall[fi] = 1;
@@ -1002,6 +1028,11 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
     gp_Dir out;           // facing out of the region
     double area = 0;      // of the wall; 0 for a face across
     bool beside = false;  // a face across a concave edge: the region lies in front of it
+  };
+  const auto outward = [raised](const TopoDS_Face& face, const gp_Pln& plane) {
+    if (!raised) return outwardNormal(face, plane);
+    const gp_Dir n = surfaceNormal(plane);
+    return face.Orientation() == TopAbs_REVERSED ? n.Reversed() : n;
   };
   std::vector<Bound> bounds;
   std::vector<int> across;
@@ -1015,12 +1046,13 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
     GProp_GProps props;
     BRepGProp::SurfaceProperties(f.shape, props);
     // The region lies in front of the wall: out of it is into the body's material.
-    bounds.push_back({fi, s.Plane(), outwardNormal(f.shape, s.Plane()).Reversed(), props.Mass()});
+    bounds.push_back({fi, s.Plane(), outward(f.shape, s.Plane()).Reversed(), props.Mass()});
     for (int k = f.firstEdge; k < f.firstEdge + f.nEdges; ++k) {
       const EdgeRec& edge = v.edges[v.faceEdges[k]];
       if (edge.nFins != 2) return {};
       for (int j = edge.firstFin; j < edge.firstFin + edge.nFins; ++j) {
         const int other = v.faceOfFin(v.edgeFins[j]);
+        if (wall[other] && other != fi && raised) return {};
         if (wall[other]) continue;
         meets[other].emplace_back(bounds.size() - 1, v.faceEdges[k]);
         if (std::find(across.begin(), across.end(), other) == across.end()) across.push_back(other);
@@ -1039,13 +1071,13 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
       if (here == 0 || (side != 0 && here != side)) return {};
       side = here;
     }
-    const gp_Dir out = outwardNormal(face, s.Plane());
+    const gp_Dir out = outward(face, s.Plane());
     bounds.push_back({fi, s.Plane(), side > 0 ? out.Reversed() : out, 0.0, side > 0});
   }
   // A depression through the body, every wall between two faces across that face away from
   // each other, is left to the notch and corner fills: its ends are read off those two faces,
   // and only a prism between them is known to come out as the deletion's.
-  for (size_t a = walls.size(); a < bounds.size(); ++a) {
+  for (size_t a = walls.size(); a < bounds.size() && !raised; ++a) {
     for (size_t b = a + 1; b < bounds.size(); ++b) {
       if (bounds[a].beside || bounds[b].beside) continue;
       if (bounds[a].out.Dot(bounds[b].out) > -1.0 + kNotchAngle) continue;
@@ -1078,10 +1110,15 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
   // No other face of the body near the region.
   Bnd_Box near;
   for (const gp_Pnt& p : corners) near.Add(p);
-  if (!facesClearOf(v, near, [&](int i) {
-        return wall[static_cast<size_t>(i)] ||
-               std::find(across.begin(), across.end(), i) != across.end();
-      })) {
+  const auto mine = [&](int i) {
+    return wall[static_cast<size_t>(i)] ||
+           std::find(across.begin(), across.end(), i) != across.end();
+  };
+  // A face whose box only passes the region's corner lies beyond one of its planes. Measuring
+  // one the boxes leave in doubt against the region would cost as much as the library's
+  // removal on a part of large spline faces.
+  if (!facesClearOf(v, near, mine,
+                    [&](const Bnd_Box& b) { return raised && boxBeyond(b, bounds); })) {
     return {};
   }
   // Each plane's corners in turn round it make a face; corners and edges shared.
@@ -1143,7 +1180,8 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
     BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(source), wire, Standard_True);
     if (!face.IsDone()) return {};
     // The wire runs round the region's outward normal: turned with the surface, or against it.
-    const bool along = bound.plane.Axis().Direction().Dot(bound.out) > 0;
+    const gp_Dir normal = raised ? surfaceNormal(bound.plane) : bound.plane.Axis().Direction();
+    const bool along = normal.Dot(bound.out) > 0;
     TopoDS_Face made = face.Face();
     made.Orientation(along ? TopAbs_FORWARD : TopAbs_REVERSED);
     if (bound.area > 0) {
@@ -1164,6 +1202,16 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
   if (!edgesBalanced(solid) || !BRepCheck_Analyzer(solid).IsValid()) return {};
   if (!(volumeBehindQuick(bounding) > 0.0)) return {};
   return solid;
+}
+
+TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
+                         std::vector<int>& sources) {
+  return planarRegion(v, walls, sources, false);
+}
+
+TopoDS_Shape raisedSolid(const BodyView& v, const std::vector<int>& walls,
+                         std::vector<int>& sources) {
+  return planarRegion(v, walls, sources, true);
 }
 
 template <TopoDS_Shape (*Make)(const BodyView&, const Notch&, std::vector<int>&)>
@@ -1243,6 +1291,12 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_planar_fill(int n_faces, const PK_FACE_t* fa
                                                 PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                 PK_FACE_t** sources) {
   return handOutFill(n_faces, faces_in, planarSolid, solid, n, faces, sources);
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_make_raised_fill(int n_faces, const PK_FACE_t* faces_in,
+                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                                PK_FACE_t** sources) {
+  return handOutFill(n_faces, faces_in, raisedSolid, solid, n, faces, sources);
 }
 
 PK_ERROR_code_t FR_KERNEL_FACE_ask_notch_end_left_out(int n_faces, const PK_FACE_t* faces_in,

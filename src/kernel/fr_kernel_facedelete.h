@@ -98,3 +98,16 @@ PK_ERROR_code_t FR_KERNEL_FACE_ask_notch_end_left_out(int n_faces, const PK_FACE
 PK_ERROR_code_t FR_KERNEL_FACE_make_planar_fill(int n_faces, const PK_FACE_t* faces_in,
                                                 PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                 PK_FACE_t** sources);
+
+// The same for plane faces cut across a corner of the body (chamfers between planes), no two
+// of them meeting: every face across their edges is a plane, and growing those faces over the
+// opening fills the corner the faces cut off: in front of every face, behind every face across
+// a convex edge and in front of every face across a concave one (the end wall of a chamfer
+// along a pocket's rim, which the filling cuts back), between the faces across the ends
+// however they face. PK_ERROR_bad_value, with nothing made, when the faces are not such, the
+// corner does not close (the faces across never meet beyond a face: it runs out to a knife
+// edge) or does not keep every face whole, another face of the body comes near it, or the
+// solid is not valid.
+PK_ERROR_code_t FR_KERNEL_FACE_make_raised_fill(int n_faces, const PK_FACE_t* faces_in,
+                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                                PK_FACE_t** sources);

@@ -241,4 +241,12 @@ int RecordingCallback::Run(const FRCallBack& event) {
 
 int CflCode(int row) { return FRCFLCallBack.MessageCode(row); }
 
+BodyState StateOf(int body) {
+  BodyState state;
+  EXPECT_EQ(PK_BODY_ask_faces(body, &state.faces, nullptr), PK_ERROR_no_errors);
+  state.volume = VolumeOf(body);
+  state.valid = Valid(body);
+  return state;
+}
+
 }  // namespace fr::blends_test

@@ -35,6 +35,13 @@ std::vector<int> FacesOfBody(int body);
 // fault; both fail the test when the kernel refuses.
 double VolumeOf(int body);
 bool Valid(int body);
+// The three at once, as the kernel gives them.
+struct BodyState {
+  int faces = 0;
+  double volume = 0.0;
+  bool valid = false;
+};
+BodyState StateOf(int body);
 // Moves the body by (x, y, z); nothing when all are 0. Fails the test when the kernel refuses.
 void MoveBody(int body, double x, double y, double z);
 // Where a part is made to sit: at the origin and far from it, for results that must not

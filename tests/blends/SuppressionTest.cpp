@@ -36,28 +36,6 @@ constexpr double kDz = 0.04;
 constexpr double kBlock = kDx * kDy * kDz;
 constexpr double kVolumeTol = 1e-9;
 
-struct BodyState {
-  int faces = 0;
-  double volume = 0.0;
-  bool valid = false;
-};
-
-BodyState StateOf(int body) {
-  BodyState state;
-  EXPECT_EQ(PK_BODY_ask_faces(body, &state.faces, nullptr), PK_ERROR_no_errors);
-  double mass = 0.0;
-  EXPECT_EQ(PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &state.volume, &mass, nullptr,
-                                     nullptr, nullptr),
-            PK_ERROR_no_errors);
-  PK_BODY_check_o_t options;
-  int faults = -1;
-  PK_check_fault_t* found = nullptr;
-  EXPECT_EQ(PK_BODY_check(body, &options, &faults, &found), PK_ERROR_no_errors);
-  PK_MEMORY_free(found);
-  state.valid = faults == 0;
-  return state;
-}
-
 bool FaceInBody(int body, int face) {
   int n = 0;
   PK_FACE_t* faces = nullptr;

@@ -114,6 +114,9 @@ using fr::blends::detail::ProfilesMeetWithin;
 
 namespace {
 
+// A body's volume grown by corners united back agrees with theirs to this share of it.
+constexpr double kFillVolumeShare = 1.0e-9;
+
 // The group chain of a cluster lends itself to its chains for one run and gives them back
 // however the run ends, so that no chain points at a released group.
 class ClusterGroup {
@@ -436,20 +439,23 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
   if (ranOut != m_outOfWork.end() && ranOut->second == around) return 0;
   if (std::binary_search(m_supportsLost.begin(), m_supportsLost.end(), around)) return 0;
   if (RingSupportsMeetOutOfReach(faces, around)) return 0;
-  const std::vector<FRPosition> onSupports = SupportPoints(body, chain, faces);
-  // Without a mark to go back to (the session keeps none) a deletion stays as it came.
-  MilRollback mark;
-  const bool marked = !onSupports.empty() && mark.SetMark(MOD_BODY(body)) == 1;
-  const int stops = FR_KERNEL_ask_budget_stops();
-  int result = DeleteFaces(body, faces);
-  if (!result && FR_KERNEL_ask_budget_stops() != stops) m_outOfWork[chain] = around;
-  if (result && marked && !StillOnBody(body, onSupports)) {
-    result = 0;
-    (void)mark.Rollback(MOD_BODY(body));
-    m_supportsLost.insert(
-        std::upper_bound(m_supportsLost.begin(), m_supportsLost.end(), around), around);
+  int result = FillRaisedFaces(body, faces);
+  if (!result) {
+    const std::vector<FRPosition> onSupports = SupportPoints(body, chain, faces);
+    // Without a mark to go back to (the session keeps none) a deletion stays as it came.
+    MilRollback mark;
+    const bool marked = !onSupports.empty() && mark.SetMark(MOD_BODY(body)) == 1;
+    const int stops = FR_KERNEL_ask_budget_stops();
+    result = DeleteFaces(body, faces);
+    if (!result && FR_KERNEL_ask_budget_stops() != stops) m_outOfWork[chain] = around;
+    if (result && marked && !StillOnBody(body, onSupports)) {
+      result = 0;
+      (void)mark.Rollback(MOD_BODY(body));
+      m_supportsLost.insert(std::upper_bound(m_supportsLost.begin(), m_supportsLost.end(), around),
+                            around);
+    }
+    if (marked) (void)mark.DeleteMark(MOD_BODY(body));
   }
-  if (marked) (void)mark.DeleteMark(MOD_BODY(body));
   if (result) {
     m_knownEdges.remove(edges);
     m_currentFaces.clear();
@@ -460,6 +466,75 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
     UpdateSuppressedChain(body, chain);
   }
   return result;
+}
+
+int CflSuppressor::FillRaisedFaces(int body, const AFRList<int>& faces) {
+  if (faces.num_entry() == 0) return 0;
+  // Every corner is made from the body as it is, before any is added back.
+  std::vector<PK_BODY_t> corners;
+  double cornerVolume = 0.0;
+  const auto dropCorners = [&corners] {
+    for (const PK_BODY_t corner : corners) (void)PK_ENTITY_delete(1, &corner);
+  };
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const PK_FACE_t face = faces[i];
+    PK_BODY_t corner = PK_ENTITY_null;
+    int n = 0;
+    PK_FACE_t* made = nullptr;
+    PK_FACE_t* sources = nullptr;
+    if (FR_KERNEL_FACE_make_raised_fill(1, &face, &corner, &n, &made, &sources) !=
+        PK_ERROR_no_errors) {
+      dropCorners();
+      return 0;
+    }
+    (void)PK_MEMORY_free(made);
+    (void)PK_MEMORY_free(sources);
+    corners.push_back(corner);
+    double volume = 0.0;
+    if (FR_KERNEL_BODY_check_volume(corner, &volume) != PK_ERROR_no_errors || !(volume > 0.0)) {
+      dropCorners();
+      return 0;
+    }
+    cornerVolume += volume;
+  }
+  MOD_BODY model(body);
+  MilRollback mark;
+  double before = 0.0;
+  if (FR_KERNEL_BODY_check_volume(body, &before) != PK_ERROR_no_errors ||
+      mark.SetMark(model) != 1) {
+    dropCorners();
+    return 0;
+  }
+  // The faces the body must have after: its faces less the chain's, every neighbour kept.
+  MODENT_LIST all;
+  model.all_faces(all);
+  std::vector<int> expected;
+  for (int i = 0; i < all.num_ents(); ++i) {
+    if (!faces.find(all.get(i))) expected.push_back(all.get(i));
+  }
+  std::sort(expected.begin(), expected.end());
+  bool right = true;
+  for (size_t i = 0; i < corners.size() && right; ++i) {
+    MOD_BODY tool(corners[i]);
+    right = model.unite(tool, MDL_BOOLEAN_MEETING::coincident) == 1 && model.data() == body;
+  }
+  if (right) {
+    MODENT_LIST now;
+    model.all_faces(now);
+    std::vector<int> after;
+    for (int i = 0; i < now.num_ents(); ++i) after.push_back(now.get(i));
+    std::sort(after.begin(), after.end());
+    double volume = 0.0;
+    // The corners lie clear of the body, and of each other: each adds all of itself.
+    right = after == expected && FR_KERNEL_BODY_check_volume(body, &volume) == PK_ERROR_no_errors &&
+            std::abs(volume - before - cornerVolume) <= kFillVolumeShare * std::abs(before) &&
+            model.check() == 1;
+  }
+  // Back at the mark every corner is a body of its own again, as it was made.
+  if (!right && mark.Rollback(model) == 1) dropCorners();
+  (void)mark.DeleteMark(model);
+  if (right) ++m_cornerFills;
+  return right ? 1 : 0;
 }
 
 std::vector<FRPosition> CflSuppressor::SupportPoints(int body, CflChain* chain,

@@ -70,6 +70,9 @@ class FR_API CflSuppressor {
   Road GetRoad(const CflChain* chain) const;
   // Takes over the roads another suppressor recorded.
   void AdoptRoads(const CflSuppressor& other);
+  // How many deletions went by filling the corners of plane chamfers instead of the
+  // library's face removal.
+  int GetCornerFills() const { return m_cornerFills; }
 
  protected:
   // The run; 1.
@@ -82,6 +85,11 @@ class FR_API CflSuppressor {
   int SuppressChainOrLeaves(int body, CflChain* chain);
   int SuppressChain(int body, CflChain* chain);
   int DeleteChainFaces(int body, CflChain* chain);
+  // 1 when the faces are plane chamfers between planes, no two meeting, and the corner each
+  // cut off, made straight from the planes and united back, gave the body the deletion
+  // would: the faces gone, every other face kept, the volume grown by the corners' own (none
+  // overlaps the body or another) and the body valid. The body as it was otherwise.
+  int FillRaisedFaces(int body, const AFRList<int>& faces);
   // 1 when the kernel deleted the faces (healing, else blend deletion, as the controls
   // allow).
   int DeleteFaces(int body, const AFRList<int>& faces);
@@ -149,6 +157,7 @@ class FR_API CflSuppressor {
   // Edges the run has recorded.
   AFRList<int> m_recordedEdges;
   std::map<const CflChain*, Road> m_roads;
+  int m_cornerFills = 0;
   // The features of the kept chains, sorted.
   std::vector<const CflFeature*> m_keptFeatures;
   // Chains whose face removal ran out of work, with their faces and the faces round them

@@ -41,9 +41,10 @@ struct Notch {
 bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out);
 
 // Whether no face of the body but those skip names comes within box, shrunk by a micrometre
-// (the faces that bound what the box holds touch it).
-template <typename Skip>
-bool facesClearOf(const BodyView& v, Bnd_Box box, Skip&& skip) {
+// (the faces that bound what the box holds touch it), but for faces whose own box clear
+// answers true for (lies off what the box holds, though within it).
+template <typename Skip, typename Clear>
+bool facesClearOf(const BodyView& v, Bnd_Box box, Skip&& skip, Clear&& clear) {
   if (box.IsVoid()) return false;
   double x0, y0, z0, x1, y1, z1;
   box.Get(x0, y0, z0, x1, y1, z1);
@@ -54,9 +55,14 @@ bool facesClearOf(const BodyView& v, Bnd_Box box, Skip&& skip) {
     if (skip(static_cast<int>(fi))) continue;
     Bnd_Box b;
     addCoverBox(v.faces[fi].shape, b);
-    if (!b.IsOut(box)) return false;
+    if (!b.IsOut(box) && !clear(b)) return false;
   }
   return true;
+}
+
+template <typename Skip>
+bool facesClearOf(const BodyView& v, const Bnd_Box& box, Skip&& skip) {
+  return facesClearOf(v, box, skip, [](const Bnd_Box&) { return false; });
 }
 
 }  // namespace fr::kernel::occt
