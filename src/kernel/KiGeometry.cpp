@@ -6,6 +6,7 @@
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/GeomCompare.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/PlaneNormal.h"
 
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -53,7 +54,7 @@ void describe(const Handle(Geom_Surface) & surface, Description& d) {
   d.type = geometryClass(surface);
   if (const auto plane = Handle(Geom_Plane)::DownCast(surface); !plane.IsNull()) {
     d.point = plane->Location().XYZ();
-    d.direction = plane->Axis().Direction().XYZ();
+    d.direction = planeNormal(plane->Pln()).XYZ();
   } else if (const auto cyl = Handle(Geom_CylindricalSurface)::DownCast(surface); !cyl.IsNull()) {
     d.point = cyl->Location().XYZ();
     d.direction = cyl->Axis().Direction().XYZ();

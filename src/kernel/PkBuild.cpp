@@ -12,6 +12,7 @@
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/occt/Outward.h"
+#include "kernel/occt/PlaneNormal.h"
 #include "kernel/occt/Transf.h"
 #include "kernel/pk_build.h"
 
@@ -420,10 +421,10 @@ PK_ERROR_code_t PK_FACE_attach_surf_fitting(PK_FACE_t face, PK_LOGICAL_t local_c
       Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(find.Surface());
       // The plane faces the way the face did.
       if (!plane.IsNull() &&
-          presentNormal(present, location).Dot(gp_Vec(plane->Axis().Direction())) < 0) {
+          presentNormal(present, location).Dot(gp_Vec(planeNormal(plane->Pln()))) < 0) {
         const gp_Ax3& frame = plane->Position();
         plane = new Geom_Plane(
-            gp_Ax3(frame.Location(), frame.Direction().Reversed(), frame.XDirection()));
+            gp_Ax3(frame.Location(), planeNormal(plane->Pln()).Reversed(), frame.XDirection()));
       }
       fitted = plane.IsNull() ? find.Surface() : plane;
     } else {

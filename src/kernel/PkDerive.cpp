@@ -3,6 +3,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/PlaneNormal.h"
 #include "kernel/occt/SplineKnots.h"
 #include "kernel/pk_create.h"
 
@@ -95,7 +96,7 @@ namespace {
 Handle(Geom_Surface) offsetSurface(const Handle(Geom_Surface) & s, double d) {
   if (Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(s)) {
     Handle(Geom_Plane) moved = Handle(Geom_Plane)::DownCast(plane->Copy());
-    moved->Translate(gp_Vec(plane->Position().Direction()) * d);
+    moved->Translate(gp_Vec(planeNormal(plane->Pln())) * d);
     return moved;
   }
   // The natural normal of these surfaces points away from their axis in a right-handed frame

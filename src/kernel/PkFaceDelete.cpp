@@ -13,6 +13,7 @@
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/LocalDefeature.h"
 #include "kernel/occt/MergeRegion.h"
+#include "kernel/occt/PlaneNormal.h"
 #include "kernel/occt/PlanePcurves.h"
 #include "kernel/pk_modify.h"
 
@@ -462,15 +463,8 @@ constexpr double kSideShare = 1.0e-2;
 
 // The plane's normal facing out of the face's material.
 gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
-  const gp_Dir n = plane.Axis().Direction();
+  const gp_Dir n = planeNormal(plane);
   return face.Orientation() == TopAbs_REVERSED ? n.Reversed() : n;
-}
-
-// The normal the plane's parametrisation gives its faces: against its axis when the axis
-// system is left-handed (a chamfer's plane may be).
-gp_Dir surfaceNormal(const gp_Pln& plane) {
-  const gp_Dir n = plane.Axis().Direction();
-  return plane.Position().Direct() ? n : n.Reversed();
 }
 
 }  // namespace
@@ -1029,11 +1023,6 @@ TopoDS_Shape planarRegion(const BodyView& v, const std::vector<int>& walls,
     double area = 0;      // of the wall; 0 for a face across
     bool beside = false;  // a face across a concave edge: the region lies in front of it
   };
-  const auto outward = [raised](const TopoDS_Face& face, const gp_Pln& plane) {
-    if (!raised) return outwardNormal(face, plane);
-    const gp_Dir n = surfaceNormal(plane);
-    return face.Orientation() == TopAbs_REVERSED ? n.Reversed() : n;
-  };
   std::vector<Bound> bounds;
   std::vector<int> across;
   std::map<int, std::vector<int>> touching;                  // face across -> walls it meets
@@ -1046,7 +1035,7 @@ TopoDS_Shape planarRegion(const BodyView& v, const std::vector<int>& walls,
     GProp_GProps props;
     BRepGProp::SurfaceProperties(f.shape, props);
     // The region lies in front of the wall: out of it is into the body's material.
-    bounds.push_back({fi, s.Plane(), outward(f.shape, s.Plane()).Reversed(), props.Mass()});
+    bounds.push_back({fi, s.Plane(), outwardNormal(f.shape, s.Plane()).Reversed(), props.Mass()});
     for (int k = f.firstEdge; k < f.firstEdge + f.nEdges; ++k) {
       const EdgeRec& edge = v.edges[v.faceEdges[k]];
       if (edge.nFins != 2) return {};
@@ -1071,7 +1060,7 @@ TopoDS_Shape planarRegion(const BodyView& v, const std::vector<int>& walls,
       if (here == 0 || (side != 0 && here != side)) return {};
       side = here;
     }
-    const gp_Dir out = outward(face, s.Plane());
+    const gp_Dir out = outwardNormal(face, s.Plane());
     bounds.push_back({fi, s.Plane(), side > 0 ? out.Reversed() : out, 0.0, side > 0});
   }
   // A depression through the body, every wall between two faces across that face away from
@@ -1180,8 +1169,7 @@ TopoDS_Shape planarRegion(const BodyView& v, const std::vector<int>& walls,
     BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(source), wire, Standard_True);
     if (!face.IsDone()) return {};
     // The wire runs round the region's outward normal: turned with the surface, or against it.
-    const gp_Dir normal = raised ? surfaceNormal(bound.plane) : bound.plane.Axis().Direction();
-    const bool along = normal.Dot(bound.out) > 0;
+    const bool along = planeNormal(bound.plane).Dot(bound.out) > 0;
     TopoDS_Face made = face.Face();
     made.Orientation(along ? TopAbs_FORWARD : TopAbs_REVERSED);
     if (bound.area > 0) {

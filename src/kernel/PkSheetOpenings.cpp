@@ -4,6 +4,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Modify.h"
+#include "kernel/occt/PlaneNormal.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
@@ -58,7 +59,7 @@ PK_ERROR_code_t FR_KERNEL_SHEET_cut_openings(PK_BODY_t sheet, int n_openings,
     // they are until the change is made.
     TopoDS_Face made = TopoDS::Face(
         BRepBuilderAPI_Copy(face.Oriented(TopAbs_FORWARD), Standard_False, Standard_False).Shape());
-    const gp_Dir normal = plane.Axis().Direction();
+    const gp_Dir normal = planeNormal(plane);
     BRep_Builder builder;
     TopTools_ListOfShape added;
     for (int i = 0; i < n_openings; ++i) {
@@ -68,7 +69,7 @@ PK_ERROR_code_t FR_KERNEL_SHEET_cut_openings(PK_BODY_t sheet, int n_openings,
       if (openings[i] == sheet || !planarFace(openings[i], openingRoot, opening, openingPlane)) {
         return PK_ERROR_bad_value;
       }
-      const gp_Dir openingNormal = openingPlane.Axis().Direction();
+      const gp_Dir openingNormal = planeNormal(openingPlane);
       if (!openingNormal.IsParallel(normal, Precision::Angular()) ||
           plane.Distance(openingPlane.Location()) > Precision::Confusion()) {
         return PK_ERROR_bad_value;

@@ -8,6 +8,7 @@
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/KnownValid.h"
 #include "kernel/occt/Modify.h"
+#include "kernel/occt/PlaneNormal.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_sweep.h"
 
@@ -425,7 +426,7 @@ bool commonNormal(const TopoDS_Shape& root, const gp_Pln& plane, gp_Dir& normal)
   for (TopExp_Explorer it(root, TopAbs_FACE); it.More(); it.Next()) {
     gp_Pln placed;
     if (!placedPlane(it.Current(), placed)) return false;
-    gp_Dir own = placed.Axis().Direction();
+    gp_Dir own = planeNormal(placed);
     if (it.Current().Orientation() == TopAbs_REVERSED) own.Reverse();
     if (first) {
       normal = own;
