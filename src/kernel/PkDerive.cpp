@@ -3,8 +3,10 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/PlaneNormal.h"
 #include "kernel/occt/SplineKnots.h"
+#include "kernel/occt/Support.h"
 #include "kernel/pk_create.h"
 
 #include <BndLib_AddSurface.hxx>
@@ -24,9 +26,11 @@
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -145,6 +149,40 @@ PK_ERROR_code_t PK_SURF_offset(PK_SURF_t surf, double distance, PK_SURF_t* offse
   });
 }
 
+namespace {
+
+// The free surface under the tag, for a change in place.
+PK_ERROR_code_t freeSurface(PK_SURF_t surf, Handle(Geom_Surface) & s) {
+  EntityRef ref;
+  const PK_ERROR_code_t err = session().lookup(surf, ref);
+  if (err != PK_ERROR_no_errors) return err;
+  if (ref.kind != Kind::surface) return PK_ERROR_wrong_class;
+  if (ref.slot >= 0) return PK_ERROR_geom_attached;
+  return surfaceOf(surf, s);
+}
+
+// The free surface s (under the tag) grown in place to reach past its own box widened by
+// widen: a B-surface (a Bezier one made one) grows on each side by the diagonal of
+// everything, which carries its boundary past what widen added. Analytic, swept and offset
+// surfaces have no boundary to move and stay as they are.
+template <class Widen>
+PK_ERROR_code_t growSpline(PK_SURF_t surf, const Handle(Geom_Surface) & s, Widen widen) {
+  Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(s);
+  if (spline.IsNull() && s->IsKind(STANDARD_TYPE(Geom_BezierSurface))) {
+    spline = GeomConvert::SurfaceToBSplineSurface(s);
+  }
+  if (spline.IsNull()) return PK_ERROR_no_errors;
+  Bnd_Box own;
+  BndLib_AddSurface::Add(GeomAdaptor_Surface(spline), 0.0, own);
+  const PK_ERROR_code_t err = widen(own);
+  if (err != PK_ERROR_no_errors) return err;
+  const double length = std::sqrt(own.SquareExtent());
+  session().replaceFreeGeometry(surf, grownSpline(spline, length));
+  return PK_ERROR_no_errors;
+}
+
+}  // namespace
+
 PK_ERROR_code_t PK_SURF_extend(PK_SURF_t surf, const PK_SURF_extend_o_t* options) {
   return guarded([&] {
     const PK_SURF_extend_o_t defaults;
@@ -152,32 +190,43 @@ PK_ERROR_code_t PK_SURF_extend(PK_SURF_t surf, const PK_SURF_extend_o_t* options
     if (o.extension != PK_SURF_extend_natural && o.extension != PK_SURF_extend_to_box) {
       return PK_ERROR_bad_value;
     }
-    EntityRef ref;
-    PK_ERROR_code_t err = session().lookup(surf, ref);
-    if (err != PK_ERROR_no_errors) return err;
-    if (ref.kind != Kind::surface) return PK_ERROR_wrong_class;
-    if (ref.slot >= 0) return PK_ERROR_geom_attached;
     Handle(Geom_Surface) s;
-    err = surfaceOf(surf, s);
+    const PK_ERROR_code_t err = freeSurface(surf, s);
     if (err != PK_ERROR_no_errors) return err;
     if (o.extension == PK_SURF_extend_natural) return PK_ERROR_no_errors;
     for (double c : o.box.coord) {
       if (!std::isfinite(c)) return PK_ERROR_bad_value;
     }
-    Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(s);
-    if (spline.IsNull() && s->IsKind(STANDARD_TYPE(Geom_BezierSurface))) {
-      spline = GeomConvert::SurfaceToBSplineSurface(s);
+    return growSpline(surf, s, [&o](Bnd_Box& own) {
+      own.Update(o.box.coord[0], o.box.coord[1], o.box.coord[2], o.box.coord[3], o.box.coord[4],
+                 o.box.coord[5]);
+      return PK_ERROR_no_errors;
+    });
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_SURF_extend_over_faces(PK_SURF_t surf, int n_faces,
+                                                 const PK_FACE_t* faces, double margin) {
+  return guarded([&] {
+    if (n_faces > 0 && !faces) return PK_ERROR_null_arg;
+    if (n_faces <= 0 || !std::isfinite(margin) || margin < 0.0) return PK_ERROR_bad_value;
+    Handle(Geom_Surface) s;
+    PK_ERROR_code_t err = freeSurface(surf, s);
+    if (err != PK_ERROR_no_errors) return err;
+    std::vector<TopoDS_Face> shapes;
+    shapes.reserve(static_cast<size_t>(n_faces));
+    for (int i = 0; i < n_faces; ++i) {
+      TopolShape t;
+      err = topolShapeOf(faces[i], t);
+      if (err != PK_ERROR_no_errors) return err;
+      if (t.kind != Kind::face) return PK_ERROR_wrong_class;
+      if (!hasGeometry(t)) return PK_ERROR_no_geometry;
+      shapes.push_back(TopoDS::Face(t.shape));
     }
-    // Analytic, swept and offset surfaces have no boundary to move.
-    if (spline.IsNull()) return PK_ERROR_no_errors;
-    Bnd_Box own;
-    BndLib_AddSurface::Add(GeomAdaptor_Surface(spline), 0.0, own);
-    own.Update(o.box.coord[0], o.box.coord[1], o.box.coord[2], o.box.coord[3], o.box.coord[4],
-               o.box.coord[5]);
-    // Growing each side by the diagonal of everything carries the boundary past the box.
-    const double length = std::sqrt(own.SquareExtent());
-    session().replaceFreeGeometry(surf, grownSpline(spline, length));
-    return PK_ERROR_no_errors;
+    return growSpline(surf, s, [&shapes, margin](Bnd_Box& own) {
+      addGrownBoxes(shapes, margin, own);
+      return PK_ERROR_no_errors;
+    });
   });
 }
 

@@ -67,6 +67,12 @@ typedef struct PK_SURF_extend_o_s {
 // B-surfaces grow at their four sides until their boundary passes the box. A surface used by
 // a face is refused with PK_ERROR_geom_attached.
 PK_API PK_ERROR_code_t PK_SURF_extend(PK_SURF_t surf, const PK_SURF_extend_o_t* options);
+// The same to the box that holds the faces' tight boxes (as FR_KERNEL_FACE_find_union_box
+// gives their union) grown by margin on every side. A B-surface grows by the reach of its own
+// box and the faces' together, so only faces that could widen its own box are searched; the
+// surface comes out as PK_SURF_extend to that box makes it. PK_ERROR_bad_value for no faces.
+PK_API PK_ERROR_code_t FR_KERNEL_SURF_extend_over_faces(PK_SURF_t surf, int n_faces,
+                                                        const PK_FACE_t* faces, double margin);
 
 // The curve of constant u (or v) on the surface; the B-surface forms give a B-curve.
 PK_API PK_ERROR_code_t PK_SURF_make_curve_u_isoparam(PK_SURF_t surf, double u, PK_CURVE_t* curve);

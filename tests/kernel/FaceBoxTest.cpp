@@ -160,6 +160,124 @@ TEST(FaceBox, UnionOfFacesIsTheirBoxesOneByOne) {
   EXPECT_EQ(FR_KERNEL_FACE_find_union_box(1, fs.data(), nullptr), PK_ERROR_null_arg);
 }
 
+// A spline grown over faces comes out as grown to the box of those faces, whether the faces
+// lie inside the spline's own reach (not searched) or past it: poles and knots to the bit.
+TEST(FaceBox, SplineGrownOverFacesIsGrownToTheirBox) {
+  const PK_BODY_t far = movedCopy(
+      fixtures::makeBlock(0.01, 0.01, 0.01),
+      {"far off", {{{1, 0, 0, 0.05}, {0, 1, 0, -0.04}, {0, 0, 1, 0.03}, {0, 0, 0, 1}}}, false});
+  ASSERT_NE(far, 0);
+  const std::vector<PK_FACE_t> farFaces = faces(far);
+  // A spline cube inside the reach of the spline cylinder's side (its control points stand
+  // out to 20 mm), half a millimetre in from it and clear of every face's box; made anew
+  // each time, so that its boxes are not yet known.
+  const auto nearFaces = [] {
+    return faces(
+        movedCopy(fixtures::makeSplineBlock(0.001, 0.001, 0.001),
+                  {"near",
+                   {{{1, 0, 0, -0.0195}, {0, 1, 0, -0.0005}, {0, 0, 1, 0.01}, {0, 0, 0, 1}}},
+                   false}));
+  };
+  const auto splineOf = [](PK_SURF_t surf) {
+    PK_BSURF_sf_t sf{};
+    EXPECT_EQ(PK_BSURF_ask(surf, &sf), PK_ERROR_no_errors);
+    std::vector<double> numbers = {double(sf.u_degree), double(sf.v_degree),
+                                   double(sf.n_u_vertices), double(sf.n_v_vertices),
+                                   double(sf.vertex_dim)};
+    const int n = sf.n_u_vertices * sf.n_v_vertices * sf.vertex_dim;
+    numbers.insert(numbers.end(), sf.vertex, sf.vertex + n);
+    numbers.insert(numbers.end(), sf.u_knot, sf.u_knot + sf.n_u_knots);
+    numbers.insert(numbers.end(), sf.v_knot, sf.v_knot + sf.n_v_knots);
+    for (int i = 0; i < sf.n_u_knots; ++i) numbers.push_back(sf.u_knot_mult[i]);
+    for (int i = 0; i < sf.n_v_knots; ++i) numbers.push_back(sf.v_knot_mult[i]);
+    PK_MEMORY_free(sf.vertex);
+    PK_MEMORY_free(sf.u_knot);
+    PK_MEMORY_free(sf.v_knot);
+    PK_MEMORY_free(sf.u_knot_mult);
+    PK_MEMORY_free(sf.v_knot_mult);
+    return numbers;
+  };
+  struct Case {
+    std::string name;
+    PK_BODY_t body;
+  };
+  const std::vector<Case> cases = {
+      {"spline block", fixtures::makeSplineBlock(0.03, 0.02, 0.01)},
+      {"spline cylinder", fixtures::makeSplineCylinder(0.01, 0.02)},
+      {"spline frustum", fixtures::makeSplineFrustum(0.02, 0.01, 0.015)},
+      {"block with a spline top reaching past it",
+       fixtures::makeBlockWithSplineTop(0.02, 0.01, 0.005)},
+  };
+  int splines = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, 0);
+    const std::vector<PK_FACE_t> own = faces(c.body);
+    std::vector<PK_FACE_t> withFar = own;
+    withFar.insert(withFar.end(), farFaces.begin(), farFaces.end());
+    for (const PK_FACE_t face : own) {
+      PK_SURF_t surf = 0;
+      ASSERT_EQ(PK_FACE_ask_surf(face, &surf), PK_ERROR_no_errors);
+      if (classOf(surf) != PK_CLASS_bsurf) continue;
+      ++splines;
+      // Its own face alone, the body's faces, and those with a block past the spline's reach
+      // or inside it, within the widest margin of its side.
+      for (int set = 0; set < 4; ++set) {
+        for (const double margin : {0.0, 1e-6, 1e-3}) {
+          std::vector<PK_FACE_t> over = set == 0   ? std::vector<PK_FACE_t>{face}
+                                        : set == 1 ? own
+                                        : set == 2 ? withFar
+                                                   : own;
+          if (set == 3) {
+            const std::vector<PK_FACE_t> more = nearFaces();
+            over.insert(over.end(), more.begin(), more.end());
+          }
+          SCOPED_TRACE(testing::Message() << over.size() << " faces, margin " << margin);
+          // Grown over the faces first, before their union box is searched for.
+          PK_ENTITY_t toBox = 0, overFaces = 0;
+          ASSERT_EQ(PK_ENTITY_copy(surf, &toBox), PK_ERROR_no_errors);
+          ASSERT_EQ(PK_ENTITY_copy(surf, &overFaces), PK_ERROR_no_errors);
+          ASSERT_EQ(FR_KERNEL_SURF_extend_over_faces(overFaces, static_cast<int>(over.size()),
+                                                     over.data(), margin),
+                    PK_ERROR_no_errors);
+          PK_BOX_t box{};
+          ASSERT_EQ(FR_KERNEL_FACE_find_union_box(static_cast<int>(over.size()), over.data(), &box),
+                    PK_ERROR_no_errors);
+          PK_SURF_extend_o_t options;
+          options.extension = PK_SURF_extend_to_box;
+          for (int k = 0; k < 3; ++k) {
+            options.box.coord[k] = box.coord[k] - margin;
+            options.box.coord[k + 3] = box.coord[k + 3] + margin;
+          }
+          ASSERT_EQ(PK_SURF_extend(toBox, &options), PK_ERROR_no_errors);
+          const std::vector<double> expected = splineOf(toBox);
+          EXPECT_GT(expected.size(), splineOf(surf).size() / 2);
+          EXPECT_EQ(splineOf(overFaces), expected);
+          (void)PK_ENTITY_delete(1, &toBox);
+          (void)PK_ENTITY_delete(1, &overFaces);
+        }
+      }
+    }
+  }
+  EXPECT_GE(splines, 4);
+  // Faces of no spline stay as they are; no faces, a negative margin, an edge among the
+  // faces and a surface a face uses are refused.
+  const std::vector<PK_FACE_t> block = faces(cases.front().body);
+  PK_SURF_t attached = 0;
+  ASSERT_EQ(PK_FACE_ask_surf(farFaces.front(), &attached), PK_ERROR_no_errors);
+  PK_ENTITY_t plane = 0;
+  ASSERT_EQ(PK_ENTITY_copy(attached, &plane), PK_ERROR_no_errors);
+  EXPECT_EQ(FR_KERNEL_SURF_extend_over_faces(plane, 1, block.data(), 0.0), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(plane), PK_CLASS_plane);
+  EXPECT_EQ(FR_KERNEL_SURF_extend_over_faces(plane, 0, block.data(), 0.0), PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_SURF_extend_over_faces(plane, 1, block.data(), -1.0), PK_ERROR_bad_value);
+  const std::vector<int> es = edges(cases.front().body);
+  const std::vector<int> mixed = {block.front(), es.front()};
+  EXPECT_EQ(FR_KERNEL_SURF_extend_over_faces(plane, 2, mixed.data(), 0.0), PK_ERROR_wrong_class);
+  EXPECT_EQ(FR_KERNEL_SURF_extend_over_faces(attached, 1, block.data(), 0.0),
+            PK_ERROR_geom_attached);
+}
+
 // The library's closed form for a torus leaves out part of a face whose tube angles run
 // below zero (the partial torus here), and its samples of swept and spun faces fall short:
 // a box said to hold the face must not come from either.

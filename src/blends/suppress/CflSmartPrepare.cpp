@@ -130,13 +130,24 @@ int CflSmartSuppressor::ExtendNeighbourSurfaces(CflChainInfo* info) {
     const MOD_SURFACE surface = face.geometry();
     if (surface.isNULL()) continue;
     if (IsUnbounded(surface)) continue;
-    if (!boxed) {
-      box = GetNeighbourBox();
-      box.expand(FR_RESABS);
-      boxed = true;
-    }
     MOD_SURFACE extended;
-    (void)MIL_MODELER::mil_modeler.CreateExtendedSurface(face.body(), surface, box, extended);
+    // Before the box is measured, a spline's own reach decides most of it: only neighbours
+    // that could reach past it are measured, and the surface grows as over the whole box.
+    if (!boxed && m_boxPending && m_boxFaces.num_entry() != 0) {
+      std::vector<int> around(static_cast<size_t>(m_boxFaces.num_entry()));
+      for (int k = 0; k < m_boxFaces.num_entry(); ++k)
+        around[static_cast<size_t>(k)] = m_boxFaces[k];
+      (void)MIL_MODELER::mil_modeler.CreateSurfaceExtendedOverFaces(surface, around, FR_RESABS,
+                                                                    extended);
+    }
+    if (extended.isNULL()) {
+      if (!boxed) {
+        box = GetNeighbourBox();
+        box.expand(FR_RESABS);
+        boxed = true;
+      }
+      (void)MIL_MODELER::mil_modeler.CreateExtendedSurface(face.body(), surface, box, extended);
+    }
     if (extended.isNULL() || extended.data() == surface.data()) continue;
     growing.push_back(face.data());
     grown.push_back(extended.data());

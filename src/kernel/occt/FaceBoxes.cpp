@@ -424,9 +424,14 @@ Bnd_Box optimalBox(const TopoDS_Shape& shape) {
   return optimalUnionBox(faces);
 }
 
-Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces) {
+namespace {
+
+// Puts into box, through put, the optimal box of each face that may reach past box as it
+// stands when grown by grow on every side: a face whose cover box, so grown, lies inside it
+// is never searched. Faces are searched in an order that lets the widest decide first.
+template <class Put>
+void putReachingBoxes(const std::vector<TopoDS_Face>& faces, double grow, Bnd_Box& box, Put put) {
   // A union takes each side's furthest value and the widest gap, whatever the order.
-  Bnd_Box box;
   struct Loose {
     size_t index;
     double side[6];
@@ -435,13 +440,13 @@ Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces) {
   std::vector<Loose> rest;
   for (size_t i = 0; i < faces.size(); ++i) {
     if (known(faces[i]) || !looselyBounded(faces[i])) {
-      box.Add(optimalFaceBox(faces[i]));
+      put(optimalFaceBox(faces[i]));
       continue;
     }
     Bnd_Box loose;
     addCoverBox(faces[i], loose);
     if (loose.IsVoid() || loose.IsOpen()) {
-      box.Add(optimalFaceBox(faces[i]));
+      put(optimalFaceBox(faces[i]));
       continue;
     }
     Loose l{i, {}, 0.0};
@@ -454,7 +459,7 @@ Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces) {
     }
     rest.push_back(l);
   }
-  auto reach = [&box](const Loose& l) {
+  auto reach = [&box, grow](const Loose& l) {
     if (box.IsVoid() || box.IsOpen()) return 1.0;
     Bnd_Box raw = box;
     raw.SetGap(0.0);
@@ -462,8 +467,8 @@ Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces) {
     raw.Get(side[0], side[1], side[2], side[3], side[4], side[5]);
     double out = 0;
     for (int k = 0; k < 3; ++k) {
-      out = std::max(out, side[k] - l.side[k]);
-      out = std::max(out, l.side[k + 3] - side[k + 3]);
+      out = std::max(out, side[k] - (l.side[k] - grow));
+      out = std::max(out, (l.side[k + 3] + grow) - side[k + 3]);
     }
     return out;
   };
@@ -472,8 +477,26 @@ Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces) {
   std::sort(rest.begin(), rest.end(),
             [](const Loose& a, const Loose& b) { return a.reach > b.reach; });
   for (const Loose& l : rest)
-    if (reach(l) > 0) box.Add(optimalFaceBox(faces[l.index]));
+    if (reach(l) > 0) put(optimalFaceBox(faces[l.index]));
+}
+
+}  // namespace
+
+Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces) {
+  Bnd_Box box;
+  putReachingBoxes(faces, 0.0, box, [&box](const Bnd_Box& found) { box.Add(found); });
   return box;
+}
+
+void addGrownBoxes(const std::vector<TopoDS_Face>& faces, double grow, Bnd_Box& box) {
+  putReachingBoxes(faces, grow, box, [&box, grow](Bnd_Box found) {
+    if (found.IsVoid()) return;
+    found.SetGap(0.0);
+    double side[6];
+    found.Get(side[0], side[1], side[2], side[3], side[4], side[5]);
+    box.Update(side[0] - grow, side[1] - grow, side[2] - grow, side[3] + grow, side[4] + grow,
+               side[5] + grow);
+  });
 }
 
 }  // namespace fr::kernel::occt

@@ -31,6 +31,11 @@ void shareMovedFaceBox(const TopoDS_Face& source, const TopoDS_Face& image, cons
 // others found so far are never searched: they cannot widen it.
 [[nodiscard]] Bnd_Box optimalUnionBox(const std::vector<TopoDS_Face>& faces);
 
+// Widens box (its own gap kept) to hold each face's optimal box, taken without its gap and
+// grown by grow on every side: box ends as the union of it and all those, but faces that
+// cannot widen it (their cover box so grown lies inside its sides) are never searched.
+void addGrownBoxes(const std::vector<TopoDS_Face>& faces, double grow, Bnd_Box& box);
+
 // The same for any shape, from its faces' boxes when every edge and vertex of it lies on a
 // face (a solid, a shell): the library's box of a shape is the union of its faces' boxes
 // then. The host asks for the box of the whole part before the recognisers ask for its faces'.

@@ -164,6 +164,21 @@ int MIL_MODELER::CreateExtendedSurface(const MOD_BODY& /*body*/, const MOD_SURFA
   return 1;
 }
 
+int MIL_MODELER::CreateSurfaceExtendedOverFaces(const MOD_SURFACE& surface,
+                                                const std::vector<int>& faces, double margin,
+                                                MOD_SURFACE& out) const {
+  if (faces.empty()) return 0;
+  MOD_SURFACE copy = surface.copy();
+  if (copy.isNULL()) return 0;
+  if (FR_KERNEL_SURF_extend_over_faces(copy.data(), static_cast<int>(faces.size()), faces.data(),
+                                       margin) != PK_ERROR_no_errors) {
+    (void)copy.delete_surf();
+    return 0;
+  }
+  out = copy;
+  return 1;
+}
+
 MOD_CURVE MIL_MODELER::CreateLineSegment(const FRPosition& from, const FRPosition& to) {
   return MOD_CURVE(KiLine(from, to - from));
 }

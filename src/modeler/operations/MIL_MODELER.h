@@ -19,6 +19,8 @@
 #include "base/geometry/FRVector.h"
 #include "modeler/handles/MILTypes.h"
 
+#include <vector>
+
 class FRBox;
 class FRInterval;
 class FRParBox;
@@ -92,6 +94,10 @@ class FR_API MIL_MODELER {
   // A copy of the surface extended to cover the box.
   int CreateExtendedSurface(const MOD_BODY& body, const MOD_SURFACE& surface, const FRBox& box,
                             MOD_SURFACE& out) const;
+  // The same for the box of the faces grown by margin on every side, as their union box so
+  // grown would give it; only faces that could widen the surface's own reach are measured.
+  int CreateSurfaceExtendedOverFaces(const MOD_SURFACE& surface, const std::vector<int>& faces,
+                                     double margin, MOD_SURFACE& out) const;
   // An unbounded line through from towards to.
   MOD_CURVE CreateLineSegment(const FRPosition& from, const FRPosition& to);
   MOD_CURVE CreateEllipse(const FRPosition& centre, const FRVector& firstVector, double firstRadius,
