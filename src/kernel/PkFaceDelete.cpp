@@ -1172,6 +1172,9 @@ TopoDS_Shape planarRegion(const BodyView& v, const std::vector<int>& walls,
     const bool along = planeNormal(bound.plane).Dot(bound.out) > 0;
     TopoDS_Face made = face.Face();
     made.Orientation(along ? TopAbs_FORWARD : TopAbs_REVERSED);
+    // Its edges are new: their plane curves, stored now, serve the check, the area and the
+    // boolean, which would each project them again.
+    (void)occt::storeFacePlanePcurves(made);
     if (bound.area > 0) {
       GProp_GProps props;
       BRepGProp::SurfaceProperties(made, props);
