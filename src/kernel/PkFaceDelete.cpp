@@ -755,10 +755,14 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
     bound.push_back(closing[c]);
     capFace[c] = faceOnBoundedBy(v.faces[notch.caps[c]].shape, bound);
     if (capFace[c].IsNull()) return {};
+    // The closing lines are new: their plane curves spare the check and the boolean
+    // projecting them again (the walls' edges hold theirs).
+    (void)storeEdgesPlanePcurves(capFace[c], {closing[c]});
   }
   const TopoDS_Face cover =
       faceOnBoundedBy(v.faces[notch.ends[0]].shape, {closing[0], side[1], closing[1], side[0]});
   if (cover.IsNull()) return {};
+  (void)storeEdgesPlanePcurves(cover, {closing[0], closing[1]});
 
   return closedPrism(v, notch, capFace, capPlane, d, prism,
                      {{cover, std::min(notch.ends[0], notch.ends[1])}}, sources);
@@ -837,6 +841,7 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
     bound.push_back(toCorner[c][0]);
     capFace[c] = faceOnBoundedBy(v.faces[notch.caps[c]].shape, bound);
     if (capFace[c].IsNull()) return {};
+    (void)storeEdgesPlanePcurves(capFace[c], {toCorner[c][0], toCorner[c][1]});
   }
   BRepBuilderAPI_MakeEdge alongLine(cornerVertex[0], cornerVertex[1]);
   if (!alongLine.IsDone()) return {};
@@ -846,6 +851,7 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
     cover[k] = faceOnBoundedBy(v.faces[notch.ends[k]].shape,
                                {side[k], toCorner[0][k], along, toCorner[1][k]});
     if (cover[k].IsNull()) return {};
+    (void)storeEdgesPlanePcurves(cover[k], {toCorner[0][k], along, toCorner[1][k]});
   }
 
   return closedPrism(v, notch, capFace, capPlane, d, prism,
