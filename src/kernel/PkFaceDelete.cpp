@@ -31,6 +31,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Surface.hxx>
@@ -460,6 +461,9 @@ constexpr double kCornerSine = 1.0e-3;
 // farther than this share of the edge's length.
 constexpr double kSideStep = 1.0e-5;
 constexpr double kSideShare = 1.0e-2;
+// A polygon's signed area tells how its wire turns when it exceeds this share of its
+// perimeter squared (a square's is 1/16).
+constexpr double kClearTurn = 1.0e-3;
 
 // The plane's normal facing out of the face's material.
 gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
@@ -979,7 +983,11 @@ int sideOfWall(const TopoDS_Face& across, const gp_Pln& acrossPlane, const TopoD
   int found = 0;
   for (const double sense : {1.0, -1.0}) {
     const gp_Pnt p = mid.Translated(inPlane * (sense * reach));
-    BRepClass_FaceClassifier in(across, p, kNotchOnPlane);
+    // The point lies in the plane: its parameters there are the ones the classifier's
+    // projection would find.
+    double u = 0.0, v = 0.0;
+    ElSLib::Parameters(acrossPlane, p, u, v);
+    BRepClass_FaceClassifier in(across, gp_Pnt2d(u, v), kNotchOnPlane);
     if (in.State() != TopAbs_IN) continue;
     if (found != 0) return 0;
     const double rise = inPlane.Dot(gp_Vec(front)) * sense;
@@ -1172,8 +1180,32 @@ TopoDS_Shape planarRegion(const BodyView& v, const std::vector<int>& walls,
     }
     wire.Closed(Standard_True);
     const TopoDS_Face& source = v.faces[bound.face].shape;
-    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(source), wire, Standard_True);
+    // The library turns a wire running clockwise in the plane's parameters round, which it
+    // finds by classifying a point at infinity against the face. A polygon whose signed area
+    // there is clearly apart from zero tells it by that area; a sliver is left to the library.
+    double twiceArea = 0.0, perimeter = 0.0;
+    {
+      double u0 = 0.0, v0 = 0.0;
+      ElSLib::Parameters(bound.plane, corners[on[0]], u0, v0);
+      double uA = 0.0, vA = 0.0;
+      for (size_t i = 0; i <= on.size(); ++i) {
+        double u = 0.0, v = 0.0;
+        ElSLib::Parameters(bound.plane, corners[on[i % on.size()]], u, v);
+        u -= u0;
+        v -= v0;
+        if (i > 0) {
+          twiceArea += uA * v - u * vA;
+          perimeter += std::hypot(u - uA, v - vA);
+        }
+        uA = u;
+        vA = v;
+      }
+    }
+    const bool clearTurn = std::abs(twiceArea) > kClearTurn * perimeter * perimeter;
+    const TopoDS_Wire given = clearTurn && twiceArea < 0 ? TopoDS::Wire(wire.Reversed()) : wire;
+    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(source), given, !clearTurn);
     if (!face.IsDone()) return {};
+
     // The wire runs round the region's outward normal: turned with the surface, or against it.
     const bool along = planeNormal(bound.plane).Dot(bound.out) > 0;
     TopoDS_Face made = face.Face();
