@@ -1014,6 +1014,26 @@ bool boxBeyond(const Bnd_Box& box, const std::vector<Bound>& bounds) {
   return false;
 }
 
+// Twice the signed area of the polygon through the points in the given order, in the plane's
+// parameters, and its perimeter there.
+double twiceAreaIn(const gp_Pln& plane, const std::vector<gp_Pnt>& points,
+                   const std::vector<size_t>& order, double& perimeter) {
+  double area = 0.0, u0 = 0.0, v0 = 0.0, uA = 0.0, vA = 0.0;
+  perimeter = 0.0;
+  ElSLib::Parameters(plane, points[order.front()], u0, v0);
+  for (size_t i = 1; i <= order.size(); ++i) {
+    double u = 0.0, v = 0.0;
+    ElSLib::Parameters(plane, points[order[i % order.size()]], u, v);
+    u -= u0;
+    v -= v0;
+    area += uA * v - u * vA;
+    perimeter += std::hypot(u - uA, v - vA);
+    uA = u;
+    vA = v;
+  }
+  return area;
+}
+
 // The material a depression took when its walls and every face across their edges are planes
 // and it is convex: the region in front of every wall and of every face across a concave edge
 // (an end or side standing beside it, which the filling cuts back), and behind every face
@@ -1183,29 +1203,12 @@ TopoDS_Shape planarRegion(const BodyView& v, const std::vector<int>& walls,
     // The library turns a wire running clockwise in the plane's parameters round, which it
     // finds by classifying a point at infinity against the face. A polygon whose signed area
     // there is clearly apart from zero tells it by that area; a sliver is left to the library.
-    double twiceArea = 0.0, perimeter = 0.0;
-    {
-      double u0 = 0.0, v0 = 0.0;
-      ElSLib::Parameters(bound.plane, corners[on[0]], u0, v0);
-      double uA = 0.0, vA = 0.0;
-      for (size_t i = 0; i <= on.size(); ++i) {
-        double u = 0.0, v = 0.0;
-        ElSLib::Parameters(bound.plane, corners[on[i % on.size()]], u, v);
-        u -= u0;
-        v -= v0;
-        if (i > 0) {
-          twiceArea += uA * v - u * vA;
-          perimeter += std::hypot(u - uA, v - vA);
-        }
-        uA = u;
-        vA = v;
-      }
-    }
+    double perimeter = 0.0;
+    const double twiceArea = twiceAreaIn(bound.plane, corners, on, perimeter);
     const bool clearTurn = std::abs(twiceArea) > kClearTurn * perimeter * perimeter;
     const TopoDS_Wire given = clearTurn && twiceArea < 0 ? TopoDS::Wire(wire.Reversed()) : wire;
     BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(source), given, !clearTurn);
     if (!face.IsDone()) return {};
-
     // The wire runs round the region's outward normal: turned with the surface, or against it.
     const bool along = planeNormal(bound.plane).Dot(bound.out) > 0;
     TopoDS_Face made = face.Face();
