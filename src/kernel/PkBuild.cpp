@@ -13,6 +13,7 @@
 #include "kernel/occt/Modify.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/PlaneNormal.h"
+#include "kernel/occt/PlanePcurves.h"
 #include "kernel/occt/Transf.h"
 #include "kernel/pk_build.h"
 
@@ -955,12 +956,16 @@ FilledOpenings& filledOpenings() {
   return cache;
 }
 
-// A solid of each closed shell of the shape, turned to face out.
+// A solid of each closed shell of the shape, turned to face out. The shells are copies and
+// caps made here, which no one else holds: their planar faces get their edges' plane curves,
+// which the checks, the boolean and the measures would otherwise project at every ask.
 void closedSolids(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& solids) {
   for (const TopoDS_Shape& piece : bodiesOf(shape)) {
     if (piece.ShapeType() != TopAbs_SHELL) continue;
     const TopoDS_Shape solid = filled(piece);
-    if (solid.ShapeType() == TopAbs_SOLID) solids.push_back(solid);
+    if (solid.ShapeType() != TopAbs_SOLID) continue;
+    (void)storePlanePcurves(solid);
+    solids.push_back(solid);
   }
 }
 

@@ -31,6 +31,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Surface.hxx>
@@ -460,6 +461,9 @@ constexpr double kCornerSine = 1.0e-3;
 // farther than this share of the edge's length.
 constexpr double kSideStep = 1.0e-5;
 constexpr double kSideShare = 1.0e-2;
+// A polygon's signed area tells how its wire turns when it exceeds this share of its
+// perimeter squared (a square's is 1/16).
+constexpr double kClearTurn = 1.0e-3;
 
 // The plane's normal facing out of the face's material.
 gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
@@ -755,10 +759,14 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
     bound.push_back(closing[c]);
     capFace[c] = faceOnBoundedBy(v.faces[notch.caps[c]].shape, bound);
     if (capFace[c].IsNull()) return {};
+    // The closing lines are new: their plane curves spare the check and the boolean
+    // projecting them again (the walls' edges hold theirs).
+    (void)storeEdgesPlanePcurves(capFace[c], {closing[c]});
   }
   const TopoDS_Face cover =
       faceOnBoundedBy(v.faces[notch.ends[0]].shape, {closing[0], side[1], closing[1], side[0]});
   if (cover.IsNull()) return {};
+  (void)storeEdgesPlanePcurves(cover, {closing[0], closing[1]});
 
   return closedPrism(v, notch, capFace, capPlane, d, prism,
                      {{cover, std::min(notch.ends[0], notch.ends[1])}}, sources);
@@ -837,6 +845,7 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
     bound.push_back(toCorner[c][0]);
     capFace[c] = faceOnBoundedBy(v.faces[notch.caps[c]].shape, bound);
     if (capFace[c].IsNull()) return {};
+    (void)storeEdgesPlanePcurves(capFace[c], {toCorner[c][0], toCorner[c][1]});
   }
   BRepBuilderAPI_MakeEdge alongLine(cornerVertex[0], cornerVertex[1]);
   if (!alongLine.IsDone()) return {};
@@ -846,6 +855,7 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
     cover[k] = faceOnBoundedBy(v.faces[notch.ends[k]].shape,
                                {side[k], toCorner[0][k], along, toCorner[1][k]});
     if (cover[k].IsNull()) return {};
+    (void)storeEdgesPlanePcurves(cover[k], {toCorner[0][k], along, toCorner[1][k]});
   }
 
   return closedPrism(v, notch, capFace, capPlane, d, prism,
@@ -973,7 +983,11 @@ int sideOfWall(const TopoDS_Face& across, const gp_Pln& acrossPlane, const TopoD
   int found = 0;
   for (const double sense : {1.0, -1.0}) {
     const gp_Pnt p = mid.Translated(inPlane * (sense * reach));
-    BRepClass_FaceClassifier in(across, p, kNotchOnPlane);
+    // The point lies in the plane: its parameters there are the ones the classifier's
+    // projection would find.
+    double u = 0.0, v = 0.0;
+    ElSLib::Parameters(acrossPlane, p, u, v);
+    BRepClass_FaceClassifier in(across, gp_Pnt2d(u, v), kNotchOnPlane);
     if (in.State() != TopAbs_IN) continue;
     if (found != 0) return 0;
     const double rise = inPlane.Dot(gp_Vec(front)) * sense;
@@ -998,6 +1012,26 @@ bool boxBeyond(const Bnd_Box& box, const std::vector<Bound>& bounds) {
     if (off) return true;
   }
   return false;
+}
+
+// Twice the signed area of the polygon through the points in the given order, in the plane's
+// parameters, and its perimeter there.
+double twiceAreaIn(const gp_Pln& plane, const std::vector<gp_Pnt>& points,
+                   const std::vector<size_t>& order, double& perimeter) {
+  double area = 0.0, u0 = 0.0, v0 = 0.0, uA = 0.0, vA = 0.0;
+  perimeter = 0.0;
+  ElSLib::Parameters(plane, points[order.front()], u0, v0);
+  for (size_t i = 1; i <= order.size(); ++i) {
+    double u = 0.0, v = 0.0;
+    ElSLib::Parameters(plane, points[order[i % order.size()]], u, v);
+    u -= u0;
+    v -= v0;
+    area += uA * v - u * vA;
+    perimeter += std::hypot(u - uA, v - vA);
+    uA = u;
+    vA = v;
+  }
+  return area;
 }
 
 // The material a depression took when its walls and every face across their edges are planes
@@ -1166,12 +1200,22 @@ TopoDS_Shape planarRegion(const BodyView& v, const std::vector<int>& walls,
     }
     wire.Closed(Standard_True);
     const TopoDS_Face& source = v.faces[bound.face].shape;
-    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(source), wire, Standard_True);
+    // The library turns a wire running clockwise in the plane's parameters round, which it
+    // finds by classifying a point at infinity against the face. A polygon whose signed area
+    // there is clearly apart from zero tells it by that area; a sliver is left to the library.
+    double perimeter = 0.0;
+    const double twiceArea = twiceAreaIn(bound.plane, corners, on, perimeter);
+    const bool clearTurn = std::abs(twiceArea) > kClearTurn * perimeter * perimeter;
+    const TopoDS_Wire given = clearTurn && twiceArea < 0 ? TopoDS::Wire(wire.Reversed()) : wire;
+    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(source), given, !clearTurn);
     if (!face.IsDone()) return {};
     // The wire runs round the region's outward normal: turned with the surface, or against it.
     const bool along = planeNormal(bound.plane).Dot(bound.out) > 0;
     TopoDS_Face made = face.Face();
     made.Orientation(along ? TopAbs_FORWARD : TopAbs_REVERSED);
+    // Its edges are new: their plane curves, stored now, serve the check, the area and the
+    // boolean, which would each project them again.
+    (void)occt::storeFacePlanePcurves(made);
     if (bound.area > 0) {
       GProp_GProps props;
       BRepGProp::SurfaceProperties(made, props);

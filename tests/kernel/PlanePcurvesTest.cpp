@@ -4,18 +4,23 @@
 // holds stay as they were.
 
 #include "KernelTestSupport.h"
+#include "fixtures/HandedFillFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/ParamFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/PlaneCurveFixtures.h"
 #include "kernel/fr_boolean.h"
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/fr_pcurves.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -214,6 +219,76 @@ TEST(PlanePcurvesTest, CurvesStoredAtReadStayTrueThroughChangesAndAGoBack) {
   EXPECT_EQ(check.uses, 24 + 4 + 20);
   EXPECT_LT(check.deviation, 1e-12);
   EXPECT_NEAR(fixtures::measuredVolume(body), 0.1 * 0.06 * 0.03 - 0.02 * 0.02 * 0.02, 1e-15);
+}
+
+// The fills made straight from a depression's planes, and solids closed from a body's faces,
+// come out with every edge use on a plane holding its curve, true to the edge: the curves of
+// their new faces and lines are stored while they are made and checked, the body's own were
+// stored before. Each is the cut's volume and sound.
+TEST(PlanePcurvesTest, FillsAndSolidsMadeFromFacesHoldEveryPlaneCurve) {
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  constexpr double dx = 0.1, dy = 0.06, dz = 0.04;
+  using Make = std::function<PK_ERROR_code_t(const std::vector<PK_FACE_t>&, PK_BODY_t&)>;
+  auto fill = [](auto kernelFill) {
+    return Make([kernelFill](const std::vector<PK_FACE_t>& walls, PK_BODY_t& made) {
+      int n = 0;
+      PK_FACE_t* faces = nullptr;
+      PK_FACE_t* sources = nullptr;
+      const PK_ERROR_code_t err =
+          kernelFill(static_cast<int>(walls.size()), walls.data(), &made, &n, &faces, &sources);
+      PK_MEMORY_free(faces);
+      PK_MEMORY_free(sources);
+      return err;
+    });
+  };
+  const Make capped = [](const std::vector<PK_FACE_t>& walls, PK_BODY_t& made) {
+    int n = 0;
+    PK_BODY_t* bodies = nullptr;
+    const PK_ERROR_code_t err =
+        PK_FACE_make_solid_bodies(static_cast<int>(walls.size()), walls.data(), PK_FACE_heal_cap,
+                                  PK_LOGICAL_false, &n, &bodies);
+    made = err == PK_ERROR_no_errors && n == 1 ? bodies[0] : 0;
+    PK_MEMORY_free(bodies);
+    return err;
+  };
+  struct Case {
+    const char* id;
+    fixtures::WalledBlock part;
+    Make make;
+    double volume;  // of the cut, from its dimensions
+  };
+  fixtures::WalledBlock slot;
+  slot.body = fixtures::makeThroughSlotBlock(dx, dy, dz, 0.02, 0.035, 0.01);
+  slot.walls = {fixtures::faceAt(slot.body, 0.5 * dx, 0.02, dz - 0.005),
+                fixtures::faceAt(slot.body, 0.5 * dx, 0.035, dz - 0.005),
+                fixtures::faceAt(slot.body, 0.5 * dx, 0.0275, dz - 0.01)};
+  const Case cases[] = {
+      {"planar fill of a blind pocket",
+       fixtures::makeBlindPocketBlock(dx, dy, dz, 0.02, 0.015, 0.07, 0.04, 0.012),
+       fill(FR_KERNEL_FACE_make_planar_fill), 0.05 * 0.025 * 0.012},
+      {"notch fill of a through slot", slot, fill(FR_KERNEL_FACE_make_notch_fill),
+       dx * 0.015 * 0.01},
+      {"corner fill of an edge step", fixtures::makeEdgeStepBlock(dx, dy, dz, 0.03, 0.015),
+       fill(FR_KERNEL_FACE_make_corner_fill), 0.03 * 0.015 * dy},
+      {"a blind pocket's faces capped",
+       fixtures::makeBlindPocketBlock(dx, dy, dz, 0.02, 0.015, 0.07, 0.04, 0.012), capped,
+       0.05 * 0.025 * 0.012},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_NE(c.part.body, 0);
+    for (const PK_FACE_t w : c.part.walls) ASSERT_NE(w, 0);
+    ASSERT_EQ(FR_KERNEL_BODY_store_plane_pcurves(c.part.body), PK_ERROR_no_errors);
+    PK_BODY_t made = 0;
+    ASSERT_EQ(c.make(c.part.walls, made), PK_ERROR_no_errors);
+    ASSERT_NE(made, 0);
+    const fixtures::PlaneCurveCheck check = fixtures::checkPlaneCurves(made);
+    EXPECT_GT(check.uses, 0);
+    EXPECT_EQ(check.stored, check.uses);
+    EXPECT_LT(check.deviation, 1e-12);
+    EXPECT_NEAR(fixtures::measuredVolume(made), c.volume, 1e-9 * c.volume);
+    EXPECT_EQ(faultCount(made), 0);
+  }
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ int storeLoopPlanePcurves(const TopoDS_Face& face, const TopoDS_Shape& loop) {
   return storeIn(face, loop, nullptr);
 }
 
+int storeEdgesPlanePcurves(const TopoDS_Face& face, const std::vector<TopoDS_Edge>& edges) {
+  int stored = 0;
+  for (const TopoDS_Edge& edge : edges) stored += storeIn(face, edge, nullptr);
+  return stored;
+}
+
 int storePlanePcurves(const TopoDS_Shape& shape,
                       std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added) {
   if (shape.IsNull()) return 0;

@@ -28,4 +28,7 @@ int storeFacePlanePcurves(const TopoDS_Face& face,
 // The same for the edges of one loop of face, as the face holds it.
 int storeLoopPlanePcurves(const TopoDS_Face& face, const TopoDS_Shape& loop);
 
+// The same for some edges of face only: those made for it, beside edges of a body.
+int storeEdgesPlanePcurves(const TopoDS_Face& face, const std::vector<TopoDS_Edge>& edges);
+
 }  // namespace fr::kernel::occt
