@@ -81,13 +81,7 @@ class ModelerRecordModel : public CflRecordModel {
     for (int i = 0; i < outer.num_ents(); ++i) coedges.push(outer.get(i));
   }
   int GetFaceAtPoint(int body, const double position[3]) override {
-    mil_point_containment containment = mil_point_unknown;
-    MODENT_LIST entities;
-    const FRPosition point(position[0], position[1], position[2]);
-    if (!MOD_BODY(body).GetPointContainment(point, containment, entities)) return 0;
-    if (entities.num_ents() != 1) return 0;
-    const int entity = entities.get(0);
-    return MOD_ENT(entity).GetType() == mod_ent_face ? entity : 0;
+    return MOD_BODY(body).GetFaceAtPoint(FRPosition(position[0], position[1], position[2]));
   }
 };
 

@@ -13,6 +13,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom2d_Curve.hxx>
 #include <GeomAPI_IntCS.hxx>
 #include <GeomAPI_IntSS.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -58,16 +59,65 @@ bool distanceTo(const gp_Pnt& p, const Handle(Geom_Curve) & curve, double& t, do
   return true;
 }
 
-bool liesOn(const Handle(Geom_Curve) & curve, double first, double last,
-            const Handle(Geom_Surface) & surface, double tolerance) {
-  constexpr int kSamples = 5;
-  for (int k = 0; k < kSamples; ++k) {
-    const gp_Pnt p = curve->Value(first + (last - first) * k / (kSamples - 1));
-    GeomAPI_ProjectPointOnSurf projection(p, surface);
-    if (projection.NbPoints() == 0 || projection.LowerDistance() > tolerance) return false;
+// How far points along an edge's curve lie from a surface: each found when first asked, and
+// from the surface's point at the edge's own curve on a face of that surface where the edge
+// has one (a point of the surface so near settles it; searching a spline surface for its
+// nearest point costs far more), else by the nearest-point search.
+class CurveGaps {
+ public:
+  static constexpr int kSamples = 5;
+
+  // face: a face whose surface surface is, holding the edge; null where there is none.
+  CurveGaps(const Handle(Geom_Curve) & curve, double first, double last,
+            const Handle(Geom_Surface) & surface, const TopoDS_Edge& edge,
+            const TopoDS_Shape& face)
+      : curve_(curve), first_(first), last_(last), surface_(surface) {
+    if (face.IsNull()) return;
+    double f = 0, l = 0;
+    onFace_ = BRep_Tool::CurveOnSurface(edge, TopoDS::Face(face), f, l);
+    // The curves run alike only over one range.
+    if (!onFace_.IsNull() && (f != first || l != last)) onFace_.Nullify();
   }
-  return true;
-}
+
+  // Whether every sample lies within tolerance of the surface.
+  bool within(double tolerance) {
+    for (int k = 0; k < kSamples; ++k) {
+      Sample& s = samples_[k];
+      if (!s.seen) {
+        s.seen = true;
+        s.point = curve_->Value(at(k));
+        if (!onFace_.IsNull()) {
+          const gp_Pnt2d uv = onFace_->Value(at(k));
+          s.bound = surface_->Value(uv.X(), uv.Y()).Distance(s.point);
+        }
+      }
+      if (s.bound <= tolerance) continue;
+      if (!s.searched) {
+        s.searched = true;
+        GeomAPI_ProjectPointOnSurf projection(s.point, surface_);
+        if (projection.NbPoints() > 0) s.least = projection.LowerDistance();
+      }
+      if (!(s.least <= tolerance)) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct Sample {
+    bool seen = false, searched = false;
+    gp_Pnt point;
+    double bound = std::numeric_limits<double>::infinity();  // to one point of the surface
+    double least = std::numeric_limits<double>::infinity();  // the search's; none: infinite
+  };
+
+  double at(int k) const { return first_ + (last_ - first_) * k / (kSamples - 1); }
+
+  Handle(Geom_Curve) curve_;
+  double first_, last_;
+  Handle(Geom_Surface) surface_;
+  Handle(Geom2d_Curve) onFace_;
+  Sample samples_[kSamples];
+};
 
 bool holds(const TopoDS_Shape& shape, const TopoDS_Shape& part, TopAbs_ShapeEnum type) {
   for (TopExp_Explorer ex(shape, type); ex.More(); ex.Next()) {
@@ -224,6 +274,10 @@ class Replacement {
     TopLoc_Location location;
     return located(BRep_Tool::Surface(TopoDS::Face(face), location), location);
   }
+  // The face where it keeps its own surface (neither replaced nor grown), else null.
+  TopoDS_Shape ownSurface(const TopoDS_Shape& face) const {
+    return replaced_.IsBound(face) || grown_.IsBound(face) ? TopoDS_Shape() : face;
+  }
   // again: found even when the old curve still lies on both surfaces.
   bool newCurve(const TopoDS_Edge& edge, bool again = false);
   // An edge that did not change but whose curve ends before it reaches a new surface at one
@@ -332,8 +386,10 @@ bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
     // Within the edge's own tolerance the curve stays as it is; within the modelling
     // tolerance it stays too unless strict, its curves on the faces made again after.
     const double held = std::max(BRep_Tool::Tolerance(edge), Precision::Confusion());
-    if (liesOn(old, t0, t1, s1, held) && liesOn(old, t0, t1, s2, held)) return true;
-    if (!strict_ && liesOn(old, t0, t1, s1, tolerance_) && liesOn(old, t0, t1, s2, tolerance_)) {
+    CurveGaps to1(old, t0, t1, s1, edge, ownSurface(faces.First()));
+    CurveGaps to2(old, t0, t1, s2, edge, ownSurface(faces.Last()));
+    if (to1.within(held) && to2.within(held)) return true;
+    if (!strict_ && to1.within(tolerance_) && to2.within(tolerance_)) {
       looselyKept_.push_back(edge);
       return true;
     }

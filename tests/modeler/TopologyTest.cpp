@@ -120,6 +120,44 @@ TEST_F(Topology, ClosestPointContainmentAndRays) {
       << "a ray starting on the surface keeps that hit";
 }
 
+// The face a point lies on: within the kernel's distance of a face's inside, the face; on an
+// edge or a vertex, inside or outside, none. Each answer is also what the containment
+// names.
+TEST_F(Topology, TheFaceAtAPointIsTheOneItLiesOn) {
+  const MOD_BODY cube(fixtures::makeBlock(1, 1, 1));
+  const int top = faceWithBox(cube.data(), 0, 0, 1, 1, 1, 1);
+  const int side = faceWithBox(cube.data(), 1, 0, 0, 1, 1, 1);
+  ASSERT_NE(top, 0);
+  ASSERT_NE(side, 0);
+  struct Case {
+    const char* name;
+    FRPosition point;
+    int face;
+  };
+  const Case cases[] = {
+      {"on the top", FRPosition(0.3, 0.6, 1.0), top},
+      {"a hair above the top", FRPosition(0.3, 0.6, 1.0 + 5e-7), top},
+      {"a hair below the top", FRPosition(0.3, 0.6, 1.0 - 5e-7), top},
+      {"on a side", FRPosition(1.0, 0.2, 0.7), side},
+      {"on the edge between them", FRPosition(1.0, 0.5, 1.0), 0},
+      {"at a corner", FRPosition(1.0, 1.0, 1.0), 0},
+      {"inside", FRPosition(0.5, 0.5, 0.5), 0},
+      {"outside, off the top", FRPosition(0.5, 0.5, 1.01), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cube.GetFaceAtPoint(c.point), c.face);
+    mil_point_containment where = mil_point_unknown;
+    MODENT_LIST on;
+    ASSERT_EQ(cube.GetPointContainment(c.point, where, on), 1);
+    const int named = on.num_ents() == 1 && MOD_ENT(on.get(0)).GetType() == mod_ent_face
+                          ? on.get(0)
+                          : 0;
+    EXPECT_EQ(named, c.face);
+  }
+  EXPECT_EQ(MOD_BODY().GetFaceAtPoint(FRPosition(0, 0, 0)), 0);
+}
+
 TEST_F(Topology, VerticesListTheirEdgesAndFaces) {
   const PK_BODY_t cube = fixtures::makeBlock(1, 1, 1);
   MODENT_LIST vertices;

@@ -151,14 +151,12 @@ double plusChange(double volume, const std::vector<TopoDS_Shape>& faces) {
                   [&] { return volume + volumeBehind(faces); });
 }
 
-// A solid's volume, measured whole: in closed form when every face has one, else by the
-// library (which keeps the answer for the shape).
+// A solid's volume, measured whole: in closed form where a face has one, the others by the
+// library's quadrature (on a sheet part of hundreds of faces, a few splines among planes).
 double wholeVolume(const TopoDS_Shape& solid) {
   std::vector<TopoDS_Shape> faces;
   for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
-  double volume = 0.0;
-  if (!volumeBehindWithoutQuadrature(faces, volume)) return shapeVolume(solid);
-  return bothWays(volume, [&] { return shapeVolume(solid); });
+  return bothWays(volumeBehindQuick(faces), [&] { return shapeVolume(solid); });
 }
 
 }  // namespace

@@ -193,6 +193,9 @@ class FR_API MOD_BODY : public fr::modeler::detail::MODHandle<MOD_BODY, MILBody>
   // to the list. 0 when the kernel fails (nothing written).
   int GetPointContainment(const FRPosition& point, mil_point_containment& containment,
                           MODENT_LIST& entities) const;
+  // The face the point lies on, as GetPointContainment names it; 0 when it names an edge, a
+  // vertex or nothing.
+  int GetFaceAtPoint(const FRPosition& point) const;
   // Fires one ray per point along direction and keeps the hit whose projection on the line
   // through reference along direction lies nearest to reference: 1 with it in result, 0
   // (result untouched) when no ray hit the body at or ahead of its start.
