@@ -262,6 +262,10 @@ TEST(TagCarry, PlaneFacesAreBoundedAroundTheirMeasuredAreas) {
   EXPECT_EQ(faceAreaBoundsFault(), "");
 }
 
+TEST(TagCarry, CurvedFacesAreBoundedFromTheirPcurvesOrNotAtAll) {
+  EXPECT_EQ(curvedFaceAreaBoundsFault(), "");
+}
+
 TEST(TagCarry, FacesSharingLoopsWithFacesBoundedBeforeAreBoundedAsFresh) {
   EXPECT_EQ(faceAreaBoundsOfKeptLoopsFault(), "");
 }

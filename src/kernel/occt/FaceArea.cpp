@@ -2,13 +2,23 @@
 
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
@@ -23,12 +33,15 @@
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec2d.hxx>
 #include <gp_XY.hxx>
 #include <math.hxx>
 #include <math_Vector.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -323,11 +336,226 @@ bool frameOf(const TopoDS_Face& face, Frame& frame) {
   return true;
 }
 
+// A curved surface whose area element hangs on v alone, g(v) = a + b v + c cos v: cylinder
+// (R), cone (R + v sin), sphere (R^2 cos v), torus (r R + r^2 cos v). Its v-lines have the
+// constant speed pv, its u-lines g / pv.
+struct AreaElement {
+  double a = 0.0, b = 0.0, c = 0.0, pv = 1.0;
+  bool sphere = false;
+
+  [[nodiscard]] double g(double v) const { return a + b * v + c * std::cos(v); }
+  // The primitive of g that is 0 at v = 0.
+  [[nodiscard]] double G(double v) const { return a * v + 0.5 * b * v * v + c * std::sin(v); }
+  // G's mean on the straight way from v0 to v1, exact.
+  [[nodiscard]] double meanG(double v0, double v1) const {
+    const double mid = 0.5 * (v0 + v1), half = 0.5 * (v1 - v0);
+    const double sinc = std::abs(half) < 1e-4 ? 1.0 - half * half / 6.0 : std::sin(half) / half;
+    return a * mid + b * (v0 * v0 + v0 * v1 + v1 * v1) / 6.0 + c * std::sin(mid) * sinc;
+  }
+};
+
+Handle(Geom2d_Curve) basisOf2d(Handle(Geom2d_Curve) curve) {
+  while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom2d_TrimmedCurve))) {
+    curve = Handle(Geom2d_TrimmedCurve)::DownCast(curve)->BasisCurve();
+  }
+  return curve;
+}
+
+// The area element of a face's surface; false for surfaces without one here, or placed
+// with a scale.
+bool elementOf(const TopoDS_Face& face, AreaElement& e) {
+  TopLoc_Location location;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+  if (surface.IsNull() || std::abs(location.Transformation().ScaleFactor() - 1.0) > 1e-12)
+    return false;
+  while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+    surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
+  if (const auto* cylinder = dynamic_cast<const Geom_CylindricalSurface*>(surface.get())) {
+    e.a = cylinder->Radius();
+  } else if (const auto* cone = dynamic_cast<const Geom_ConicalSurface*>(surface.get())) {
+    e.a = cone->RefRadius();
+    e.b = std::sin(cone->SemiAngle());
+  } else if (const auto* sphere = dynamic_cast<const Geom_SphericalSurface*>(surface.get())) {
+    e.c = sphere->Radius() * sphere->Radius();
+    e.pv = sphere->Radius();
+    e.sphere = true;
+  } else if (const auto* torus = dynamic_cast<const Geom_ToroidalSurface*>(surface.get())) {
+    // A torus whose tube reaches its axis folds over itself: g changes sign.
+    if (!(torus->MajorRadius() > torus->MinorRadius())) return false;
+    e.a = torus->MinorRadius() * torus->MajorRadius();
+    e.c = torus->MinorRadius() * torus->MinorRadius();
+    e.pv = torus->MinorRadius();
+  } else {
+    return false;
+  }
+  return e.pv > 0.0 && std::isfinite(e.a) && std::isfinite(e.b) && std::isfinite(e.c);
+}
+
+// What one use of a pcurve adds: the integral of -G(v) du along it (Green's theorem turns
+// the face's area, the integral of g over its uv domain, into this), its move in uv, its
+// length on the surface and the error of the quadrature.
+struct PcurveTerms {
+  double integral = 0.0, length = 0.0, error = 0.0;
+  gp_XY move;
+  double vLow = 0.0, vHigh = 0.0;
+};
+
+bool pcurveTerms(const Handle(Geom2d_Curve) & pcurve, double first, double last,
+                 const AreaElement& el, PcurveTerms& t) {
+  if (!(last > first) || Precision::IsInfinite(first) || Precision::IsInfinite(last)) return false;
+  const Handle(Geom2d_Curve) basis = basisOf2d(pcurve);
+  const gp_Pnt2d p0 = pcurve->Value(first), p1 = pcurve->Value(last);
+  t.move = p1.XY() - p0.XY();
+  t.vLow = std::min(p0.Y(), p1.Y());
+  t.vHigh = std::max(p0.Y(), p1.Y());
+  if (basis->IsKind(STANDARD_TYPE(Geom2d_Line))) {
+    t.integral = -el.meanG(p0.Y(), p1.Y()) * t.move.X();
+    // g between the ends is at most its larger end's for a cone or cylinder (linear) and at
+    // most a + c otherwise.
+    const double gMax = el.c != 0.0 ? el.a + el.c : std::max(el.g(p0.Y()), el.g(p1.Y()));
+    t.length = gMax / el.pv * std::abs(t.move.X()) + el.pv * std::abs(t.move.Y());
+    return std::isfinite(t.integral) && std::isfinite(t.length);
+  }
+  // Other pcurves: Gauss-Legendre rules of two orders on each smooth span, as for plane
+  // curves.
+  const Geom2dAdaptor_Curve adaptor(pcurve, first, last);
+  int spans = adaptor.NbIntervals(GeomAbs_C2);
+  TColStd_Array1OfReal breaks(1, std::max(2, spans + 1));
+  if (spans >= 1) {
+    adaptor.Intervals(breaks, GeomAbs_C2);
+  } else {
+    spans = 1;
+    breaks(1) = first;
+    breaks(2) = last;
+  }
+  const bool spline = basis->IsKind(STANDARD_TYPE(Geom2d_BSplineCurve));
+  const int cuts = spline ? 2 : 8;
+  const int degree = spline ? Handle(Geom2d_BSplineCurve)::DownCast(basis)->Degree() : 6;
+  const int coarse = std::min(30, 2 * degree + 2), fine = std::min(61, 2 * coarse);
+  math_Vector cx(1, coarse), cw(1, coarse), fx(1, fine), fw(1, fine);
+  if (!math::OrderedGaussPointsAndWeights(coarse, cx, cw) ||
+      !math::OrderedGaussPointsAndWeights(fine, fx, fw))
+    return false;
+  bool positive = true;
+  auto rule = [&](const math_Vector& at, const math_Vector& w, double a, double b, double& sum,
+                  double& reach) {
+    sum = reach = 0.0;
+    const double half = 0.5 * (b - a), mid = 0.5 * (a + b);
+    for (int i = at.Lower(); i <= at.Upper(); ++i) {
+      gp_Pnt2d p;
+      gp_Vec2d d;
+      pcurve->D1(mid + half * at(i), p, d);
+      const double g = el.g(p.Y());
+      positive = positive && g >= 0.0 && (!el.sphere || std::abs(p.Y()) <= M_PI_2 + 1e-9);
+      t.vLow = std::min(t.vLow, p.Y());
+      t.vHigh = std::max(t.vHigh, p.Y());
+      sum -= w(i) * el.G(p.Y()) * d.X();
+      const double du = g / el.pv * d.X(), dv = el.pv * d.Y();
+      reach += w(i) * std::sqrt(du * du + dv * dv);
+    }
+    sum *= half;
+    reach *= half;
+  };
+  for (int s = 1; s <= spans; ++s) {
+    const double lo = std::max(first, breaks(s)), hi = std::min(last, breaks(s + 1));
+    for (int c = 0; c < cuts && hi > lo; ++c) {
+      const double a = lo + (hi - lo) * c / cuts, b = lo + (hi - lo) * (c + 1) / cuts;
+      double sum1 = 0.0, reach1 = 0.0, sum2 = 0.0, reach2 = 0.0;
+      rule(cx, cw, a, b, sum1, reach1);
+      rule(fx, fw, a, b, sum2, reach2);
+      t.integral += sum2;
+      t.length += reach2;
+      t.error += std::abs(sum2 - sum1);
+    }
+  }
+  return positive && std::isfinite(t.integral) && std::isfinite(t.length) && std::isfinite(t.error);
+}
+
+// Bounds on a curved face's area from its pcurves. Each loop must close in uv, or go once
+// round the axis (u short by whole turns) where the face's loops' turns cancel: a cap round a
+// pole or apex left open, or a loop round a torus's tube, is not bounded. Of the loops that
+// close, the outer is the one that adds area (with no loop going round) and the holes take
+// it away; faces oriented otherwise are not bounded.
+bool curvedAreaBounds(const TopoDS_Face& face, double& low, double& high) {
+  AreaElement el;
+  if (!elementOf(face, el)) return false;
+  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  double area = 0.0, slack = 0.0;
+  int turns = 0, roundLoops = 0, outerLoops = 0;
+  std::size_t edges = 0;
+  double vLow = std::numeric_limits<double>::infinity(), vHigh = -vLow;
+  struct Loop {
+    double integral, uMiss, vMiss, tolerance;
+  };
+  std::vector<Loop> loops;
+  for (TopoDS_Iterator w(forward); w.More(); w.Next()) {
+    if (w.Value().ShapeType() != TopAbs_WIRE) return false;
+    Loop loop{0.0, 0.0, 0.0, 0.0};
+    gp_XY move(0.0, 0.0);
+    for (TopExp_Explorer ex(w.Value(), TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+      if (BRep_Tool::Degenerated(edge)) return false;
+      if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED)
+        return false;
+      double first = 0.0, last = 0.0;
+      const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
+      if (pcurve.IsNull()) return false;
+      PcurveTerms t;
+      if (!pcurveTerms(pcurve, first, last, el, t)) return false;
+      const double sign = edge.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0;
+      loop.integral += sign * t.integral;
+      move += sign * t.move;
+      vLow = std::min(vLow, t.vLow);
+      vHigh = std::max(vHigh, t.vHigh);
+      TopoDS_Vertex start, end;
+      TopExp::Vertices(edge, start, end);
+      double tolerance = BRep_Tool::Tolerance(edge);
+      for (const TopoDS_Vertex& v : {start, end})
+        if (!v.IsNull()) tolerance = std::max(tolerance, BRep_Tool::Tolerance(v));
+      loop.tolerance = std::max(loop.tolerance, tolerance);
+      slack += 2.0 * tolerance * (t.length + 2.0 * tolerance) + kQuadratureMargin * t.error;
+      ++edges;
+    }
+    const int k = static_cast<int>(std::lround(move.X() / (2.0 * M_PI)));
+    loop.uMiss = std::abs(move.X() - 2.0 * M_PI * k);
+    loop.vMiss = std::abs(move.Y());
+    turns += k;
+    if (k != 0) {
+      ++roundLoops;
+    } else if (loop.integral > 0.0) {
+      ++outerLoops;
+    }
+    area += loop.integral;
+    loops.push_back(loop);
+  }
+  if (edges == 0 || turns != 0 || !(vHigh >= vLow)) return false;
+  if (outerLoops != (roundLoops == 0 ? 1 : 0)) return false;
+  // g must not change sign on the face: linear on a cone, and a sphere's v stays within
+  // its poles.
+  if (el.g(vLow) < 0.0 || el.g(vHigh) < 0.0) return false;
+  if (el.sphere && std::max(std::abs(vLow), std::abs(vHigh)) > M_PI_2 + 1e-9) return false;
+  // A loop's ends apart by what its edges' tolerances allow: the gap closed straight adds
+  // at most G's largest times its run in u, and a step in v its height times g's largest.
+  const double gMax = el.c != 0.0 ? el.a + el.c : std::max(el.g(vLow), el.g(vHigh));
+  const double vFar = std::max(std::abs(vLow), std::abs(vHigh));
+  const double GMax = std::abs(el.a) * vFar + 0.5 * std::abs(el.b) * vFar * vFar + el.c;
+  for (const Loop& loop : loops) {
+    if (loop.uMiss * gMax / el.pv > 100.0 * loop.tolerance + 1e-12 ||
+        loop.vMiss * el.pv > 100.0 * loop.tolerance + 1e-12)
+      return false;
+    slack += GMax * loop.uMiss + gMax * 2.0 * M_PI * loop.vMiss;
+  }
+  if (!(area > 0.0) || !std::isfinite(area) || !std::isfinite(slack)) return false;
+  low = std::max(0.0, area - slack);
+  high = area + slack;
+  return true;
+}
+
 }  // namespace
 
 bool faceAreaBounds(const TopoDS_Face& face, double& low, double& high) {
   Frame frame;
-  if (!frameOf(face, frame)) return false;
+  if (!frameOf(face, frame)) return curvedAreaBounds(face, low, high);
   FaceSums sums;
   if (const FaceSums* known = faceSums().find(face, frame)) {
     sums = *known;

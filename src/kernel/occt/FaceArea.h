@@ -4,7 +4,9 @@
 // area worked out from the polygon of its vertices and the segments its edges cut off (an
 // arc's exactly, any other curve's by quadrature on its spans), to within its edges'
 // tolerances. A change that merges a fill's small face into a large plate with many holes
-// asks this after every fill.
+// asks this after every fill. A face on a cylinder, cone, sphere or torus has it from its
+// pcurves: the area element hangs on v alone, so Green's theorem leaves a line integral
+// along the loops, exact on lines and by quadrature on other pcurves.
 
 #include <TopoDS_Face.hxx>
 
@@ -12,7 +14,8 @@
 
 namespace fr::kernel::occt {
 
-// Bounds on a face's area; false when the face is not such a plane face (or has no edges).
+// Bounds on a face's area; false when the face is on no such surface, has no edges, or has a
+// pole, an apex, an edge with no pcurve or loops its surface cannot hold as they are turned.
 [[nodiscard]] bool faceAreaBounds(const TopoDS_Face& face, double& low, double& high);
 
 // Notes the bounds of image, a face made as holder without the loops removed (each as the
