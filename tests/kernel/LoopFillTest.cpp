@@ -7,6 +7,7 @@
 #include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/Numbers.h"
+#include "fixtures/TagCarryFixtures.h"
 #include "fixtures/ViewFixtures.h"
 #include "kernel/fr_boolean.h"
 #include "kernel/pk.h"
@@ -203,6 +204,81 @@ TEST(LoopFill, HolesFilledOneAfterAnotherAreEachTakenBack) {
     EXPECT_TRUE(isValid(body));
     EXPECT_EQ(brokenInvariant(body), "");
   }
+}
+
+std::vector<int> tagsOf(PK_BODY_t body) { return fixtures::viewTags(body); }
+
+bool live(int tag) {
+  PK_CLASS_t cls = 0;
+  return PK_ENTITY_ask_class(tag, &cls) == PK_ERROR_no_errors;
+}
+
+// A fill's view is taken from the view before it, less what went: record for record the view
+// built afresh, each entity with the tag and id a built view would carry over, the tags of
+// what went dead. Fills follow one another so (a fill's view after another's), go back past a
+// mark, and give way to views built after other changes and to copies.
+TEST(LoopFill, AFillsViewIsTheViewBeforeLessWhatWentWithItsTags) {
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const std::vector<double> xs = {1.0, 1.75, 2.5, 3.25, 4.0, 4.75};
+  const PK_BODY_t body = platedWithHolesAt(xs);
+  ASSERT_EQ(PK_TOPOL_delete_redundant(body), PK_ERROR_no_errors);
+  PK_BODY_boolean_o_t options;
+  options.function = PK_boolean_unite;
+  options.glue = PK_boolean_glue_coincident;
+  auto fill = [&](double x, double y) {
+    return [&options, body, x, y] {
+      const PK_BODY_t filler = makeBar(x, y, 0.15, 0, 1);
+      PK_boolean_r_t results;
+      PK_LOGICAL_t merged = PK_LOGICAL_false;
+      const PK_ERROR_code_t err =
+          FR_KERNEL_BODY_boolean_merge(body, 1, &filler, &options, &results, &merged);
+      (void)PK_boolean_r_f(&results);
+      return err;
+    };
+  };
+  // Against the tags a built view carries (tagCarryDifference makes the change again so).
+  for (double y : {1.4, 0.6}) {
+    SCOPED_TRACE(testing::Message() << "hole at 2.5, " << y);
+    const long taken = fixtures::viewsTakenAfterFills();
+    EXPECT_EQ(fixtures::tagCarryDifference(body, fill(2.5, y)), "");
+    EXPECT_EQ(fixtures::viewsTakenAfterFills(), taken + 1);
+  }
+  const std::vector<int> before = tagsOf(body);
+  const PK_PMARK_t pmark = markOf(body);
+  int holes = 2 * static_cast<int>(xs.size()) - 2;
+  for (double x : {4.0, 1.0, 4.75, 3.25}) {
+    for (double y : {0.6, 1.4}) {
+      SCOPED_TRACE(testing::Message() << "hole at " << x << ", " << y);
+      const std::vector<int> was = tagsOf(body);
+      const long taken = fixtures::viewsTakenAfterFills();
+      ASSERT_EQ(fill(x, y)(), PK_ERROR_no_errors);
+      EXPECT_EQ(fixtures::viewsTakenAfterFills(), taken + 1);
+      --holes;
+      EXPECT_EQ(mostLoops(body), 1 + holes);
+      ASSERT_EQ(fixtures::viewDifference(body), "");
+      // What stays answers its tag; what went is dead.
+      const std::vector<int> now = tagsOf(body);
+      for (int tag : was) {
+        const bool kept = std::find(now.begin(), now.end(), tag) != now.end();
+        EXPECT_EQ(live(tag), kept) << "tag " << tag;
+      }
+      EXPECT_EQ(brokenInvariant(body), "");
+    }
+  }
+  // A copy of the body, and a change of another kind, take their views from a fill's.
+  PK_BODY_t copy = 0;
+  ASSERT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
+  EXPECT_EQ(fixtures::viewDifference(copy), "");
+  const PK_BODY_t cut = subtracted(body, makeBar(3.0, 1.0, 0.1, -1, 2));
+  ASSERT_EQ(cut, body);
+  EXPECT_EQ(fixtures::viewDifference(body), "");
+  EXPECT_EQ(countsOf(body).faces, 6 + holes + 1);
+  // Going back brings every tag to its record.
+  ASSERT_EQ(goBack(pmark), PK_ERROR_no_errors);
+  EXPECT_EQ(fixtures::viewDifference(body), "");
+  EXPECT_EQ(tagsOf(body), before);
+  EXPECT_EQ(brokenInvariant(body), "");
+  for (int tag : before) EXPECT_TRUE(live(tag)) << "tag " << tag;
 }
 
 TEST(LoopFill, AFillThatIsNotOnlyTheFacesAndHolesIsWorkedOutInFull) {

@@ -235,6 +235,120 @@ struct WireUses {
   mutable double walkTwiceArea = 0;
 };
 
+// Shared records in order, held in chunks that lists made from one another share: a list of
+// another's records less a few (a face made anew round the wires of the one it replaces, less
+// those a fill took) takes each chunk it keeps whole as it is, rather than a count on each of
+// thousands of records, each far in memory from the last. A chunk is written only while this
+// list alone holds it.
+template <typename T>
+class SharedList {
+ public:
+  using Ptr = std::shared_ptr<const T>;
+
+  [[nodiscard]] size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  [[nodiscard]] const Ptr& operator[](size_t i) const {
+    size_t c = 0, at = 0;
+    locate(i, c, at);
+    return (*chunks_[c])[at];
+  }
+  void reserve(size_t) {}
+  void push_back(Ptr p) {
+    if (chunks_.empty() || chunks_.back()->size() >= kChunk) {
+      if (!chunks_.empty() && chunks_.back()->size() != kChunk) uniform_ = false;
+      starts_.push_back(size_);
+      chunks_.push_back(std::make_shared<Chunk>());
+      chunks_.back()->reserve(kChunk);
+    } else if (chunks_.back().use_count() > 1) {
+      chunks_.back() = std::make_shared<Chunk>(*chunks_.back());
+    }
+    chunks_.back()->push_back(std::move(p));
+    ++size_;
+  }
+  void set(size_t i, Ptr p) {
+    size_t c = 0, at = 0;
+    locate(i, c, at);
+    if (chunks_[c].use_count() > 1) chunks_[c] = std::make_shared<Chunk>(*chunks_[c]);
+    (*chunks_[c])[at] = std::move(p);
+  }
+  void assign(size_t n, const Ptr& p) {
+    *this = SharedList();
+    for (size_t i = 0; i < n; ++i) push_back(p);
+  }
+  // from's records whose keep entry is set, in order: chunks kept whole are shared.
+  [[nodiscard]] static SharedList kept(const SharedList& from, const std::vector<char>& keep) {
+    SharedList out;
+    out.uniform_ = false;
+    out.chunks_.reserve(from.chunks_.size());
+    out.starts_.reserve(from.chunks_.size());
+    for (size_t c = 0; c < from.chunks_.size(); ++c) {
+      const Chunk& chunk = *from.chunks_[c];
+      const size_t first = from.starts_[c];
+      size_t n = 0;
+      for (size_t k = 0; k < chunk.size(); ++k) n += keep[first + k] ? 1 : 0;
+      if (n == 0) continue;
+      out.starts_.push_back(out.size_);
+      if (n == chunk.size()) {
+        out.chunks_.push_back(from.chunks_[c]);
+      } else {
+        auto made = std::make_shared<Chunk>();
+        made->reserve(n);
+        for (size_t k = 0; k < chunk.size(); ++k) {
+          if (keep[first + k]) made->push_back(chunk[k]);
+        }
+        out.chunks_.push_back(std::move(made));
+      }
+      out.size_ += n;
+    }
+    return out;
+  }
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Ptr;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Ptr*;
+    using reference = const Ptr&;
+    const_iterator(const SharedList* list, size_t chunk, size_t at)
+        : list_(list), chunk_(chunk), at_(at) {}
+    reference operator*() const { return (*list_->chunks_[chunk_])[at_]; }
+    const_iterator& operator++() {
+      if (++at_ >= list_->chunks_[chunk_]->size()) {
+        ++chunk_;
+        at_ = 0;
+      }
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return chunk_ == o.chunk_ && at_ == o.at_; }
+    bool operator!=(const const_iterator& o) const { return !(*this == o); }
+
+   private:
+    const SharedList* list_;
+    size_t chunk_, at_;
+  };
+  [[nodiscard]] const_iterator begin() const { return {this, 0, 0}; }
+  [[nodiscard]] const_iterator end() const { return {this, chunks_.size(), 0}; }
+
+ private:
+  static constexpr size_t kChunk = 64;
+  using Chunk = std::vector<Ptr>;
+  void locate(size_t i, size_t& c, size_t& at) const {
+    if (uniform_) {
+      c = i / kChunk;
+      at = i % kChunk;
+      return;
+    }
+    c = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) -
+        1;
+    at = i - starts_[c];
+  }
+  std::vector<std::shared_ptr<Chunk>> chunks_;
+  std::vector<size_t> starts_;  // by chunk: the index of its first record
+  size_t size_ = 0;
+  bool uniform_ = true;  // every chunk but the last is full
+};
+
 // Every shape below a face, depth first, as the face's own place and orientation make it;
 // below counts the entries under each one (an edge met again is not walked below). The
 // steps are numbered through the face, child after child.
@@ -249,11 +363,11 @@ struct FaceWalk {
   // By child of the face: the steps of its walk, the child's first. A face made anew round
   // the wires of the one it replaces (a plate that lost a hole) shares them: copying every
   // step's shape took a handle of each of thousands of shapes on every change.
-  std::vector<std::shared_ptr<const Steps>> children;
+  SharedList<Steps> children;
   // By child: the number of its first step; one more entry, the number of steps.
   std::vector<int> childAt{0};
   // By child of the face: its wire's uses when they were kept (faces of many wires), else null.
-  std::vector<std::shared_ptr<const WireUses>> wires;
+  SharedList<WireUses> wires;
 
   void add(std::shared_ptr<const Steps> steps) {
     childAt.push_back(childAt.back() + static_cast<int>(steps->size()));
@@ -547,7 +661,7 @@ void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<in
     }
     run.n = static_cast<int>(uses.size()) - run.first;
     if (keep && plain && degenerate.size() == degenerateBefore) {
-      own->wires[wireIndex] = keptUses(steps, usesBefore, uses);
+      own->wires.set(wireIndex, keptUses(steps, usesBefore, uses));
       run.kept = own->wires[wireIndex].get();
     }
   }
@@ -961,13 +1075,13 @@ void BodyViewBuilder::mapShapes() {
     // A change leaves a body of about the same size.
     v_.faceMap_.reserve(previous_->faceMap_.size() + 8);
     v_.faceWalks_.reserve(previous_->faceWalks_.size() + 8);
-    v_.edgeMap_.reserve(previous_->edgeMap_.size() + 16);
-    v_.vertexMap_.reserve(previous_->vertexMap_.size() + 16);
+    v_.edgeMap_.reserve(previous_->edgeMap().size() + 16);
+    v_.vertexMap_.reserve(previous_->vertexMap().size() + 16);
     v_.stepIndices_.reserve(previous_->stepIndices_.size() + 64);
     v_.stepsAt_.reserve(previous_->stepsAt_.size() + 8);
     faceOld_.reserve(previous_->faces.size() + 8);
-    edgeFromOld_.assign(previous_->edgeMap_.size() + 1, 0);
-    vertexFromOld_.assign(previous_->vertexMap_.size() + 1, 0);
+    edgeFromOld_.assign(previous_->edgeMap().size() + 1, 0);
+    vertexFromOld_.assign(previous_->vertexMap().size() + 1, 0);
   }
   mapUnder(v_.root, false, false);
   nShells_ = v_.shellMap_.size();
@@ -1194,7 +1308,7 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
         record(record, *steps, child, false);
         made->add(std::move(steps));
         if (sibling) oldNumbers_.resize(made->size(), 0);
-        made->wires.emplace_back();
+        made->wires.push_back(nullptr);
         return;
       }
       // The same wire in the same place: what is below it is as it was.
@@ -1480,7 +1594,7 @@ void BodyViewBuilder::appendReusedFins(const LoopRec& oldLoop, int loopIndex, si
 int BodyViewBuilder::newVertexAt(int oldMap) {
   if (oldMap <= 0) return 0;
   int& mapped = vertexFromOld_[oldMap];
-  if (mapped == 0) mapped = mapIndex(v_.vertexMap_, previous_->vertexMap_(oldMap));
+  if (mapped == 0) mapped = mapIndex(v_.vertexMap_, previous_->vertexMap()(oldMap));
   return mapped;
 }
 
@@ -1795,6 +1909,18 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
     to.reserve(static_cast<size_t>(from.size()));
     for (int i = 1; i <= from.size(); ++i) to.add(copyOf(from(i)));
   };
+  // Shared maps (a fill's view) name shapes the body no longer holds too: their numbers stay.
+  auto indexShared = [&copier](const occt::ShapeIndex& from, occt::ShapeIndex& to) {
+    to.reserve(static_cast<size_t>(from.size()));
+    for (int i = 1; i <= from.size(); ++i) {
+      const TopoDS_Shape copy = copier.ModifiedShape(from(i));
+      if (copy.IsNull()) {
+        to.skip();
+      } else {
+        to.add(copy);
+      }
+    }
+  };
   v.root = copier.Shape();
   v.bodyType = bodyType;
   v.number = nextViewNumber();
@@ -1825,8 +1951,16 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
 
   index(shellMap_, v.shellMap_);
   index(faceMap_, v.faceMap_);
-  index(edgeMap_, v.edgeMap_);
-  index(vertexMap_, v.vertexMap_);
+  if (sharedEdgeMap_) {
+    indexShared(edgeMap(), v.edgeMap_);
+  } else {
+    index(edgeMap_, v.edgeMap_);
+  }
+  if (sharedVertexMap_) {
+    indexShared(vertexMap(), v.vertexMap_);
+  } else {
+    index(vertexMap_, v.vertexMap_);
+  }
   v.edgeView_ = edgeView_;
   v.vertexView_ = vertexView_;
   v.edgeMaps_ = edgeMaps_;
@@ -1835,10 +1969,11 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
   v.faceWalks_.reserve(faceWalks_.size());
   for (const std::shared_ptr<const FaceWalk>& walk : faceWalks_) {
     auto made = std::make_shared<FaceWalk>(*walk);
-    for (auto& child : made->children) {
+    made->children = SharedList<FaceWalk::Steps>();
+    for (const auto& child : walk->children) {
       auto steps = std::make_shared<FaceWalk::Steps>(*child);
       for (FaceWalk::Step& step : *steps) step.shape = copyOf(step.shape);
-      child = std::move(steps);
+      made->children.push_back(std::move(steps));
     }
     // Kept uses name the original's edges: the copy finds its own again.
     made->wires.assign(made->wires.size(), nullptr);
@@ -1894,12 +2029,12 @@ int BodyView::shellIndex(const TopoDS_Shape& shape) const { return shellMap_.fin
 int BodyView::faceIndex(const TopoDS_Shape& shape) const { return faceMap_.find(shape) - 1; }
 
 int BodyView::edgeIndex(const TopoDS_Shape& shape) const {
-  const int i = edgeMap_.find(shape);
+  const int i = edgeMap().find(shape);
   return i > 0 ? edgeView_[i - 1] : -1;
 }
 
 int BodyView::vertexIndex(const TopoDS_Shape& shape) const {
-  const int i = vertexMap_.find(shape);
+  const int i = vertexMap().find(shape);
   return i > 0 ? vertexView_[i - 1] : -1;
 }
 
@@ -2019,7 +2154,8 @@ int BodyView::surfaceIndex(const Handle(Standard_Transient) & key,
 void BodyView::findTolerances() const {
   surfaceTolerances_.assign(surfaces.size(), 0.0);
   curveTolerances_.assign(curves.size(), 0.0);
-  std::vector<double> edgeTolerances(edges.size());
+  std::vector<double>& edgeTolerances = edgeTolerances_;
+  edgeTolerances.resize(edges.size());
   for (size_t i = 0; i < edges.size(); ++i) {
     edgeTolerances[i] = BRep_Tool::Tolerance(edges[i].shape);
     const int curve = edges[i].curve;
@@ -2048,6 +2184,544 @@ double BodyView::curveTolerance(int index) const {
   if (curveTolerances_.size() != curves.size()) findTolerances();
   return index >= 0 && index < static_cast<int>(curveTolerances_.size()) ? curveTolerances_[index]
                                                                          : 0.0;
+}
+
+void GeomList::keepLive(const GeomList& before, const std::vector<char>& live) {
+  size_t kept = 0;
+  for (char l : live) kept += l ? 1 : 0;
+  startAfter(before);
+  // As startAfter: shared blocks while the records no longer answered are not too many.
+  sharing_ = sharing_ && before.slots_ <= 2 * static_cast<int>(kept) + 2 * kBlock;
+  if (!sharing_) {
+    blocks_.clear();
+    slots_ = 0;
+  }
+  order_.reserve(kept);
+  for (size_t i = 0; i < before.order_.size(); ++i) {
+    if (live[i]) share(before, i);
+  }
+}
+
+void GeomKeys::rebuild(const GeomList& list) {
+  slots_.clear();
+  used_ = 0;
+  next_.clear();
+  reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) add(list[i].key.get(), static_cast<int>(i));
+}
+
+// Makes the view after a loop fill from the view before it (see BodyView::afterFill): first
+// what died, each step answering false when the change is not one it can follow (then nothing
+// is made), then the records that stay, in their order, with their indices renumbered.
+class ViewAfterFill {
+ public:
+  ViewAfterFill(const std::shared_ptr<const BodyView>& before, const TopoDS_Shape& root,
+                const occt::FillRecord& fill, ViewRemap& remap)
+      : pp_(before), p_(*before), root_(root), fill_(fill), remap_(remap) {}
+
+  std::shared_ptr<BodyView> run() {
+    if (!placesAgree() || !findDead() || !deadAreApart() || !geometryStays()) return nullptr;
+    make();
+    return view_;
+  }
+
+ private:
+  struct Image {
+    int face = -1;
+    TopoDS_Shape shape;
+    const std::vector<char>* kept = nullptr;
+  };
+
+  static bool plain(const TopoDS_Shape& s) {
+    return s.Orientation() == TopAbs_FORWARD && s.Location().IsIdentity();
+  }
+
+  // The solid and its one shell lie as they are in both roots, so each face lies in the body
+  // as its shell holds it, the fill's faces too.
+  bool placesAgree() {
+    if (!p_.root.IsEqual(fill_.target) || !root_.IsEqual(fill_.result) || !plain(root_) ||
+        p_.bodyType != PK_BODY_type_solid || root_.ShapeType() != TopAbs_SOLID ||
+        p_.shells.size() != 1 || !plain(p_.shells[0].shape) ||
+        p_.loopWires_.size() != p_.loops.size() || p_.faceWalks_.size() != p_.faces.size() ||
+        p_.stepsAt_.size() != p_.faces.size() + 1 ||
+        p_.faceMap_.size() != static_cast<int>(p_.faces.size()))
+      return false;
+    TopoDS_Iterator it(root_);
+    if (!it.More()) return false;
+    shell_ = it.Value();
+    it.Next();
+    return !it.More() && shell_.ShapeType() == TopAbs_SHELL && plain(shell_);
+  }
+
+  void killLoop(int li) {
+    loopDead_[li] = 1;
+    remap_.dead[space(Kind::loop)].push_back(li);
+    const LoopRec& loop = p_.loops[li];
+    for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
+      finDead_[k] = 1;
+      edgesToLook_.push_back(p_.fins[k].edge);
+    }
+  }
+
+  static int space(Kind kind) { return EntityIds::space(kind); }
+
+  bool findDead() {
+    faceDead_.assign(p_.faces.size(), 0);
+    loopDead_.assign(p_.loops.size(), 0);
+    finDead_.assign(p_.fins.size(), 0);
+    edgeDead_.assign(p_.edges.size(), 0);
+    vertexDead_.assign(p_.vertices.size(), 0);
+    imageAt_.assign(p_.faces.size(), -1);
+    for (const TopoDS_Shape& face : fill_.removed) {
+      const int fi = p_.faceIndex(face);
+      if (fi < 0 || faceDead_[fi] || !p_.faces[fi].shape.IsEqual(face)) return false;
+      faceDead_[fi] = 1;
+      deadFaces_.push_back(fi);
+    }
+    std::sort(deadFaces_.begin(), deadFaces_.end());
+    for (int fi : deadFaces_) {
+      const FaceRec& face = p_.faces[fi];
+      for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
+        if (p_.loops[li].vertex >= 0) return false;
+        killLoop(li);
+      }
+    }
+    if (fill_.images.size() != fill_.keptLoops.size()) return false;
+    for (size_t k = 0; k < fill_.images.size(); ++k) {
+      const TopoDS_Shape& holder = fill_.images[k].first;
+      const TopoDS_Shape& image = fill_.images[k].second;
+      const int fi = p_.faceIndex(holder);
+      if (fi < 0 || faceDead_[fi] || imageAt_[fi] >= 0 || !p_.faces[fi].shape.IsEqual(holder) ||
+          image.ShapeType() != TopAbs_FACE || image.Orientation() != holder.Orientation() ||
+          !image.Location().IsEqual(holder.Location()) || p_.faces[fi].surface < 0)
+        return false;
+      // On a plane, as the builder takes a sibling's loops (reuseSiblingLoops): no seams or
+      // poles, and the loops' types are their own walks'.
+      const Handle(Geom_Surface)& surface =
+          static_cast<const BRep_TFace*>(image.TShape().get())->Surface();
+      if (surface.IsNull() || !surface->IsKind(STANDARD_TYPE(Geom_Plane)) ||
+          surface != static_cast<const BRep_TFace*>(holder.TShape().get())->Surface())
+        return false;
+      const std::vector<char>& kept = fill_.keptLoops[k];
+      const FaceWalk& walk = *p_.faceWalks_[fi];
+      if (kept.size() != walk.children.size() ||
+          static_cast<size_t>(image.TShape()->NbChildren()) !=
+              static_cast<size_t>(std::count(kept.begin(), kept.end(), 1)))
+        return false;
+      const FaceRec& face = p_.faces[fi];
+      int keptLoops = 0, keptOuter = 0;
+      for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
+        const int child = p_.loopWires_[li];
+        if (child < 0 || static_cast<size_t>(child) >= kept.size()) return false;
+        if (!kept[child]) continue;
+        ++keptLoops;
+        keptOuter += p_.loops[li].type == PK_LOOP_type_outer ? 1 : 0;
+      }
+      // Each child is one loop; a face of one loop is outer without its walk asked, one of
+      // several with none outer would take its largest.
+      if (keptLoops != static_cast<int>(image.TShape()->NbChildren()) || keptOuter == 0 ||
+          (keptLoops == 1 && keptOuter != 1))
+        return false;
+      for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
+        if (!kept[p_.loopWires_[li]]) killLoop(li);
+      }
+      imageAt_[fi] = static_cast<int>(images_.size());
+      images_.push_back(Image{fi, image, &kept});
+    }
+    std::sort(remap_.dead[space(Kind::loop)].begin(), remap_.dead[space(Kind::loop)].end());
+    // An edge dies with all its fins, a vertex with all its edges; one that keeps some is a
+    // change this does not follow.
+    for (int e : edgesToLook_) {
+      if (edgeDead_[e]) continue;
+      const EdgeRec& edge = p_.edges[e];
+      for (int f = edge.firstFin; f < edge.firstFin + edge.nFins; ++f) {
+        if (!finDead_[p_.edgeFins[f]]) return false;
+      }
+      edgeDead_[e] = 1;
+      remap_.dead[space(Kind::edge)].push_back(e);
+      for (int end : edge.vertex) {
+        if (end < 0 || vertexDead_[end]) continue;
+        const VertexRec& vertex = p_.vertices[end];
+        for (int k = vertex.firstEdge; k < vertex.firstEdge + vertex.nEdges; ++k) {
+          const int other = p_.vertexEdges[k];
+          const EdgeRec& o = p_.edges[other];
+          bool allFinsDead = true;
+          for (int f = o.firstFin; allFinsDead && f < o.firstFin + o.nFins; ++f)
+            allFinsDead = finDead_[p_.edgeFins[f]] != 0;
+          if (!allFinsDead) return false;
+        }
+        vertexDead_[end] = 1;
+        remap_.dead[space(Kind::vertex)].push_back(end);
+      }
+    }
+    return true;
+  }
+
+  // Every edge and vertex the walks of what went meet is gone from the view, so no record
+  // that stays was first met there (its place in the orders would move).
+  bool deadAreApart() {
+    auto stepsApart = [this](int fi, size_t child) {
+      const FaceWalk& walk = *p_.faceWalks_[fi];
+      const FaceWalk::Steps& steps = *walk.children[child];
+      const int* numbers = p_.stepIndices_.data() + p_.stepsAt_[fi] + walk.childAt[child];
+      for (size_t k = 0; k < steps.size(); ++k) {
+        const int n = numbers[k];
+        if (n <= 0) continue;
+        if (steps[k].type == TopAbs_EDGE) {
+          const int e = p_.edgeView_[n - 1];
+          if (e >= 0 && !edgeDead_[e]) return false;
+        } else if (steps[k].type == TopAbs_VERTEX) {
+          const int v = p_.vertexView_[n - 1];
+          if (v >= 0 && !vertexDead_[v]) return false;
+        }
+      }
+      return true;
+    };
+    for (int fi : deadFaces_) {
+      for (size_t c = 0; c < p_.faceWalks_[fi]->children.size(); ++c) {
+        if (!stepsApart(fi, c)) return false;
+      }
+    }
+    for (const Image& image : images_) {
+      for (size_t c = 0; c < image.kept->size(); ++c) {
+        if (!(*image.kept)[c] && !stepsApart(image.face, c)) return false;
+      }
+    }
+    return true;
+  }
+
+  // Geometry dies with the last record holding it; one that stays must be held first by a
+  // record that stays (its place would move). Every record that stays has its geometry.
+  bool geometryStays() {
+    surfaceLive_.assign(p_.surfaces.size(), 0);
+    curveLive_.assign(p_.curves.size(), 0);
+    for (size_t fi = 0; fi < p_.faces.size(); ++fi) {
+      if (faceDead_[fi]) continue;
+      const int s = p_.faces[fi].surface;
+      if (s < 0) return false;
+      surfaceLive_[s] = 1;
+    }
+    for (int fi : deadFaces_) {
+      const int s = p_.faces[fi].surface;
+      if (s >= 0 && surfaceLive_[s]) return false;
+    }
+    for (size_t e = 0; e < p_.edges.size(); ++e) {
+      if (edgeDead_[e]) continue;
+      const int c = p_.edges[e].curve;
+      if (c < 0) return false;
+      curveLive_[c] = 1;
+    }
+    for (int e : remap_.dead[space(Kind::edge)]) {
+      const int c = p_.edges[e].curve;
+      if (c >= 0 && curveLive_[c]) return false;
+    }
+    for (size_t v = 0; v < p_.vertices.size(); ++v) {
+      if (vertexDead_[v]) continue;
+      if (!p_.vertices[v].hasPoint || p_.vertices[v].shown) return false;
+    }
+    return true;
+  }
+
+  // The new index of each record that stays, -1 for the others, in order.
+  static std::vector<int> numbering(const std::vector<char>& dead, std::vector<int>* died) {
+    std::vector<int> to(dead.size(), -1);
+    int next = 0;
+    for (size_t i = 0; i < dead.size(); ++i) {
+      if (!dead[i]) {
+        to[i] = next++;
+      } else if (died) {
+        died->push_back(static_cast<int>(i));
+      }
+    }
+    return to;
+  }
+
+  void make() {
+    view_ = std::make_shared<BodyView>();
+    BodyView& v = *view_;
+    v.root = root_;
+    v.bodyType = p_.bodyType;
+    v.number = nextViewNumber();
+    v.builtAfter = p_.number;
+
+    std::vector<char> surfaceDead(surfaceLive_.size()), curveDead(curveLive_.size());
+    for (size_t i = 0; i < surfaceDead.size(); ++i) surfaceDead[i] = surfaceLive_[i] ? 0 : 1;
+    for (size_t i = 0; i < curveDead.size(); ++i) curveDead[i] = curveLive_[i] ? 0 : 1;
+    auto& to = remap_.to;
+    auto& dead = remap_.dead;
+    to[space(Kind::shell)] = {0};
+    to[space(Kind::face)] = numbering(faceDead_, &dead[space(Kind::face)]);
+    to[space(Kind::loop)] = numbering(loopDead_, nullptr);
+    to[space(Kind::fin)] = numbering(finDead_, &dead[space(Kind::fin)]);
+    std::sort(dead[space(Kind::edge)].begin(), dead[space(Kind::edge)].end());
+    std::sort(dead[space(Kind::vertex)].begin(), dead[space(Kind::vertex)].end());
+    to[space(Kind::edge)] = numbering(edgeDead_, nullptr);
+    to[space(Kind::vertex)] = numbering(vertexDead_, nullptr);
+    to[space(Kind::point)] = to[space(Kind::vertex)];
+    dead[space(Kind::point)] = dead[space(Kind::vertex)];
+    to[space(Kind::surface)] = numbering(surfaceDead, &dead[space(Kind::surface)]);
+    to[space(Kind::curve)] = numbering(curveDead, &dead[space(Kind::curve)]);
+    const std::vector<int>& faceTo = to[space(Kind::face)];
+    const std::vector<int>& loopTo = to[space(Kind::loop)];
+    const std::vector<int>& finTo = to[space(Kind::fin)];
+    const std::vector<int>& edgeTo = to[space(Kind::edge)];
+    const std::vector<int>& vertexTo = to[space(Kind::vertex)];
+    const std::vector<int>& surfaceTo = to[space(Kind::surface)];
+    const std::vector<int>& curveTo = to[space(Kind::curve)];
+    const size_t nFaces = p_.faces.size() - deadFaces_.size();
+
+    // The shell and its faces.
+    v.shells.resize(1);
+    v.shells[0].shape = shell_;
+    v.shells[0].tag = p_.shells[0].tag;
+    v.shellFaces.reserve(nFaces);
+    for (int fi : p_.shellFaces) {
+      if (faceTo[fi] >= 0) v.shellFaces.push_back(faceTo[fi]);
+    }
+    v.shells[0].firstFace = 0;
+    v.shells[0].nFaces = static_cast<int>(v.shellFaces.size());
+    v.shellMap_.add(shell_);
+
+    // Faces, their loops, fins and edges, and their walks.
+    v.faces.resize(nFaces);
+    v.loops.reserve(p_.loops.size());
+    v.loopWires_.reserve(p_.loops.size());
+    v.fins.reserve(p_.fins.size());
+    v.faceEdges.reserve(p_.faceEdges.size());
+    v.faceMap_.reserve(nFaces);
+    v.faceWalks_.reserve(nFaces);
+    v.stepsAt_.reserve(nFaces + 1);
+    v.stepsAt_.push_back(0);
+    v.stepIndices_.reserve(p_.stepIndices_.size());
+    std::vector<int> childTo;  // scratch: by child of a holder's walk, its child in the image's
+    for (size_t fi = 0; fi < p_.faces.size(); ++fi) {
+      if (faceDead_[fi]) continue;
+      if (fi + kAhead < p_.faces.size()) __builtin_prefetch(p_.faceWalks_[fi + kAhead].get());
+      const FaceRec& o = p_.faces[fi];
+      FaceRec& f = v.faces[faceTo[fi]];
+      const Image* image = imageAt_[fi] >= 0 ? &images_[imageAt_[fi]] : nullptr;
+      lend(f.shape, image ? image->shape : static_cast<const TopoDS_Shape&>(o.shape));
+      (void)v.faceMap_.add(f.shape);
+      f.tag = o.tag;
+      f.shell = o.shell;
+      f.surface = surfaceTo[o.surface];
+      f.forward = o.forward;
+      f.firstLoop = static_cast<int>(v.loops.size());
+      for (int li = o.firstLoop; li < o.firstLoop + o.nLoops; ++li) {
+        if (loopDead_[li]) continue;
+        const LoopRec& ol = p_.loops[li];
+        LoopRec& l = v.loops.emplace_back();
+        l.tag = ol.tag;
+        l.face = faceTo[fi];
+        l.type = ol.type;
+        l.vertex = ol.vertex >= 0 ? vertexTo[ol.vertex] : -1;
+        l.firstFin = static_cast<int>(v.fins.size());
+        l.nFins = ol.nFins;
+        for (int k = ol.firstFin; k < ol.firstFin + ol.nFins; ++k) {
+          const FinRec& ofin = p_.fins[k];
+          FinRec& fin = v.fins.emplace_back();
+          fin.tag = ofin.tag;
+          fin.loop = loopTo[li];
+          fin.edge = edgeTo[ofin.edge];
+          fin.positive = ofin.positive;
+          lend(fin.use, ofin.use);
+        }
+        // An image's loops are renumbered below, once its children are known.
+        v.loopWires_.push_back(image ? -2 - p_.loopWires_[li] : p_.loopWires_[li]);
+      }
+      f.nLoops = static_cast<int>(v.loops.size()) - f.firstLoop;
+      f.firstEdge = static_cast<int>(v.faceEdges.size());
+      for (int k = o.firstEdge; k < o.firstEdge + o.nEdges; ++k) {
+        const int e = edgeTo[p_.faceEdges[k]];
+        if (e >= 0) v.faceEdges.push_back(e);
+      }
+      f.nEdges = static_cast<int>(v.faceEdges.size()) - f.firstEdge;
+
+      const FaceWalk& was = *p_.faceWalks_[fi];
+      const int* numbers = p_.stepIndices_.data() + p_.stepsAt_[fi];
+      if (!image) {
+        v.faceWalks_.push_back(p_.faceWalks_[fi]);
+        v.stepIndices_.insert(v.stepIndices_.end(), numbers,
+                              p_.stepIndices_.data() + p_.stepsAt_[fi + 1]);
+      } else {
+        // The image's walk: the holder's less the children it lost, shared as the builder
+        // shares a sibling's.
+        v.freshFaces.push_back(faceTo[fi]);
+        auto walk = std::make_shared<FaceWalk>();
+        const std::vector<char>& kept = *image->kept;
+        const size_t nKept = static_cast<size_t>(std::count(kept.begin(), kept.end(), 1));
+        walk->childAt.reserve(nKept + 1);
+        childTo.assign(kept.size(), -1);
+        walk->children = SharedList<FaceWalk::Steps>::kept(was.children, kept);
+        if (was.wires.size() == kept.size()) {
+          walk->wires = SharedList<WireUses>::kept(was.wires, kept);
+        } else {
+          for (size_t c = 0; c < kept.size(); ++c) {
+            if (kept[c]) walk->wires.push_back(c < was.wires.size() ? was.wires[c] : nullptr);
+          }
+        }
+        int nextChild = 0;
+        for (size_t c = 0; c < kept.size(); ++c) {
+          if (!kept[c]) continue;
+          childTo[c] = nextChild++;
+          walk->childAt.push_back(walk->childAt.back() + was.childAt[c + 1] - was.childAt[c]);
+          v.stepIndices_.insert(v.stepIndices_.end(), numbers + was.childAt[c],
+                                numbers + was.childAt[c + 1]);
+        }
+        // The image's loops name their children in its walk.
+        for (int li = f.firstLoop; li < f.firstLoop + f.nLoops; ++li) {
+          int& child = v.loopWires_[li];
+          if (child <= -2) child = childTo[-2 - child];
+        }
+        v.faceWalks_.push_back(std::move(walk));
+      }
+      if (v.faceWalks_.back()->wires.size() >= kManyWires) {
+        v.manyWireFaces_.push_back(faceTo[fi]);
+      }
+      v.stepsAt_.push_back(static_cast<int>(v.stepIndices_.size()));
+    }
+
+    // Edges, with their fins; vertices, with their edges.
+    const size_t nEdges = p_.edges.size() - dead[space(Kind::edge)].size();
+    v.edges.reserve(nEdges);
+    v.edgeMaps_.reserve(nEdges);
+    v.edgeEndMaps_.reserve(2 * nEdges);
+    v.edgeFins.reserve(v.fins.size());
+    for (size_t e = 0; e < p_.edges.size(); ++e) {
+      if (edgeDead_[e]) continue;
+      const EdgeRec& o = p_.edges[e];
+      EdgeRec& n = v.edges.emplace_back();
+      lend(n.shape, o.shape);
+      n.tag = o.tag;
+      n.vertex[0] = o.vertex[0] >= 0 ? vertexTo[o.vertex[0]] : -1;
+      n.vertex[1] = o.vertex[1] >= 0 ? vertexTo[o.vertex[1]] : -1;
+      n.firstFin = static_cast<int>(v.edgeFins.size());
+      for (int k = o.firstFin; k < o.firstFin + o.nFins; ++k)
+        v.edgeFins.push_back(finTo[p_.edgeFins[k]]);
+      n.nFins = o.nFins;
+      n.curve = curveTo[o.curve];
+      n.closed = o.closed;
+      n.ring = o.ring;
+      v.edgeMaps_.push_back(p_.edgeMaps_[e]);
+      v.edgeEndMaps_.push_back(p_.edgeEndMaps_[2 * e]);
+      v.edgeEndMaps_.push_back(p_.edgeEndMaps_[2 * e + 1]);
+    }
+    const size_t nVertices = p_.vertices.size() - dead[space(Kind::vertex)].size();
+    v.vertices.reserve(nVertices);
+    v.vertexMaps_.reserve(nVertices);
+    v.vertexEdges.reserve(p_.vertexEdges.size());
+    v.vertexEdgeStarts.reserve(p_.vertexEdges.size());
+    for (size_t i = 0; i < p_.vertices.size(); ++i) {
+      if (vertexDead_[i]) continue;
+      const VertexRec& o = p_.vertices[i];
+      VertexRec& n = v.vertices.emplace_back();
+      lend(n.shape, o.shape);
+      n.tag = o.tag;
+      n.pointTag = o.pointTag;
+      n.hasPoint = o.hasPoint;
+      n.shown = o.shown;
+      n.firstEdge = static_cast<int>(v.vertexEdges.size());
+      for (int k = o.firstEdge; k < o.firstEdge + o.nEdges; ++k) {
+        v.vertexEdges.push_back(edgeTo[p_.vertexEdges[k]]);
+        v.vertexEdgeStarts.push_back(p_.vertexEdgeStarts[k]);
+      }
+      n.nEdges = o.nEdges;
+      v.vertexMaps_.push_back(p_.vertexMaps_[i]);
+    }
+    // The edge and vertex maps are the view's they were made in; their numbers place the
+    // records that stay.
+    v.sharedEdgeMap_ = p_.sharedEdgeMap_
+                           ? p_.sharedEdgeMap_
+                           : std::shared_ptr<const occt::ShapeIndex>(pp_, &p_.edgeMap_);
+    v.sharedVertexMap_ = p_.sharedVertexMap_
+                             ? p_.sharedVertexMap_
+                             : std::shared_ptr<const occt::ShapeIndex>(pp_, &p_.vertexMap_);
+    v.edgeView_.resize(p_.edgeView_.size());
+    for (size_t m = 0; m < p_.edgeView_.size(); ++m) {
+      const int e = p_.edgeView_[m];
+      v.edgeView_[m] = e >= 0 ? edgeTo[e] : -1;
+    }
+    v.vertexView_.resize(p_.vertexView_.size());
+    for (size_t m = 0; m < p_.vertexView_.size(); ++m) {
+      const int i = p_.vertexView_[m];
+      v.vertexView_[m] = i >= 0 ? vertexTo[i] : -1;
+    }
+
+    // Curves and surfaces: the records that stay, shared.
+    v.surfaces.keepLive(p_.surfaces, surfaceLive_);
+    v.curves.keepLive(p_.curves, curveLive_);
+    v.surfaceKeys_.rebuild(v.surfaces);
+    v.curveKeys_.rebuild(v.curves);
+    v.planeCurves_ = p_.planeCurves_;
+    keepTolerances(edgeTo, surfaceTo, curveTo);
+  }
+
+  // The tolerances found for the view before, where they were: the same edges, and every
+  // edge of a curve that stays, stay; a surface takes its faces' anew when one is an image.
+  void keepTolerances(const std::vector<int>& edgeTo, const std::vector<int>& surfaceTo,
+                      const std::vector<int>& curveTo) {
+    BodyView& v = *view_;
+    if (p_.edgeTolerances_.size() != p_.edges.size() ||
+        p_.curveTolerances_.size() != p_.curves.size() ||
+        p_.surfaceTolerances_.size() != p_.surfaces.size())
+      return;
+    v.edgeTolerances_.resize(v.edges.size());
+    for (size_t e = 0; e < edgeTo.size(); ++e) {
+      if (edgeTo[e] >= 0) v.edgeTolerances_[edgeTo[e]] = p_.edgeTolerances_[e];
+    }
+    v.curveTolerances_.resize(v.curves.size());
+    for (size_t c = 0; c < curveTo.size(); ++c) {
+      if (curveTo[c] >= 0) v.curveTolerances_[curveTo[c]] = p_.curveTolerances_[c];
+    }
+    v.surfaceTolerances_.resize(v.surfaces.size());
+    for (size_t s = 0; s < surfaceTo.size(); ++s) {
+      if (surfaceTo[s] >= 0) v.surfaceTolerances_[surfaceTo[s]] = p_.surfaceTolerances_[s];
+    }
+    std::vector<int> remade;
+    for (const Image& image : images_) remade.push_back(v.faces[faceTo(image.face)].surface);
+    std::sort(remade.begin(), remade.end());
+    remade.erase(std::unique(remade.begin(), remade.end()), remade.end());
+    for (int s : remade) v.surfaceTolerances_[s] = 0.0;
+    if (remade.empty()) return;
+    for (const FaceRec& face : v.faces) {
+      if (!std::binary_search(remade.begin(), remade.end(), face.surface)) continue;
+      double& tolerance = v.surfaceTolerances_[face.surface];
+      tolerance = std::max(tolerance, BRep_Tool::Tolerance(face.shape));
+      for (int k = face.firstEdge; k < face.firstEdge + face.nEdges; ++k) {
+        tolerance = std::max(tolerance, v.edgeTolerances_[v.faceEdges[k]]);
+      }
+    }
+  }
+
+  [[nodiscard]] int faceTo(int face) const { return remap_.to[space(Kind::face)][face]; }
+
+  const std::shared_ptr<const BodyView>& pp_;
+  const BodyView& p_;
+  const TopoDS_Shape& root_;
+  const occt::FillRecord& fill_;
+  ViewRemap& remap_;
+  std::shared_ptr<BodyView> view_;
+  TopoDS_Shape shell_;
+  std::vector<char> faceDead_, loopDead_, finDead_, edgeDead_, vertexDead_;
+  std::vector<char> surfaceLive_, curveLive_;
+  std::vector<int> deadFaces_;
+  std::vector<int> edgesToLook_;
+  std::vector<int> imageAt_;  // by face: its image in images_, -1 for none
+  std::vector<Image> images_;
+};
+
+std::shared_ptr<BodyView> BodyView::afterFill(const std::shared_ptr<const BodyView>& before,
+                                              const TopoDS_Shape& root,
+                                              const occt::FillRecord& fill, ViewRemap& remap) {
+  for (auto& list : remap.to) list.clear();
+  for (auto& list : remap.dead) list.clear();
+  if (!before) return nullptr;
+  std::shared_ptr<BodyView> view = ViewAfterFill(before, root, fill, remap).run();
+  if (!view) {
+    for (auto& list : remap.to) list.clear();
+    for (auto& list : remap.dead) list.clear();
+  }
+  return view;
 }
 
 PK_CLASS_t geometryClass(const Handle(Geom_Geometry) & geom) {

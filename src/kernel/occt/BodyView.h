@@ -30,6 +30,7 @@ namespace fr::kernel {
 
 namespace occt {
 class ShapeCopy;
+struct FillRecord;
 }
 
 struct PlaneCurves;
@@ -149,6 +150,9 @@ class GeomList {
   // Appends before's record at i: the same record where the blocks are shared.
   void share(const GeomList& before, size_t i);
   void reserve(size_t n) { order_.reserve(n); }
+  // Starts the list as before's records whose live entry is set, in their order: the same
+  // records where the blocks can still be shared (as startAfter decides), else copies.
+  void keepLive(const GeomList& before, const std::vector<char>& live);
   // A list of copies of these records with their tags 0, in blocks of its own.
   [[nodiscard]] GeomList untagged() const;
 
@@ -173,6 +177,8 @@ class GeomKeys {
                          const TopLoc_Location& location) const;
   void add(const Standard_Transient* key, int index);  // index: the record's place in list
   void reserve(size_t n);
+  // The keys of every record of list, found afresh.
+  void rebuild(const GeomList& list);
 
  private:
   // The slot holding key, or the empty one where it would go.
@@ -234,6 +240,14 @@ struct EntityIds {
   std::array<int, kSpaces> live{};
 };
 
+// Where each record of a view went in the view afterFill made from it, by id space
+// (EntityIds): the new index of each old record, -1 for one that died, and the dead ones in
+// order.
+struct ViewRemap {
+  std::array<std::vector<int>, EntityIds::kSpaces> to;
+  std::array<std::vector<int>, EntityIds::kSpaces> dead;
+};
+
 class BodyView {
  public:
   BodyView() = default;
@@ -248,6 +262,15 @@ class BodyView {
                                          const BuildHints* hints = nullptr,
                                          const BodyView* previous = nullptr,
                                          ViewLineage* lineage = nullptr);
+
+  // The view of root, the result of a loop fill (occt::loopFill) of before's root, taken
+  // from before without walking the body again: before's records less those of the faces
+  // that went and of the loops the holders lost, in their order, each holder's image in its
+  // place. The records keep their tags; ids are left to the session. Record for record what
+  // build would make; null (nothing made) when the fill is not one this can follow.
+  [[nodiscard]] static std::shared_ptr<BodyView> afterFill(
+      const std::shared_ptr<const BodyView>& before, const TopoDS_Shape& root,
+      const occt::FillRecord& fill, ViewRemap& remap);
 
   // The view of a copy of the viewed body, taken from this view: the copy has the same
   // structure over the same geometry, so a view built afresh would say the same, record for
@@ -310,6 +333,17 @@ class BodyView {
   occt::ShapeIndex faceMap_{occt::ShapeIndex::lent};
   occt::ShapeIndex edgeMap_{occt::ShapeIndex::lent};
   occt::ShapeIndex vertexMap_{occt::ShapeIndex::lent};
+  // A view made by afterFill numbers its edges and vertices as the view they were mapped in
+  // did, and shares that view's maps (holding it, and so every shape they name); its own are
+  // empty. Numbers of shapes it no longer holds place no record (edgeView_, vertexView_).
+  std::shared_ptr<const occt::ShapeIndex> sharedEdgeMap_;
+  std::shared_ptr<const occt::ShapeIndex> sharedVertexMap_;
+  [[nodiscard]] const occt::ShapeIndex& edgeMap() const {
+    return sharedEdgeMap_ ? *sharedEdgeMap_ : edgeMap_;
+  }
+  [[nodiscard]] const occt::ShapeIndex& vertexMap() const {
+    return sharedVertexMap_ ? *sharedVertexMap_ : vertexMap_;
+  }
   std::vector<int> edgeView_;    // map index - 1 -> view index or -1
   std::vector<int> vertexView_;  // map index - 1 -> view index or -1
   std::vector<int> edgeMaps_;    // view index -> map index
@@ -340,8 +374,10 @@ class BodyView {
   void findTolerances() const;
   mutable std::vector<double> surfaceTolerances_;
   mutable std::vector<double> curveTolerances_;
+  mutable std::vector<double> edgeTolerances_;  // by edge, found with them
 
   friend class BodyViewBuilder;
+  friend class ViewAfterFill;
 };
 
 namespace view_detail {

@@ -393,6 +393,11 @@ FilledFaces& filledFaces() {
   return filled;
 }
 
+FillRecord& lastFill() {
+  static FillRecord record;
+  return record;
+}
+
 // The shell the last fill made, as its solid holds it, with its faces in order and where
 // their vertices lie: the next fill's target is most often that solid, and its walk then
 // takes the faces from here rather than looking each one up.
@@ -759,11 +764,13 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
   builder.MakeShell(out);
   history = new BRepTools_History();
   std::vector<std::pair<std::size_t, TopoDS_Shape>> images;
+  FillRecord record;
   for (std::size_t fi = 0; fi < faces.size(); ++fi) {
     const TopoDS_Shape& face = faces[fi];
     if (fi + kAhead < faces.size()) touchSoon(faces[fi + kAhead]);
     if (goes[fi]) {
       history->Remove(face);
+      record.removed.push_back(face);
       continue;
     }
     bool holds = false;
@@ -803,6 +810,8 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     filledFaces().add(image, face);
     history->AddModified(face, image);
     images.emplace_back(fi, image);
+    record.images.emplace_back(face, image);
+    record.keptLoops.push_back(std::move(keptLoops));
   }
   for (const TargetEdge& e : edges)
     if (e.gone) history->Remove(e.edge);
@@ -818,10 +827,18 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
   result = solid;
   // The kept faces follow the target's order only when the shell was not laid out anew.
   if (!asWhole) keepMadeShell(solid, goes, images, m);
+  record.target = target;
+  record.result = result;
+  lastFill() = std::move(record);
   return true;
 }
 
 TopoDS_Shape filledFrom(const TopoDS_Shape& face) { return filledFaces().holderOf(face); }
+
+const FillRecord* fillMaking(const TopoDS_Shape& root) {
+  const FillRecord& record = lastFill();
+  return !root.IsNull() && root.IsEqual(record.result) ? &record : nullptr;
+}
 
 const LentShapes* knownLoops(const TopoDS_Shape& face) {
   const FaceReach* reach = faceReaches().seek(face);

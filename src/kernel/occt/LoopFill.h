@@ -12,6 +12,9 @@
 #include <BRepTools_History.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <utility>
+#include <vector>
+
 namespace fr::kernel::occt {
 
 // target: a solid of one shell; tool: a solid. True when the tool's faces split as above:
@@ -24,6 +27,21 @@ namespace fr::kernel::occt {
 // faces and removes the faces, edges and vertices that went. False, nothing set, otherwise.
 [[nodiscard]] bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
                             TopoDS_Shape& result, Handle(BRepTools_History) & history);
+
+// What a loopFill made, besides its history: the target's faces that went, and each holder
+// with its image and which of the holder's loops (in the order an iterator of the holder gives
+// them) the image keeps. The result's shell holds the target's faces in their order without
+// those that went, each holder's image in its place, so the body's view after the fill is the
+// one before less what went (BodyView::afterFill).
+struct FillRecord {
+  TopoDS_Shape target, result;
+  std::vector<TopoDS_Shape> removed;
+  std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> images;  // holder, image
+  std::vector<std::vector<char>> keptLoops;                   // by image
+};
+
+// The record of the last loopFill when its result is root (the same shape), else null.
+[[nodiscard]] const FillRecord* fillMaking(const TopoDS_Shape& root);
 
 // The face a recent loopFill left some loops out of to make face (orientation ignored), else
 // null: the other loops are that face's own, so what was worked out for them holds.

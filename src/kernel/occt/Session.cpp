@@ -2,6 +2,7 @@
 
 #include "kernel/occt/FaceArea.h"
 #include "kernel/occt/FaceBoxes.h"
+#include "kernel/occt/LoopFill.h"
 #include "kernel/occt/MeasureCache.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/ShapeCopy.h"
@@ -773,6 +774,7 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   if (lookup(bodyTag, Kind::body, ref) != PK_ERROR_no_errors) {
     throw std::invalid_argument("not a body");
   }
+  if (viewsAfterFills && !carryTagsByLookup && !notes && replaceAfterFill(ref.slot, root)) return;
   const BodyView& old = *state_.bodies[ref.slot].view;
   const BuildHints hints = hintsFor(
       &old,
@@ -800,6 +802,49 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   for (int tag : droppedPieces) kill(tag);
   compactIds(ref.slot, nv);
   state_.bodies[ref.slot].view = std::move(view);
+}
+
+bool Session::replaceAfterFill(int slot, const TopoDS_Shape& root) {
+  const occt::FillRecord* fill = occt::fillMaking(root);
+  if (!fill) return false;
+  const std::shared_ptr<const BodyView> oldView = state_.bodies[slot].view;
+  ViewRemap remap;
+  std::shared_ptr<BodyView> view = BodyView::afterFill(oldView, root, *fill, remap);
+  if (!view) return false;
+  const BodyView& old = *oldView;
+  // Each id places the record it placed, renumbered; the tag table is written only for what
+  // died.
+  for (int s = 0; s < EntityIds::kSpaces; ++s) {
+    const std::vector<int>& was = old.ids.positions[s];
+    std::vector<int>& now = view->ids.positions[s];
+    const std::vector<int>& to = remap.to[s];
+    now.resize(was.size());
+    int live = 0;
+    for (size_t id = 0; id < was.size(); ++id) {
+      const int at = was[id];
+      now[id] = at >= 0 && static_cast<size_t>(at) < to.size() ? to[at] : -1;
+      live += now[id] >= 0 ? 1 : 0;
+    }
+    view->ids.live[s] = live;
+  }
+  // As killDropped would: kind by kind in record order, faces, edges and vertices last.
+  std::vector<int> last;
+  for (const Kind kind : {Kind::shell, Kind::face, Kind::loop, Kind::fin, Kind::edge, Kind::vertex,
+                          Kind::point, Kind::surface, Kind::curve}) {
+    for (const int index : remap.dead[EntityIds::space(kind)]) {
+      const int tag = recordTag(old, kind, index);
+      if (kind == Kind::face || kind == Kind::edge || kind == Kind::vertex) {
+        last.push_back(tag);
+      } else {
+        kill(tag);
+      }
+    }
+  }
+  for (int tag : last) kill(tag);
+  compactIds(slot, *view);
+  state_.bodies[slot].view = std::move(view);
+  ++viewsTakenAfterFills;
+  return true;
 }
 
 bool Session::droppedFrom(int tag, int slot, const BodyView& view) const {

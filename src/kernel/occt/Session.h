@@ -243,6 +243,10 @@ class Session {
   // Tags carried over a change by looking every shape up in the new view instead of taking
   // what the view builder found: the slower way, which the quicker must agree with.
   bool carryTagsByLookup = false;
+  // Whether a loop fill's view is taken from the view before it (BodyView::afterFill) rather
+  // than built; and how many were, for tests.
+  bool viewsAfterFills = true;
+  long viewsTakenAfterFills = 0;
 
  private:
   Session();
@@ -257,6 +261,10 @@ class Session {
   // (may be null), else a new one; an entity without a tag gets a fresh one first, in a
   // fixed order.
   void registerView(int slot, BodyView& view, const BodyView* previous);
+  // replaceRoot after a loop fill whose record names root: the view is the one before less
+  // what went, every record keeping its tag and id. False, nothing changed, when the fill is
+  // not one the view can follow.
+  [[nodiscard]] bool replaceAfterFill(int slot, const TopoDS_Shape& root);
   // Numbers the ids of the view afresh when too many of them are no longer used.
   void compactIds(int slot, BodyView& view);
   void adopt(BodyView& view, const ChangeNotes* notes);

@@ -99,6 +99,7 @@ void ShapeIndex::grow(size_t slots) {
   slots_.assign(slots, 0);
   const size_t mask = slots - 1;
   for (size_t k = 0; k < shapes_.size(); ++k) {
+    if (shapes_[k].IsNull()) continue;  // skipped
     size_t at = hash(shapes_[k]) & mask;
     while (slots_[at] != 0) at = (at + 1) & mask;
     slots_[at] = static_cast<int>(k) + 1;

@@ -125,6 +125,9 @@ class ShapeIndex {
   // The shape numbered i (1-based), as it was first added.
   [[nodiscard]] const TopoDS_Shape& operator()(int i) const { return shapes_[i - 1]; }
   void reserve(size_t n);
+  // Takes the next number for no shape: it is never found (a copy's index keeps the numbers
+  // of shapes the copy does not hold so).
+  void skip() { shapes_.emplace_back(); }
 
  private:
   [[nodiscard]] static size_t hash(const TopoDS_Shape& shape);
