@@ -84,15 +84,12 @@ struct EdgeTerms {
 // How many times its own estimate a quadrature's error is taken to be at most.
 constexpr double kQuadratureMargin = 16.0;
 
-// Twice the signed area a curve sweeps round the frame's origin in the frame's plane, from
-// first to last, its length, and an estimate of the error of both: Gauss-Legendre rules of
-// two orders on each of the curve's smooth spans (polynomial spans are integrated exactly
-// by the finer one). False where the curve cannot be walked so.
-bool sweptByQuadrature(const Handle(Geom_Curve) & curve, const gp_Trsf& trsf, double first,
-                       double last, const Frame& frame, double& swept, double& length,
-                       double& error) {
-  if (!(last > first) || Precision::IsInfinite(first) || Precision::IsInfinite(last)) return false;
-  const GeomAdaptor_Curve adaptor(curve, first, last);
+// Sums a curve's terms by Gauss-Legendre rules of two orders on each of its smooth spans, each
+// cut in cuts: rule(points, weights, a, b, sum, reach) gives a piece's terms. Adds the finer
+// rule's sums and how far the coarser falls from it; false where the rules cannot be had.
+template <typename Adaptor, typename Rule>
+bool byTwoRules(const Adaptor& adaptor, double first, double last, int cuts, int coarse,
+                Rule&& rule, double& sum, double& length, double& error) {
   int spans = adaptor.NbIntervals(GeomAbs_C2);
   TColStd_Array1OfReal breaks(1, std::max(2, spans + 1));
   if (spans >= 1) {
@@ -102,16 +99,41 @@ bool sweptByQuadrature(const Handle(Geom_Curve) & curve, const gp_Trsf& trsf, do
     breaks(1) = first;
     breaks(2) = last;
   }
+  const int fine = std::min(61, 2 * coarse);
+  math_Vector cx(1, coarse), cw(1, coarse), fx(1, fine), fw(1, fine);
+  if (!math::OrderedGaussPointsAndWeights(coarse, cx, cw) ||
+      !math::OrderedGaussPointsAndWeights(fine, fx, fw))
+    return false;
+  for (int s = 1; s <= spans; ++s) {
+    const double lo = std::max(first, breaks(s)), hi = std::min(last, breaks(s + 1));
+    for (int c = 0; c < cuts && hi > lo; ++c) {
+      const double a = lo + (hi - lo) * c / cuts, b = lo + (hi - lo) * (c + 1) / cuts;
+      double sum1 = 0.0, reach1 = 0.0, sum2 = 0.0, reach2 = 0.0;
+      rule(cx, cw, a, b, sum1, reach1);
+      rule(fx, fw, a, b, sum2, reach2);
+      sum += sum2;
+      length += reach2;
+      error += std::abs(sum2 - sum1);
+    }
+  }
+  return true;
+}
+
+// Twice the signed area a curve sweeps round the frame's origin in the frame's plane, from
+// first to last, its length, and an estimate of the error of both: Gauss-Legendre rules of
+// two orders on each of the curve's smooth spans (polynomial spans are integrated exactly
+// by the finer one). False where the curve cannot be walked so.
+bool sweptByQuadrature(const Handle(Geom_Curve) & curve, const gp_Trsf& trsf, double first,
+                       double last, const Frame& frame, double& swept, double& length,
+                       double& error) {
+  if (!(last > first) || Precision::IsInfinite(first) || Precision::IsInfinite(last)) return false;
+  const GeomAdaptor_Curve adaptor(curve, first, last);
   // Curves with no spans of their own (conics, offsets) are cut into a few.
   const int cuts = curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ? 1 : 8;
   const int degree = curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve))
                          ? Handle(Geom_BSplineCurve)::DownCast(curve)->Degree()
                          : 6;
-  const int coarse = std::min(30, degree + 2), fine = std::min(61, 2 * coarse);
-  math_Vector cx(1, coarse), cw(1, coarse), fx(1, fine), fw(1, fine);
-  if (!math::OrderedGaussPointsAndWeights(coarse, cx, cw) ||
-      !math::OrderedGaussPointsAndWeights(fine, fx, fw))
-    return false;
+  const int coarse = std::min(30, degree + 2);
   const gp_Vec x(frame.xDir), y(frame.yDir);
   auto rule = [&](const math_Vector& at, const math_Vector& w, double a, double b, double& area,
                   double& reach) {
@@ -132,18 +154,7 @@ bool sweptByQuadrature(const Handle(Geom_Curve) & curve, const gp_Trsf& trsf, do
     reach *= half;
   };
   swept = length = error = 0.0;
-  for (int s = 1; s <= spans; ++s) {
-    const double lo = std::max(first, breaks(s)), hi = std::min(last, breaks(s + 1));
-    for (int c = 0; c < cuts && hi > lo; ++c) {
-      const double a = lo + (hi - lo) * c / cuts, b = lo + (hi - lo) * (c + 1) / cuts;
-      double area1 = 0.0, reach1 = 0.0, area2 = 0.0, reach2 = 0.0;
-      rule(cx, cw, a, b, area1, reach1);
-      rule(fx, fw, a, b, area2, reach2);
-      swept += area2;
-      length += reach2;
-      error += std::abs(area2 - area1);
-    }
-  }
+  if (!byTwoRules(adaptor, first, last, cuts, coarse, rule, swept, length, error)) return false;
   return std::isfinite(swept) && std::isfinite(length) && std::isfinite(error);
 }
 
@@ -419,23 +430,10 @@ bool pcurveTerms(const Handle(Geom2d_Curve) & pcurve, double first, double last,
   // Other pcurves: Gauss-Legendre rules of two orders on each smooth span, as for plane
   // curves.
   const Geom2dAdaptor_Curve adaptor(pcurve, first, last);
-  int spans = adaptor.NbIntervals(GeomAbs_C2);
-  TColStd_Array1OfReal breaks(1, std::max(2, spans + 1));
-  if (spans >= 1) {
-    adaptor.Intervals(breaks, GeomAbs_C2);
-  } else {
-    spans = 1;
-    breaks(1) = first;
-    breaks(2) = last;
-  }
   const bool spline = basis->IsKind(STANDARD_TYPE(Geom2d_BSplineCurve));
   const int cuts = spline ? 2 : 8;
   const int degree = spline ? Handle(Geom2d_BSplineCurve)::DownCast(basis)->Degree() : 6;
-  const int coarse = std::min(30, 2 * degree + 2), fine = std::min(61, 2 * coarse);
-  math_Vector cx(1, coarse), cw(1, coarse), fx(1, fine), fw(1, fine);
-  if (!math::OrderedGaussPointsAndWeights(coarse, cx, cw) ||
-      !math::OrderedGaussPointsAndWeights(fine, fx, fw))
-    return false;
+  const int coarse = std::min(30, 2 * degree + 2);
   bool positive = true;
   auto rule = [&](const math_Vector& at, const math_Vector& w, double a, double b, double& sum,
                   double& reach) {
@@ -456,18 +454,8 @@ bool pcurveTerms(const Handle(Geom2d_Curve) & pcurve, double first, double last,
     sum *= half;
     reach *= half;
   };
-  for (int s = 1; s <= spans; ++s) {
-    const double lo = std::max(first, breaks(s)), hi = std::min(last, breaks(s + 1));
-    for (int c = 0; c < cuts && hi > lo; ++c) {
-      const double a = lo + (hi - lo) * c / cuts, b = lo + (hi - lo) * (c + 1) / cuts;
-      double sum1 = 0.0, reach1 = 0.0, sum2 = 0.0, reach2 = 0.0;
-      rule(cx, cw, a, b, sum1, reach1);
-      rule(fx, fw, a, b, sum2, reach2);
-      t.integral += sum2;
-      t.length += reach2;
-      t.error += std::abs(sum2 - sum1);
-    }
-  }
+  if (!byTwoRules(adaptor, first, last, cuts, coarse, rule, t.integral, t.length, t.error))
+    return false;
   return positive && std::isfinite(t.integral) && std::isfinite(t.length) && std::isfinite(t.error);
 }
 
