@@ -827,20 +827,8 @@ bool Session::replaceAfterFill(int slot, const TopoDS_Shape& root) {
     }
     view->ids.live[s] = live;
   }
-  // As killDropped would: kind by kind in record order, faces, edges and vertices last.
-  std::vector<int> last;
-  for (const Kind kind : {Kind::shell, Kind::face, Kind::loop, Kind::fin, Kind::edge, Kind::vertex,
-                          Kind::point, Kind::surface, Kind::curve}) {
-    for (const int index : remap.dead[EntityIds::space(kind)]) {
-      const int tag = recordTag(old, kind, index);
-      if (kind == Kind::face || kind == Kind::edge || kind == Kind::vertex) {
-        last.push_back(tag);
-      } else {
-        kill(tag);
-      }
-    }
-  }
-  for (int tag : last) kill(tag);
+  // What went dies with its attributes; a fill splits nothing, so no piece copies them first.
+  for (int tag : killDropped(slot, *view, old)) kill(tag);
   compactIds(slot, *view);
   state_.bodies[slot].view = std::move(view);
   ++viewsTakenAfterFills;
