@@ -100,6 +100,42 @@ TEST_F(InteractionTest, FloorAndEndOutrankWallAndSide) {
   EXPECT_EQ(a.GetInteractions()->GetFaces().num_entry(), 2);
 }
 
+// Holes through a plate share its top and bottom only as ends, which means nothing between
+// them; a pocket whose floor is the top meets each, the holes listed before it and after.
+TEST_F(InteractionTest, EndsSharedByManyFeaturesMeetOnlyTheFaceMadeOnThem) {
+  MOD_FACE bottom(faceInPlane(makeBlock(0.1, 0.06, 0.04), 2, 0.0));
+  std::vector<std::unique_ptr<AFR_ATOMIC_FEATURE>> holes;
+  for (int i = 0; i < 5; ++i) {
+    holes.push_back(std::make_unique<AFR_ATOMIC_FEATURE>(10 + i));
+    holes.back()->AddSharedFace(top, SEF1);
+    holes.back()->AddSharedFace(bottom, SEF2);
+  }
+  AFR_ATOMIC_FEATURE pocket(2);
+  pocket.AddCreatedFace(top, CEF);
+  AFR_Lin_List list;
+  list.push(holes[0].get());
+  list.push(holes[1].get());
+  list.push(&pocket);
+  for (int i = 2; i < 5; ++i) list.push(holes[i].get());
+  afr_find_interactions(list);
+  for (const auto& hole : holes) {
+    ASSERT_NE(hole->GetInteractions(), nullptr);
+    EXPECT_EQ(hole->GetInteractions()->GetNext(), nullptr);
+    EXPECT_EQ(hole->GetInteractions()->GetOther(), &pocket);
+    EXPECT_EQ(hole->GetInteractions()->GetType(), INTER_END_ON_FLOOR);
+  }
+  // The pocket's list runs newest first: the holes in the order the pairs were met, reversed.
+  std::vector<AFR_ATOMIC_FEATURE*> met;
+  for (const AFR_INTERACTION* i = pocket.GetInteractions(); i; i = i->GetNext()) {
+    EXPECT_EQ(i->GetType(), INTER_FLOOR_UNDER_END);
+    met.push_back(i->GetOther());
+  }
+  const std::vector<AFR_ATOMIC_FEATURE*> expected = {holes[4].get(), holes[3].get(),
+                                                      holes[2].get(), holes[1].get(),
+                                                      holes[0].get()};
+  EXPECT_EQ(met, expected);
+}
+
 // Solids placed apart: the common part face does not make them meet.
 TEST_F(InteractionTest, SolidFacesThatDoNotTouchGiveNoNodes) {
   MOD_FACE near(faceInPlane(makeBox(0, 0, 0, 0.01, 0.01, 0.01), 2, 0.01));

@@ -8,7 +8,10 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -108,12 +111,56 @@ int afr_interaction_priority(int type) {
   }
 }
 
+// Two features interact only through a part face both hold, one of them as a wall or floor it
+// made (every pair of kinds that means something has one): the pairs are found through the
+// faces, not tried all against all, since a plate's holes all share its top and bottom. They
+// are taken in the order the full search takes them.
 void afr_find_interactions(AFR_Lin_List& features) {
   const int n = features.num_entry();
+  std::unordered_map<int, std::vector<int>> holding, making;  // part face -> features, rising
+  auto note = [](std::vector<int>& list, int i) {
+    if (list.empty() || list.back() != i) list.push_back(i);
+  };
+  auto made = [](const AFR_FACE_NODE* node) {
+    return node->GetKind() == CSF || node->GetKind() == CEF;
+  };
   for (int i = 0; i < n; ++i) {
     auto* a = static_cast<AFR_ATOMIC_FEATURE*>(features[i]);
     if (!a) continue;
-    for (int j = i + 1; j < n; ++j) {
+    for (int list = 0; list < 2; ++list) {
+      for (AFR_FACE_NODE* node = list == 0 ? a->GetCreatedFaces() : a->GetSharedFaces(); node;
+           node = node->GetNext()) {
+        if (node->GetPartFace().isNULL()) continue;
+        const int face = node->GetPartFace().data();
+        note(holding[face], i);
+        if (made(node)) note(making[face], i);
+      }
+    }
+  }
+  std::vector<int> partners;
+  for (int i = 0; i < n; ++i) {
+    auto* a = static_cast<AFR_ATOMIC_FEATURE*>(features[i]);
+    if (!a) continue;
+    partners.clear();
+    auto later = [&partners, i](const std::vector<int>& list) {
+      for (auto it = std::upper_bound(list.begin(), list.end(), i); it != list.end(); ++it)
+        partners.push_back(*it);
+    };
+    for (int list = 0; list < 2; ++list) {
+      for (AFR_FACE_NODE* node = list == 0 ? a->GetCreatedFaces() : a->GetSharedFaces(); node;
+           node = node->GetNext()) {
+        if (node->GetPartFace().isNULL()) continue;
+        const int face = node->GetPartFace().data();
+        if (made(node)) {
+          later(holding[face]);
+        } else if (const auto found = making.find(face); found != making.end()) {
+          later(found->second);
+        }
+      }
+    }
+    std::sort(partners.begin(), partners.end());
+    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+    for (int j : partners) {
       auto* b = static_cast<AFR_ATOMIC_FEATURE*>(features[j]);
       if (!b) continue;
       AFRList<AFR_FACE_NODE*> nodes;
