@@ -496,6 +496,27 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
   }
   for (int i = 0; i < set.GetSharedCount(); ++i)
     if (!InPart(set.GetSharedFace(i), part)) return false;
+  // The bordering loops that run along a created face, found from the created faces' side
+  // where every partner points back: the others have no coedge along one, and are not
+  // walked across (a plate's top holds a loop for each hole left).
+  std::unordered_set<const AFR_LOOP*> along;
+  bool fromCreated = true;
+  for (int i = 0; i < created.num_entry() && fromCreated; ++i) {
+    for (AFR_LOOP* loop = GetListEntry(created, i)->GetLoops(); loop && fromCreated;
+         loop = loop->GetNext()) {
+      AFR_COEDGE* const first = loop->GetFirst();
+      for (AFR_COEDGE* c = first; c;) {
+        AFR_COEDGE* const partner = c->GetPartner();
+        if (partner && partner->GetPartner() != c) {
+          fromCreated = false;
+          break;
+        }
+        if (partner && partner->GetLoop()) (void)along.insert(partner->GetLoop());
+        c = c->GetNext();
+        if (c == first) break;
+      }
+    }
+  }
   for (int i = 0; i < bordering.num_entry(); ++i) {
     AFR_FACE* face = GetListEntry(bordering, i);
     if (!InPart(face, part)) return false;
@@ -511,9 +532,13 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
     for (AFR_LOOP* loop = face->GetLoops(); loop; loop = loop->GetNext()) {
       int count = 0, gone = 0;
       AFR_COEDGE* first = loop->GetFirst();
-      for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
-        ++count;
-        if (isCreated(r->GetFaceAcross())) ++gone;
+      if (fromCreated && along.count(loop) == 0) {
+        count = loop->CoedgeCount();
+      } else {
+        for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
+          ++count;
+          if (isCreated(r->GetFaceAcross())) ++gone;
+        }
       }
       if (gone == 0) {
         const int* known = kernelLoops.find(loop->GetLoop().data());
