@@ -163,10 +163,12 @@ TEST(LoopFill, HolesAndABossOnOneFaceAreTakenBackToThePlate) {
 // before must still find every hole the next fill closes, and the body's view must be the one
 // built afresh. Holes are filled out of the order they were cut, so the plate's top and bottom
 // lose loops between others; twelve holes make faces of many loops, whose view is made from
-// the face they replace.
+// the face they replace, and thirty-two enough geometry for its lookups to fill large tables.
 TEST(LoopFill, HolesFilledOneAfterAnotherAreEachTakenBack) {
-  const std::vector<std::vector<double>> rows = {{5.0, 3.5, 4.25},
-                                                 {4.0, 1.0, 2.5, 4.75, 1.75, 3.25}};
+  const std::vector<std::vector<double>> rows = {
+      {5.0, 3.5, 4.25},
+      {4.0, 1.0, 2.5, 4.75, 1.75, 3.25},
+      {2.85, 0.4, 5.3, 1.8, 4.6, 0.75, 3.9, 2.15, 5.65, 1.1, 3.2, 4.95, 1.45, 2.5, 4.25, 3.55}};
   for (const std::vector<double>& xs : rows) {
     SCOPED_TRACE(testing::Message() << 2 * xs.size() << " holes");
     ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
