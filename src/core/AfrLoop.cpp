@@ -60,21 +60,12 @@ void AFR_LOOP::BuildRing(int faceLoops) {
   SetFirst(first);
 }
 
-int AFR_LOOP::CoedgeCount() const {
-  if (!m_first) return 0;
-  int n = 0;
-  const AFR_COEDGE* r = m_first;
-  do {
-    ++n;
-    r = r->GetNext();
-  } while (r && r != m_first);
-  return n;
-}
-
 void AFR_LOOP::SetFirst(AFR_COEDGE* record) {
   m_first = record;
+  m_coedges = 0;
   AFR_COEDGE* r = record;
   while (r) {
+    ++m_coedges;
     r->SetLoop(this);
     r = r->GetNext();
     if (r == record) break;
@@ -85,6 +76,7 @@ void AFR_LOOP::RemoveCoedge(AFR_COEDGE* record) {
   if (!record || !record->GetPrevious() || !record->GetNext()) return;
   if (record->GetNext() == record) {
     m_first = nullptr;
+    m_coedges = 0;
   } else {
     AFR_COEDGE* previous = record->GetPrevious();
     AFR_COEDGE* next = record->GetNext();
@@ -92,7 +84,11 @@ void AFR_LOOP::RemoveCoedge(AFR_COEDGE* record) {
     previous->SetEndVertexConvexity(UNKNOWN_ANGLE);
     previous->SetNext(next);
     next->SetPrevious(previous);
-    if (record == m_first) SetFirst(next);
+    if (record == m_first) {
+      SetFirst(next);
+    } else {
+      --m_coedges;
+    }
   }
   if (record->GetPartner()) record->GetPartner()->SetPartner(nullptr);
   delete record;

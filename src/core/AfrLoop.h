@@ -69,7 +69,7 @@ class AFR_LOOP : public AFR_ENT {
   // loop's face, which the caller has listed.
   void BuildRing(int faceLoops);
   // Records in the ring; 0 without one.
-  int CoedgeCount() const;
+  int CoedgeCount() const { return m_coedges; }
   // Makes the record the ring's first and this loop the owner of every record.
   void SetFirst(AFR_COEDGE* record);
   // Takes a record out of the ring and deletes it; the vertex convexities on either side
@@ -92,6 +92,9 @@ class AFR_LOOP : public AFR_ENT {
 
   MOD_LOOP m_loop;
   AFR_COEDGE* m_first = nullptr;
+  // The ring's records, counted as it is set: a face with hundreds of holes is counted after
+  // every fill, and walking each ring for it meets records spread over the whole part.
+  int m_coedges = 0;
   AFR_LOOP* m_next;
   AFR_FACE* m_face = nullptr;
   int m_external = 0;
