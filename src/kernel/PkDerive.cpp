@@ -174,8 +174,7 @@ PK_ERROR_code_t growSpline(PK_SURF_t surf, const Handle(Geom_Surface) & s, Widen
   if (spline.IsNull()) return PK_ERROR_no_errors;
   Bnd_Box own;
   BndLib_AddSurface::Add(GeomAdaptor_Surface(spline), 0.0, own);
-  const PK_ERROR_code_t err = widen(own);
-  if (err != PK_ERROR_no_errors) return err;
+  widen(own);
   const double length = std::sqrt(own.SquareExtent());
   session().replaceFreeGeometry(surf, grownSpline(spline, length));
   return PK_ERROR_no_errors;
@@ -200,7 +199,6 @@ PK_ERROR_code_t PK_SURF_extend(PK_SURF_t surf, const PK_SURF_extend_o_t* options
     return growSpline(surf, s, [&o](Bnd_Box& own) {
       own.Update(o.box.coord[0], o.box.coord[1], o.box.coord[2], o.box.coord[3], o.box.coord[4],
                  o.box.coord[5]);
-      return PK_ERROR_no_errors;
     });
   });
 }
@@ -223,10 +221,8 @@ PK_ERROR_code_t FR_KERNEL_SURF_extend_over_faces(PK_SURF_t surf, int n_faces,
       if (!hasGeometry(t)) return PK_ERROR_no_geometry;
       shapes.push_back(TopoDS::Face(t.shape));
     }
-    return growSpline(surf, s, [&shapes, margin](Bnd_Box& own) {
-      addGrownBoxes(shapes, margin, own);
-      return PK_ERROR_no_errors;
-    });
+    return growSpline(surf, s,
+                      [&shapes, margin](Bnd_Box& own) { addGrownBoxes(shapes, margin, own); });
   });
 }
 

@@ -463,6 +463,26 @@ bool KernelLoopsOf(const MOD_FACE& face, LoopCounts& coedges) {
   return !finless;
 }
 
+// Calls visit(coedge, partner) for every coedge of the created faces' loops (partner may be
+// null). False, stopping there, when a partner does not point back to its coedge: then only a
+// walk over the bordering loops finds which run along a created face.
+template <class Visit>
+bool WalkCreatedCoedges(const AFR_Lin_List& created, Visit visit) {
+  for (int i = 0; i < created.num_entry(); ++i) {
+    for (AFR_LOOP* loop = GetListEntry(created, i)->GetLoops(); loop; loop = loop->GetNext()) {
+      AFR_COEDGE* const first = loop->GetFirst();
+      for (AFR_COEDGE* c = first; c;) {
+        AFR_COEDGE* const partner = c->GetPartner();
+        if (partner && partner->GetPartner() != c) return false;
+        visit(c, partner);
+        c = c->GetNext();
+        if (c == first) break;
+      }
+    }
+  }
+  return true;
+}
+
 // Whether the change only took the created faces away, each face that bordered them losing
 // whole inner loops and nothing else: then the face model follows by dropping those loops
 // and records, without reading the kernel's loops again. Every face that bordered a created
@@ -500,23 +520,9 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
   // where every partner points back: the others have no coedge along one, and are not
   // walked across (a plate's top holds a loop for each hole left).
   std::unordered_set<const AFR_LOOP*> along;
-  bool fromCreated = true;
-  for (int i = 0; i < created.num_entry() && fromCreated; ++i) {
-    for (AFR_LOOP* loop = GetListEntry(created, i)->GetLoops(); loop && fromCreated;
-         loop = loop->GetNext()) {
-      AFR_COEDGE* const first = loop->GetFirst();
-      for (AFR_COEDGE* c = first; c;) {
-        AFR_COEDGE* const partner = c->GetPartner();
-        if (partner && partner->GetPartner() != c) {
-          fromCreated = false;
-          break;
-        }
-        if (partner && partner->GetLoop()) (void)along.insert(partner->GetLoop());
-        c = c->GetNext();
-        if (c == first) break;
-      }
-    }
-  }
+  const bool fromCreated = WalkCreatedCoedges(created, [&along](AFR_COEDGE*, AFR_COEDGE* partner) {
+    if (partner && partner->GetLoop()) (void)along.insert(partner->GetLoop());
+  });
   for (int i = 0; i < bordering.num_entry(); ++i) {
     AFR_FACE* face = GetListEntry(bordering, i);
     if (!InPart(face, part)) return false;
@@ -585,24 +591,14 @@ bool AllTyped(const AFR_BODY& body, const AFR_Lin_List& faces) {
 // does not point back to it; then only a walk over the bordering loops finds them all.
 bool LoopsAlongCreated(const AFR_Lin_List& created, const AFR_Lin_List& bordering,
                        std::vector<AFR_LOOP*>& along) {
-  for (int i = 0; i < created.num_entry(); ++i) {
-    for (AFR_LOOP* loop = GetListEntry(created, i)->GetLoops(); loop; loop = loop->GetNext()) {
-      AFR_COEDGE* const first = loop->GetFirst();
-      for (AFR_COEDGE* c = first; c;) {
-        AFR_COEDGE* const partner = c->GetPartner();
-        if (partner && partner->GetPartner() != c) return false;
-        AFR_LOOP* const across = partner ? partner->GetLoop() : nullptr;
-        if (across && across->GetFirst() == partner && bordering.find(across->GetFace()) &&
-            created.find(partner->GetFaceAcross()) &&
-            std::find(along.begin(), along.end(), across) == along.end()) {
-          along.push_back(across);
-        }
-        c = c->GetNext();
-        if (c == first) break;
-      }
+  return WalkCreatedCoedges(created, [&](AFR_COEDGE*, AFR_COEDGE* partner) {
+    AFR_LOOP* const across = partner ? partner->GetLoop() : nullptr;
+    if (across && across->GetFirst() == partner && bordering.find(across->GetFace()) &&
+        created.find(partner->GetFaceAcross()) &&
+        std::find(along.begin(), along.end(), across) == along.end()) {
+      along.push_back(across);
     }
-  }
-  return true;
+  });
 }
 
 // The simple path: the records of the created faces go, and the faces that bordered them

@@ -62,30 +62,34 @@ bool Touch(const AFR_FACE_NODE* n, const AFR_FACE_NODE* m) {
   return PointOn(a, b) || PointOn(b, a);
 }
 
+// Calls visit on each of the feature's created face nodes, then each of its shared ones.
+template <class Visit>
+void ForEachNode(const AFR_ATOMIC_FEATURE* feature, Visit visit) {
+  for (AFR_FACE_NODE* n = feature->GetCreatedFaces(); n; n = n->GetNext()) visit(n);
+  for (AFR_FACE_NODE* n = feature->GetSharedFaces(); n; n = n->GetNext()) visit(n);
+}
+
 bool PairTest(AFR_ATOMIC_FEATURE* A, AFR_ATOMIC_FEATURE* B, AFRList<AFR_FACE_NODE*>& nodes,
               int& resultA, int& resultB) {
   const bool pieces = A->GetParentId() > 0 || B->GetParentId() > 0;
-  for (int list = 0; list < 2; ++list) {
-    for (AFR_FACE_NODE* n = list == 0 ? A->GetCreatedFaces() : A->GetSharedFaces(); n;
-         n = n->GetNext()) {
-      AFR_FACE_TYPE kind = AFR_NO_FACE_TYPE;
-      AFR_FACE_NODE* m = nullptr;
-      if (n->GetPartFace().isNULL() ||
-          !AFR_ATOMIC_FEATURE::FindFaceKind(B, n->GetPartFace(), kind, m))
-        continue;
-      int x = INTER_NONE, y = INTER_NONE;
-      if (!KindPair(n->GetKind(), kind, x, y)) continue;
-      if (!Touch(n, m)) continue;
-      nodes.add(n);
-      if (pieces) {
-        resultA = x;
-        resultB = y;
-        continue;
-      }
-      if (afr_interaction_priority(x) >= afr_interaction_priority(resultA)) resultA = x;
-      if (afr_interaction_priority(y) >= afr_interaction_priority(resultB)) resultB = y;
+  ForEachNode(A, [&](AFR_FACE_NODE* n) {
+    AFR_FACE_TYPE kind = AFR_NO_FACE_TYPE;
+    AFR_FACE_NODE* m = nullptr;
+    if (n->GetPartFace().isNULL() ||
+        !AFR_ATOMIC_FEATURE::FindFaceKind(B, n->GetPartFace(), kind, m))
+      return;
+    int x = INTER_NONE, y = INTER_NONE;
+    if (!KindPair(n->GetKind(), kind, x, y)) return;
+    if (!Touch(n, m)) return;
+    nodes.add(n);
+    if (pieces) {
+      resultA = x;
+      resultB = y;
+      return;
     }
-  }
+    if (afr_interaction_priority(x) >= afr_interaction_priority(resultA)) resultA = x;
+    if (afr_interaction_priority(y) >= afr_interaction_priority(resultB)) resultB = y;
+  });
   return nodes.num_entry() > 0;
 }
 
@@ -127,15 +131,12 @@ void afr_find_interactions(AFR_Lin_List& features) {
   for (int i = 0; i < n; ++i) {
     auto* a = static_cast<AFR_ATOMIC_FEATURE*>(features[i]);
     if (!a) continue;
-    for (int list = 0; list < 2; ++list) {
-      for (AFR_FACE_NODE* node = list == 0 ? a->GetCreatedFaces() : a->GetSharedFaces(); node;
-           node = node->GetNext()) {
-        if (node->GetPartFace().isNULL()) continue;
-        const int face = node->GetPartFace().data();
-        note(holding[face], i);
-        if (made(node)) note(making[face], i);
-      }
-    }
+    ForEachNode(a, [&](const AFR_FACE_NODE* node) {
+      if (node->GetPartFace().isNULL()) return;
+      const int face = node->GetPartFace().data();
+      note(holding[face], i);
+      if (made(node)) note(making[face], i);
+    });
   }
   std::vector<int> partners;
   for (int i = 0; i < n; ++i) {
@@ -146,18 +147,15 @@ void afr_find_interactions(AFR_Lin_List& features) {
       for (auto it = std::upper_bound(list.begin(), list.end(), i); it != list.end(); ++it)
         partners.push_back(*it);
     };
-    for (int list = 0; list < 2; ++list) {
-      for (AFR_FACE_NODE* node = list == 0 ? a->GetCreatedFaces() : a->GetSharedFaces(); node;
-           node = node->GetNext()) {
-        if (node->GetPartFace().isNULL()) continue;
-        const int face = node->GetPartFace().data();
-        if (made(node)) {
-          later(holding[face]);
-        } else if (const auto found = making.find(face); found != making.end()) {
-          later(found->second);
-        }
+    ForEachNode(a, [&](const AFR_FACE_NODE* node) {
+      if (node->GetPartFace().isNULL()) return;
+      const int face = node->GetPartFace().data();
+      if (made(node)) {
+        later(holding[face]);
+      } else if (const auto found = making.find(face); found != making.end()) {
+        later(found->second);
       }
-    }
+    });
     std::sort(partners.begin(), partners.end());
     partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
     for (int j : partners) {

@@ -252,19 +252,19 @@ int MOD_BODY::GetFaceAtPoint(const FRPosition& point) const {
   // solid would classify it: asked first, that spares building the classifier of a body just
   // changed.
   constexpr double kOnGeometry = 1.0e-6;
+  const auto faceOrNone = [](int entity) {
+    return entity != 0 && MOD_ENT(entity).GetType() == mod_ent_face ? entity : 0;
+  };
   PK_TOKEN_t result = 0;
   PK_range_1_r_t range{};
-  if (PK_TOPOL_range_vector(data(), ToPK(point), nullptr, &result, &range) ==
-          PK_ERROR_no_errors &&
+  if (PK_TOPOL_range_vector(data(), ToPK(point), nullptr, &result, &range) == PK_ERROR_no_errors &&
       result == PK_range_result_found && range.distance <= kOnGeometry) {
-    const int entity = range.end.entity;
-    return entity != 0 && MOD_ENT(entity).GetType() == mod_ent_face ? entity : 0;
+    return faceOrNone(range.end.entity);
   }
   mil_point_containment containment = mil_point_unknown;
   MODENT_LIST entities;
   if (!GetPointContainment(point, containment, entities) || entities.num_ents() != 1) return 0;
-  const int entity = entities.get(0);
-  return MOD_ENT(entity).GetType() == mod_ent_face ? entity : 0;
+  return faceOrNone(entities.get(0));
 }
 
 int MOD_BODY::FireRays(const FRUnitVector& direction, const FRPosition* points, int count,
