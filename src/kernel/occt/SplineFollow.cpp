@@ -427,23 +427,26 @@ Handle(Geom2d_BSplineCurve) joined(const std::vector<Handle(Geom2d_BSplineCurve)
   return new Geom2d_BSplineCurve(polesArray, knotsArray, multsArray, degree);
 }
 
+constexpr int kFewest = 32, kMost = 512;
+
+// The best interpolation met so far, and how far it strays.
+struct Interpolated {
+  Handle(Geom2d_Curve) curve;
+  double off = std::numeric_limits<double>::max();
+};
+
 // The curve's points found on the surface one after the next and interpolated, each stretch
-// between two breaks apart, the points doubled while the interpolation strays between them by
-// more than the tolerance and gets nearer with more. The points gather towards the ends of
-// each stretch, where a few evenly spread were seen to let the curve stray by up to fifty
-// times the tolerance. The curve comes out when it holds within ten times the tolerance,
-// reached set to how far it strays; null otherwise.
-Handle(Geom2d_Curve)
-    interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>& breaks,
-                   const Handle(Geom_Surface) & surface, const SurfaceView& view, StartOn& start,
-                   double tolerance, double& reached) {
-  constexpr int kFewest = 32, kMost = 512;
+// between two breaks apart, from fewest points on, doubled up to most while the interpolation
+// strays between them by more than the tolerance and gets nearer with more. The points gather
+// towards the ends of each stretch, where a few evenly spread were seen to let the curve stray
+// by up to fifty times the tolerance. best starts as what an earlier try reached.
+void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>& breaks,
+                    const Handle(Geom_Surface) & surface, const SurfaceView& view, StartOn& start,
+                    double tolerance, int fewest, int most, Interpolated& best) {
   const auto at = [](double first, double last, int i, int n) {
     return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
   };
-  Handle(Geom2d_Curve) best;
-  double bestOff = std::numeric_limits<double>::max();
-  for (int n = kFewest; n <= kMost; n *= 2) {
+  for (int n = fewest; n <= most; n *= 2) {
     std::vector<Handle(Geom2d_BSplineCurve)> pieces;
     gp_Pnt2d previous;
     double off = 0.0;
@@ -457,12 +460,12 @@ Handle(Geom2d_Curve)
         // A stretch starts at the point the one before ends at.
         if (piece == 0 && i == 0) {
           previous = start.uv();
-          if (start.gap() > kLoose * tolerance) return nullptr;
+          if (start.gap() > kLoose * tolerance) return;
           off = std::max(off, start.gap());
         } else if (i > 0) {
           double gap = 0.0;
           previous = nextOn(view, previous, curve->Value(t), tolerance, gap);
-          if (gap > kLoose * tolerance) return nullptr;
+          if (gap > kLoose * tolerance) return;
           off = std::max(off, gap);
         }
         points->SetValue(i + 1, previous);
@@ -484,16 +487,13 @@ Handle(Geom2d_Curve)
     if (!done) break;
     const Handle(Geom2d_BSplineCurve) made = joined(pieces);
     if (made.IsNull()) break;
-    const bool nearer = off < 0.7 * bestOff;
-    if (off < bestOff) {
-      best = made;
-      bestOff = off;
+    const bool nearer = off < 0.7 * best.off;
+    if (off < best.off) {
+      best.curve = made;
+      best.off = off;
     }
-    if (bestOff <= tolerance || !nearer) break;
+    if (best.off <= tolerance || !nearer) break;
   }
-  if (best.IsNull() || bestOff > kLoose * tolerance) return nullptr;
-  reached = bestOff;
-  return best;
 }
 
 }  // namespace
@@ -510,17 +510,30 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
   try {
     SurfaceView& view = viewOf(spline, views);
     StartOn start(view, curve->Value(first), tolerance);
-    made = interpolatedOn(curve, {first, last}, surface, view, start, tolerance, reached);
-    // Where the path crosses the surface's knot lines, each stretch between is interpolated
-    // apart.
-    if (made.IsNull()) {
+    Interpolated whole;
+    interpolatedOn(curve, {first, last}, surface, view, start, tolerance, kFewest, kFewest, whole);
+    // Where the path crosses the surface's knot lines it bends anew on each patch, and one
+    // interpolation over all of it only halves its error as its points double: each stretch
+    // between crossings is interpolated apart, and only a path crossing none is taken further
+    // whole.
+    if (whole.curve.IsNull() || whole.off > tolerance) {
       std::vector<double> breaks =
           knotCrossings(curve, first, last, spline, view, start, tolerance);
+      Interpolated pieces;
       if (!breaks.empty()) {
         breaks.insert(breaks.begin(), first);
         breaks.push_back(last);
-        made = interpolatedOn(curve, breaks, surface, view, start, tolerance, reached);
+        interpolatedOn(curve, breaks, surface, view, start, tolerance, kFewest, kMost, pieces);
       }
+      if (!whole.curve.IsNull() && (pieces.curve.IsNull() || pieces.off > tolerance)) {
+        interpolatedOn(curve, {first, last}, surface, view, start, tolerance, 2 * kFewest, kMost,
+                       whole);
+      }
+      if (!pieces.curve.IsNull() && pieces.off < whole.off) whole = pieces;
+    }
+    if (!whole.curve.IsNull() && whole.off <= kLoose * tolerance) {
+      made = whole.curve;
+      reached = whole.off;
     }
     if (!made.IsNull()) view.ends.emplace_back(curve->Value(last), made->Value(last));
   } catch (const Standard_Failure&) {
