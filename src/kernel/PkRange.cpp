@@ -488,8 +488,10 @@ PK_ERROR_code_t PK_BODY_contains_vector(PK_BODY_t body, PK_VECTOR_t vector, PK_T
     }
     PK_TOPOL_t holder = PK_ENTITY_null;
     const bool solid = t.view->bodyType == PK_BODY_type_solid;
-    if (state == PK_enclosure_on || !solid) {
-      // On a solid's boundary, or anywhere on a sheet or wire: the entity the point is on.
+    // On a solid's boundary, or anywhere on a sheet or wire: the entity the point is on. The
+    // classifier has placed a point on a solid's boundary already; the search over every face
+    // for what holds it is made only when that is asked for.
+    if ((state == PK_enclosure_on && topol) || !solid) {
       PK_range_1_r_t range{};
       const bool near = nearestOnShape(t, point, range) && range.distance <= kOnGeometry;
       if (near || state == PK_enclosure_on) holder = range.end.entity;

@@ -345,6 +345,10 @@ TEST_F(Measure, ContainmentInsideOutsideAndOnTheBoundary) {
     PK_TOPOL_t topol = -1;
     ASSERT_EQ(PK_BODY_contains_vector(block, c.point, &enclosure, &topol), 0);
     EXPECT_EQ(enclosure, c.enclosure);
+    // Asked without the entity, the position is the same.
+    PK_TOKEN_t alone = 0;
+    ASSERT_EQ(PK_BODY_contains_vector(block, c.point, &alone, nullptr), 0);
+    EXPECT_EQ(alone, c.enclosure);
     if (c.on == 0) {
       EXPECT_EQ(topol, 0);
     } else {

@@ -557,9 +557,7 @@ int CflSuppressor::StillOnBody(int body, const std::vector<FRPosition>& points) 
   const MOD_BODY model(body);
   for (const FRPosition& point : points) {
     mil_point_containment containment = mil_point_inside;
-    MODENT_LIST entities;
-    if (!model.GetPointContainment(point, containment, entities) ||
-        containment != mil_point_on_boundary) {
+    if (!model.GetPointContainment(point, containment) || containment != mil_point_on_boundary) {
       return 0;
     }
   }

@@ -219,6 +219,23 @@ FRPosition MOD_BODY::GetClosestPoint(FRPosition point, MOD_FACE& face) const {
   return closest;
 }
 
+namespace {
+
+mil_point_containment containmentOf(PK_TOKEN_t enclosure) {
+  switch (enclosure) {
+    case PK_enclosure_inside:
+      return mil_point_inside;
+    case PK_enclosure_outside:
+      return mil_point_outside;
+    case PK_enclosure_on:
+      return mil_point_on_boundary;
+    default:
+      return mil_point_unknown;
+  }
+}
+
+}  // namespace
+
 int MOD_BODY::GetPointContainment(const FRPosition& point, mil_point_containment& containment,
                                   MODENT_LIST& entities) const {
   if (isNULL()) return 0;
@@ -227,22 +244,20 @@ int MOD_BODY::GetPointContainment(const FRPosition& point, mil_point_containment
   if (PK_BODY_contains_vector(data(), ToPK(point), &enclosure, &topol) != PK_ERROR_no_errors) {
     return 0;
   }
-  switch (enclosure) {
-    case PK_enclosure_inside:
-      containment = mil_point_inside;
-      break;
-    case PK_enclosure_outside:
-      containment = mil_point_outside;
-      break;
-    case PK_enclosure_on:
-      containment = mil_point_on_boundary;
-      break;
-    default:
-      containment = mil_point_unknown;
-      break;
-  }
+  containment = containmentOf(enclosure);
   // Only a boundary point lies on an entity; the kernel names none otherwise.
   if (topol != 0) entities.add(topol);
+  return 1;
+}
+
+int MOD_BODY::GetPointContainment(const FRPosition& point,
+                                  mil_point_containment& containment) const {
+  if (isNULL()) return 0;
+  PK_TOKEN_t enclosure = 0;
+  if (PK_BODY_contains_vector(data(), ToPK(point), &enclosure, nullptr) != PK_ERROR_no_errors) {
+    return 0;
+  }
+  containment = containmentOf(enclosure);
   return 1;
 }
 

@@ -193,6 +193,8 @@ class FR_API MOD_BODY : public fr::modeler::detail::MODHandle<MOD_BODY, MILBody>
   // to the list. 0 when the kernel fails (nothing written).
   int GetPointContainment(const FRPosition& point, mil_point_containment& containment,
                           MODENT_LIST& entities) const;
+  // The position alone, without finding what holds a boundary point.
+  int GetPointContainment(const FRPosition& point, mil_point_containment& containment) const;
   // The face the point lies on, as GetPointContainment names it; 0 when it names an edge, a
   // vertex or nothing.
   int GetFaceAtPoint(const FRPosition& point) const;
