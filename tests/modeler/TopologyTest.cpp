@@ -139,6 +139,7 @@ TEST_F(Topology, TheFaceAtAPointIsTheOneItLiesOn) {
       {"a hair above the top", FRPosition(0.3, 0.6, 1.0 + 5e-7), top},
       {"a hair below the top", FRPosition(0.3, 0.6, 1.0 - 5e-7), top},
       {"on a side", FRPosition(1.0, 0.2, 0.7), side},
+      {"on the top, a hair from the side", FRPosition(1.0 - 5e-7, 0.5, 1.0), top},
       {"on the edge between them", FRPosition(1.0, 0.5, 1.0), 0},
       {"at a corner", FRPosition(1.0, 1.0, 1.0), 0},
       {"inside", FRPosition(0.5, 0.5, 0.5), 0},
@@ -154,6 +155,9 @@ TEST_F(Topology, TheFaceAtAPointIsTheOneItLiesOn) {
                           ? on.get(0)
                           : 0;
     EXPECT_EQ(named, c.face);
+    mil_point_containment alone = mil_point_unknown;
+    ASSERT_EQ(cube.GetPointContainment(c.point, alone), 1);
+    EXPECT_EQ(alone, where);
   }
   EXPECT_EQ(MOD_BODY().GetFaceAtPoint(FRPosition(0, 0, 0)), 0);
 }

@@ -272,7 +272,39 @@ int MOD_BODY::GetFaceAtPoint(const FRPosition& point) const {
   };
   PK_TOKEN_t result = 0;
   PK_range_1_r_t range{};
-  if (PK_TOPOL_range_vector(data(), ToPK(point), nullptr, &result, &range) == PK_ERROR_no_errors &&
+  // Most points asked lie inside one face. Where a single face comes within the distance of
+  // the point, and the point's nearest place on it is inside it, that face is where the
+  // body's nearest place lies: the search over every face is spared. A point near several
+  // faces (an edge), near none, or nearest to a face's edge goes to the body's search.
+  MODENT_LIST faces;
+  all_faces(faces);
+  const PK_VECTOR_t at = ToPK(point);
+  int single = 0;
+  int near = 0;
+  for (int i = 0; i < faces.num_ents() && near < 2; ++i) {
+    const int face = faces.get(i);
+    PK_BOX_t box{};
+    if (FR_KERNEL_TOPOL_find_cover_box(face, &box) != PK_ERROR_no_errors) {
+      near = 2;
+      break;
+    }
+    bool inBox = true;
+    for (int k = 0; k < 3; ++k) {
+      inBox = inBox && at.coord[k] >= box.coord[k] - kOnGeometry &&
+              at.coord[k] <= box.coord[k + 3] + kOnGeometry;
+    }
+    if (!inBox) continue;
+    if (PK_TOPOL_range_vector(face, at, nullptr, &result, &range) != PK_ERROR_no_errors ||
+        result != PK_range_result_found) {
+      near = 2;
+      break;
+    }
+    if (range.distance > kOnGeometry) continue;
+    ++near;
+    single = range.end.entity == face ? face : 0;
+  }
+  if (near == 1 && single != 0) return single;
+  if (PK_TOPOL_range_vector(data(), at, nullptr, &result, &range) == PK_ERROR_no_errors &&
       result == PK_range_result_found && range.distance <= kOnGeometry) {
     return faceOrNone(range.end.entity);
   }
