@@ -42,6 +42,8 @@ namespace {
 // How far a vertex with a point may be from the curve attached to its edge.
 constexpr double kOnCurve = 1e-5;
 
+class OnSurface;
+
 // One attachment: the entities, the geometry given for each, and the change being made.
 struct Attaching {
   BodyEntities selected;
@@ -51,6 +53,9 @@ struct Attaching {
   std::vector<TopoDS_Shape> attached;   // as in the old root
   std::vector<TopoDS_Shape> ringFaces;  // faces of attached rings, as in the old root
   std::vector<SeamFollow> seams;        // seams following moved vertices, as in the old root
+  // The faces' surfaces the new curves were found on, each with its projection, whose net
+  // over a spline is laid out once for all the edges of the face.
+  std::vector<std::pair<Handle(Geom_Surface), std::unique_ptr<OnSurface>>> onSurfaces;
 
   const BodyView& view() const { return *selected.view; }
 };
@@ -211,14 +216,23 @@ class OnSurface {
   double lastU_ = 0, lastV_ = 0;
 };
 
+OnSurface& onSurfaceOf(Attaching& a, const Handle(Geom_Surface) & surface) {
+  for (auto& [kept, on] : a.onSurfaces) {
+    if (kept == surface) return *on;
+  }
+  a.onSurfaces.emplace_back(surface, std::make_unique<OnSurface>(surface));
+  return *a.onSurfaces.back().second;
+}
+
 // Whether the curve over [t0, t1] lies on the surfaces of the faces of the edge that have one:
 // a curve elsewhere would leave the edge off its faces.
-bool onFacesOf(const BodyView& v, const EdgeRec& edge, const Handle(Geom_Curve) & curve, double t0,
+bool onFacesOf(Attaching& a, const EdgeRec& edge, const Handle(Geom_Curve) & curve, double t0,
                double t1) {
+  const BodyView& v = a.view();
   for (int k = 0; k < edge.nFins; ++k) {
     const FaceRec& face = v.faces[v.faceOfFin(v.edgeFins[edge.firstFin + k])];
     if (face.surface < 0) continue;
-    OnSurface on(BRep_Tool::Surface(face.shape));
+    OnSurface& on = onSurfaceOf(a, BRep_Tool::Surface(face.shape));
     for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
       if (!on(curve->Value(t0 + f * (t1 - t0)), BRep_Tool::Tolerance(edge.shape))) return false;
     }
@@ -274,7 +288,7 @@ PK_ERROR_code_t setEdgeCurve(Attaching& a, const EdgeRec& edge, const Handle(Geo
                              const Handle(Standard_Transient) & key,
                              const TopLoc_Location& location, const double t[2]) {
   if (!(t[1] - t[0] > Precision::PConfusion())) return PK_ERROR_bad_value;
-  if (!onFacesOf(a.view(), edge, curve, t[0], t[1])) return PK_ERROR_not_on_geometry;
+  if (!onFacesOf(a, edge, curve, t[0], t[1])) return PK_ERROR_not_on_geometry;
   a.edit->setCurve(edge.shape, Handle(Geom_Curve)::DownCast(key), location, t[0], t[1]);
   return PK_ERROR_no_errors;
 }
