@@ -325,6 +325,13 @@ bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface, const gp_Pn
   return true;
 }
 
+bool coarseStartOn(const Handle(Geom_Surface) & surface, const gp_Pnt& point, gp_Pnt2d& uv) {
+  KeptProjection* kept = keptAnalysis(surface);
+  if (!kept) return false;
+  uv = kept->start(point);
+  return true;
+}
+
 bool fartherFromSurface(const Handle(Geom_Surface) & surface, const gp_Pnt& point,
                         double distance) {
   KeptProjection* kept = keptAnalysis(surface);

@@ -19,6 +19,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <vector>
 
@@ -45,6 +46,12 @@ constexpr double kOnGeometry = 1.0e-6;
 // the surface when one holds them.
 [[nodiscard]] bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface,
                                     const gp_Pnt& point, double& u, double& v, double& distance);
+
+// The (u, v) of the point of a coarse grid over the surface nearest to point, the grid kept
+// with the surface's analysis: the start of a local search. False for an elementary surface
+// or one of infinite parameters.
+[[nodiscard]] bool coarseStartOn(const Handle(Geom_Surface) & surface, const gp_Pnt& point,
+                                 gp_Pnt2d& uv);
 
 // Whether every point of the surface is known to lie farther than distance from point: told
 // from boxes kept for a B-spline's or Bezier's poles, never true for other surfaces.

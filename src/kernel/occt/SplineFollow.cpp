@@ -1,5 +1,6 @@
 #include "kernel/occt/SplineFollow.h"
 
+#include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/SplineKnots.h"
 
 #include <Geom2dAPI_Interpolate.hxx>
@@ -279,53 +280,6 @@ SurfaceView& viewOf(const Handle(Geom_BSplineSurface) & surface, SurfaceViews& v
   return kept;
 }
 
-// The point of the view's coarse grid nearest to point, the grid laid out at the first asking:
-// the corners of every patch of the spline, and points between where the patches are few
-// (evenly spread where they are very many).
-gp_Pnt2d nearestOfGrid(SurfaceView& view, const gp_Pnt& point) {
-  constexpr int kLeast = 8;
-  constexpr int kMost = 64;
-  if (view.grid.empty()) {
-    const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(view.surface);
-    std::vector<double> at[2];
-    for (int k = 0; k < 2; ++k) {
-      std::vector<double> knots;
-      const int first = k == 0 ? spline->FirstUKnotIndex() : spline->FirstVKnotIndex();
-      const int last = k == 0 ? spline->LastUKnotIndex() : spline->LastVKnotIndex();
-      for (int i = first; i <= last; ++i) {
-        knots.push_back(k == 0 ? spline->UKnot(i) : spline->VKnot(i));
-      }
-      const int spans = static_cast<int>(knots.size()) - 1;
-      if (spans > kMost) {
-        for (int i = 0; i <= kMost; ++i) {
-          at[k].push_back(knots.front() + (knots.back() - knots.front()) * i / kMost);
-        }
-        continue;
-      }
-      const int per = std::max(1, kLeast / std::max(1, spans));
-      for (int i = 0; i < spans; ++i) {
-        for (int j = 0; j < per; ++j) {
-          at[k].push_back(knots[i] + (knots[i + 1] - knots[i]) * j / per);
-        }
-      }
-      at[k].push_back(knots.back());
-    }
-    for (const double u : at[0]) {
-      for (const double v : at[1]) view.grid.emplace_back(spline->Value(u, v), gp_Pnt2d(u, v));
-    }
-  }
-  gp_Pnt2d best = view.grid.front().second;
-  double bestSq = std::numeric_limits<double>::infinity();
-  for (const auto& [p, uv] : view.grid) {
-    const double d = p.SquareDistance(point);
-    if (d < bestSq) {
-      bestSq = d;
-      best = uv;
-    }
-  }
-  return best;
-}
-
 // Where a curve's start lies on the surface, searched for over the whole surface at the first
 // asking only: every try of the interpolation, and the search for knot crossings, starts from
 // that one point, and the search lays its grid over the whole surface each time.
@@ -362,9 +316,10 @@ class StartOn {
     // A point on the surface is settled by the local search from the nearest point of a
     // coarse grid; only one it leaves off the surface goes to the library's search over the
     // whole surface, which lays out its fine grid at every call.
-    gp_Pnt2d coarse = nearestOfGrid(view_, start_);
+    gp_Pnt2d coarse;
     double coarseGap = 0.0;
-    if (view_.foot->find(start_, coarse, coarseGap) && coarseGap <= tolerance_) {
+    if (coarseStartOn(view_.surface, start_, coarse) &&
+        view_.foot->find(start_, coarse, coarseGap) && coarseGap <= tolerance_) {
       uv_ = coarse;
       gap_ = coarseGap;
       view_.ends.emplace_back(start_, uv_);

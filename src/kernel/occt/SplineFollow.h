@@ -64,9 +64,6 @@ struct SurfaceView {
   // Where curves followed over the surface start and end, in space and on the surface: the
   // next curve mostly starts at one of them.
   std::vector<std::pair<gp_Pnt, gp_Pnt2d>> ends;
-  // A coarse grid of the surface's points, each with its parameters, laid out at the first
-  // asking: the start of a local search for a curve's first point.
-  std::vector<std::pair<gp_Pnt, gp_Pnt2d>> grid;
 };
 using SurfaceViews = std::unordered_map<const Geom_Surface*, SurfaceView>;
 

@@ -221,17 +221,29 @@ FRPosition MOD_BODY::GetClosestPoint(FRPosition point, MOD_FACE& face) const {
 
 namespace {
 
-mil_point_containment containmentOf(PK_TOKEN_t enclosure) {
+// The point's position against the body; topol, when given, receives the boundary entity it
+// lies on. 0 when the kernel fails.
+int ContainmentOf(int body, const FRPosition& point, mil_point_containment& containment,
+                  PK_TOPOL_t* topol) {
+  PK_TOKEN_t enclosure = 0;
+  if (PK_BODY_contains_vector(body, ToPK(point), &enclosure, topol) != PK_ERROR_no_errors) {
+    return 0;
+  }
   switch (enclosure) {
     case PK_enclosure_inside:
-      return mil_point_inside;
+      containment = mil_point_inside;
+      break;
     case PK_enclosure_outside:
-      return mil_point_outside;
+      containment = mil_point_outside;
+      break;
     case PK_enclosure_on:
-      return mil_point_on_boundary;
+      containment = mil_point_on_boundary;
+      break;
     default:
-      return mil_point_unknown;
+      containment = mil_point_unknown;
+      break;
   }
+  return 1;
 }
 
 }  // namespace
@@ -239,12 +251,8 @@ mil_point_containment containmentOf(PK_TOKEN_t enclosure) {
 int MOD_BODY::GetPointContainment(const FRPosition& point, mil_point_containment& containment,
                                   MODENT_LIST& entities) const {
   if (isNULL()) return 0;
-  PK_TOKEN_t enclosure = 0;
   PK_TOPOL_t topol = 0;
-  if (PK_BODY_contains_vector(data(), ToPK(point), &enclosure, &topol) != PK_ERROR_no_errors) {
-    return 0;
-  }
-  containment = containmentOf(enclosure);
+  if (!ContainmentOf(data(), point, containment, &topol)) return 0;
   // Only a boundary point lies on an entity; the kernel names none otherwise.
   if (topol != 0) entities.add(topol);
   return 1;
@@ -252,14 +260,39 @@ int MOD_BODY::GetPointContainment(const FRPosition& point, mil_point_containment
 
 int MOD_BODY::GetPointContainment(const FRPosition& point,
                                   mil_point_containment& containment) const {
-  if (isNULL()) return 0;
-  PK_TOKEN_t enclosure = 0;
-  if (PK_BODY_contains_vector(data(), ToPK(point), &enclosure, nullptr) != PK_ERROR_no_errors) {
-    return 0;
-  }
-  containment = containmentOf(enclosure);
-  return 1;
+  return isNULL() ? 0 : ContainmentOf(data(), point, containment, nullptr);
 }
+
+namespace {
+
+// The one face of the list within `within` of the point, where the point's nearest place on it
+// lies inside it; 0 when there is none, more than one, or the kernel cannot tell.
+int SoleFaceNear(const MODENT_LIST& faces, const PK_VECTOR_t& at, double within) {
+  int sole = 0;
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    const int face = faces.get(i);
+    PK_BOX_t box{};
+    if (FR_KERNEL_TOPOL_find_cover_box(face, &box) != PK_ERROR_no_errors) return 0;
+    bool inBox = true;
+    for (int k = 0; k < 3; ++k) {
+      inBox =
+          inBox && at.coord[k] >= box.coord[k] - within && at.coord[k] <= box.coord[k + 3] + within;
+    }
+    if (!inBox) continue;
+    PK_TOKEN_t result = 0;
+    PK_range_1_r_t range{};
+    if (PK_TOPOL_range_vector(face, at, nullptr, &result, &range) != PK_ERROR_no_errors ||
+        result != PK_range_result_found) {
+      return 0;
+    }
+    if (range.distance > within) continue;
+    if (sole != 0 || range.end.entity != face) return 0;
+    sole = face;
+  }
+  return sole;
+}
+
+}  // namespace
 
 int MOD_BODY::GetFaceAtPoint(const FRPosition& point) const {
   if (isNULL()) return 0;
@@ -270,8 +303,6 @@ int MOD_BODY::GetFaceAtPoint(const FRPosition& point) const {
   const auto faceOrNone = [](int entity) {
     return entity != 0 && MOD_ENT(entity).GetType() == mod_ent_face ? entity : 0;
   };
-  PK_TOKEN_t result = 0;
-  PK_range_1_r_t range{};
   // Most points asked lie inside one face. Where a single face comes within the distance of
   // the point, and the point's nearest place on it is inside it, that face is where the
   // body's nearest place lies: the search over every face is spared. A point near several
@@ -279,31 +310,9 @@ int MOD_BODY::GetFaceAtPoint(const FRPosition& point) const {
   MODENT_LIST faces;
   all_faces(faces);
   const PK_VECTOR_t at = ToPK(point);
-  int single = 0;
-  int near = 0;
-  for (int i = 0; i < faces.num_ents() && near < 2; ++i) {
-    const int face = faces.get(i);
-    PK_BOX_t box{};
-    if (FR_KERNEL_TOPOL_find_cover_box(face, &box) != PK_ERROR_no_errors) {
-      near = 2;
-      break;
-    }
-    bool inBox = true;
-    for (int k = 0; k < 3; ++k) {
-      inBox = inBox && at.coord[k] >= box.coord[k] - kOnGeometry &&
-              at.coord[k] <= box.coord[k + 3] + kOnGeometry;
-    }
-    if (!inBox) continue;
-    if (PK_TOPOL_range_vector(face, at, nullptr, &result, &range) != PK_ERROR_no_errors ||
-        result != PK_range_result_found) {
-      near = 2;
-      break;
-    }
-    if (range.distance > kOnGeometry) continue;
-    ++near;
-    single = range.end.entity == face ? face : 0;
-  }
-  if (near == 1 && single != 0) return single;
+  if (const int face = SoleFaceNear(faces, at, kOnGeometry)) return face;
+  PK_TOKEN_t result = 0;
+  PK_range_1_r_t range{};
   if (PK_TOPOL_range_vector(data(), at, nullptr, &result, &range) == PK_ERROR_no_errors &&
       result == PK_range_result_found && range.distance <= kOnGeometry) {
     return faceOrNone(range.end.entity);
