@@ -3,6 +3,7 @@
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/LoopFill.h"
 #include "kernel/occt/ShapeCopy.h"
+#include "kernel/occt/SharedList.h"
 
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_CurveRepresentation.hxx>
@@ -233,120 +234,6 @@ struct WireUses {
   mutable bool walked = false;
   mutable LoopWalk::State walkState = LoopWalk::incomplete;
   mutable double walkTwiceArea = 0;
-};
-
-// Shared records in order, held in chunks that lists made from one another share: a list of
-// another's records less a few (a face made anew round the wires of the one it replaces, less
-// those a fill took) takes each chunk it keeps whole as it is, rather than a count on each of
-// thousands of records, each far in memory from the last. A chunk is written only while this
-// list alone holds it.
-template <typename T>
-class SharedList {
- public:
-  using Ptr = std::shared_ptr<const T>;
-
-  [[nodiscard]] size_t size() const { return size_; }
-  [[nodiscard]] bool empty() const { return size_ == 0; }
-  [[nodiscard]] const Ptr& operator[](size_t i) const {
-    size_t c = 0, at = 0;
-    locate(i, c, at);
-    return (*chunks_[c])[at];
-  }
-  void reserve(size_t) {}
-  void push_back(Ptr p) {
-    if (chunks_.empty() || chunks_.back()->size() >= kChunk) {
-      if (!chunks_.empty() && chunks_.back()->size() != kChunk) uniform_ = false;
-      starts_.push_back(size_);
-      chunks_.push_back(std::make_shared<Chunk>());
-      chunks_.back()->reserve(kChunk);
-    } else if (chunks_.back().use_count() > 1) {
-      chunks_.back() = std::make_shared<Chunk>(*chunks_.back());
-    }
-    chunks_.back()->push_back(std::move(p));
-    ++size_;
-  }
-  void set(size_t i, Ptr p) {
-    size_t c = 0, at = 0;
-    locate(i, c, at);
-    if (chunks_[c].use_count() > 1) chunks_[c] = std::make_shared<Chunk>(*chunks_[c]);
-    (*chunks_[c])[at] = std::move(p);
-  }
-  void assign(size_t n, const Ptr& p) {
-    *this = SharedList();
-    for (size_t i = 0; i < n; ++i) push_back(p);
-  }
-  // from's records whose keep entry is set, in order: chunks kept whole are shared.
-  [[nodiscard]] static SharedList kept(const SharedList& from, const std::vector<char>& keep) {
-    SharedList out;
-    out.uniform_ = false;
-    out.chunks_.reserve(from.chunks_.size());
-    out.starts_.reserve(from.chunks_.size());
-    for (size_t c = 0; c < from.chunks_.size(); ++c) {
-      const Chunk& chunk = *from.chunks_[c];
-      const size_t first = from.starts_[c];
-      size_t n = 0;
-      for (size_t k = 0; k < chunk.size(); ++k) n += keep[first + k] ? 1 : 0;
-      if (n == 0) continue;
-      out.starts_.push_back(out.size_);
-      if (n == chunk.size()) {
-        out.chunks_.push_back(from.chunks_[c]);
-      } else {
-        auto made = std::make_shared<Chunk>();
-        made->reserve(n);
-        for (size_t k = 0; k < chunk.size(); ++k) {
-          if (keep[first + k]) made->push_back(chunk[k]);
-        }
-        out.chunks_.push_back(std::move(made));
-      }
-      out.size_ += n;
-    }
-    return out;
-  }
-
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = Ptr;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const Ptr*;
-    using reference = const Ptr&;
-    const_iterator(const SharedList* list, size_t chunk, size_t at)
-        : list_(list), chunk_(chunk), at_(at) {}
-    reference operator*() const { return (*list_->chunks_[chunk_])[at_]; }
-    const_iterator& operator++() {
-      if (++at_ >= list_->chunks_[chunk_]->size()) {
-        ++chunk_;
-        at_ = 0;
-      }
-      return *this;
-    }
-    bool operator==(const const_iterator& o) const { return chunk_ == o.chunk_ && at_ == o.at_; }
-    bool operator!=(const const_iterator& o) const { return !(*this == o); }
-
-   private:
-    const SharedList* list_;
-    size_t chunk_, at_;
-  };
-  [[nodiscard]] const_iterator begin() const { return {this, 0, 0}; }
-  [[nodiscard]] const_iterator end() const { return {this, chunks_.size(), 0}; }
-
- private:
-  static constexpr size_t kChunk = 64;
-  using Chunk = std::vector<Ptr>;
-  void locate(size_t i, size_t& c, size_t& at) const {
-    if (uniform_) {
-      c = i / kChunk;
-      at = i % kChunk;
-      return;
-    }
-    c = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) -
-        1;
-    at = i - starts_[c];
-  }
-  std::vector<std::shared_ptr<Chunk>> chunks_;
-  std::vector<size_t> starts_;  // by chunk: the index of its first record
-  size_t size_ = 0;
-  bool uniform_ = true;  // every chunk but the last is full
 };
 
 // Every shape below a face, depth first, as the face's own place and orientation make it;
@@ -2013,11 +1900,6 @@ TopoDS_Shape BodyView::wireHolding(int face, const TopoDS_Shape& edge) const {
 }
 
 BodyView::~BodyView() {
-  // The walks' counts, each asked for ahead.
-  for (size_t i = 0; i < faceWalks_.size(); ++i) {
-    if (i + kAhead < faceWalks_.size()) __builtin_prefetch(faceWalks_[i + kAhead].get(), 1, 3);
-    faceWalks_[i].reset();
-  }
   giveBackShapes(fins, &FinRec::use);
   giveBackShapes(faces, &FaceRec::shape);
   giveBackShapes(edges, &EdgeRec::shape);
@@ -2279,6 +2161,8 @@ class ViewAfterFill {
       deadFaces_.push_back(fi);
     }
     std::sort(deadFaces_.begin(), deadFaces_.end());
+    faceKept_.assign(p_.faces.size(), 1);
+    for (int fi : deadFaces_) faceKept_[fi] = 0;
     for (int fi : deadFaces_) {
       const FaceRec& face = p_.faces[fi];
       for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
@@ -2489,14 +2373,29 @@ class ViewAfterFill {
     v.fins.reserve(p_.fins.size());
     v.faceEdges.reserve(p_.faceEdges.size());
     v.faceMap_.reserve(nFaces);
-    v.faceWalks_.reserve(nFaces);
+    v.faceWalks_ = SharedList<FaceWalk>::kept(p_.faceWalks_, faceKept_);
     v.stepsAt_.reserve(nFaces + 1);
     v.stepsAt_.push_back(0);
     v.stepIndices_.reserve(p_.stepIndices_.size());
     std::vector<int> childTo;  // scratch: by child of a holder's walk, its child in the image's
+    // The steps kept lie in runs of the old numbers (faces kept as they are, one after
+    // another): each run is copied in one piece.
+    int runFrom = 0, runTo = 0;
+    const auto keepSteps = [&](int from, int to) {
+      if (from == runTo) {
+        runTo = to;
+        return;
+      }
+      v.stepIndices_.insert(v.stepIndices_.end(), p_.stepIndices_.data() + runFrom,
+                            p_.stepIndices_.data() + runTo);
+      runFrom = from;
+      runTo = to;
+    };
+    const auto keptSteps = [&] { return v.stepIndices_.size() + (runTo - runFrom); };
+    // A face kept as it is has its walk, so it has many wires where it had.
+    size_t wasMany = 0;
     for (size_t fi = 0; fi < p_.faces.size(); ++fi) {
       if (faceDead_[fi]) continue;
-      if (fi + kAhead < p_.faces.size()) __builtin_prefetch(p_.faceWalks_[fi + kAhead].get());
       const FaceRec& o = p_.faces[fi];
       FaceRec& f = v.faces[faceTo[fi]];
       const Image* image = imageAt_[fi] >= 0 ? &images_[imageAt_[fi]] : nullptr;
@@ -2537,13 +2436,17 @@ class ViewAfterFill {
       }
       f.nEdges = static_cast<int>(v.faceEdges.size()) - f.firstEdge;
 
-      const FaceWalk& was = *p_.faceWalks_[fi];
-      const int* numbers = p_.stepIndices_.data() + p_.stepsAt_[fi];
+      const int steps = p_.stepsAt_[fi];
+      while (wasMany < p_.manyWireFaces_.size() &&
+             p_.manyWireFaces_[wasMany] < static_cast<int>(fi))
+        ++wasMany;
       if (!image) {
-        v.faceWalks_.push_back(p_.faceWalks_[fi]);
-        v.stepIndices_.insert(v.stepIndices_.end(), numbers,
-                              p_.stepIndices_.data() + p_.stepsAt_[fi + 1]);
+        keepSteps(steps, p_.stepsAt_[fi + 1]);
+        if (wasMany < p_.manyWireFaces_.size() &&
+            p_.manyWireFaces_[wasMany] == static_cast<int>(fi))
+          v.manyWireFaces_.push_back(faceTo[fi]);
       } else {
+        const FaceWalk& was = *p_.faceWalks_[fi];
         // The image's walk: the holder's less the children it lost, shared as the builder
         // shares a sibling's.
         v.freshFaces.push_back(faceTo[fi]);
@@ -2565,21 +2468,19 @@ class ViewAfterFill {
           if (!kept[c]) continue;
           childTo[c] = nextChild++;
           walk->childAt.push_back(walk->childAt.back() + was.childAt[c + 1] - was.childAt[c]);
-          v.stepIndices_.insert(v.stepIndices_.end(), numbers + was.childAt[c],
-                                numbers + was.childAt[c + 1]);
+          keepSteps(steps + was.childAt[c], steps + was.childAt[c + 1]);
         }
         // The image's loops name their children in its walk.
         for (int li = f.firstLoop; li < f.firstLoop + f.nLoops; ++li) {
           int& child = v.loopWires_[li];
           if (child <= -2) child = childTo[-2 - child];
         }
-        v.faceWalks_.push_back(std::move(walk));
+        if (walk->wires.size() >= kManyWires) v.manyWireFaces_.push_back(faceTo[fi]);
+        v.faceWalks_.set(faceTo[fi], std::move(walk));
       }
-      if (v.faceWalks_.back()->wires.size() >= kManyWires) {
-        v.manyWireFaces_.push_back(faceTo[fi]);
-      }
-      v.stepsAt_.push_back(static_cast<int>(v.stepIndices_.size()));
+      v.stepsAt_.push_back(static_cast<int>(keptSteps()));
     }
+    keepSteps(-1, -1);
 
     // Edges, with their fins; vertices, with their edges.
     const size_t nEdges = p_.edges.size() - dead[space(Kind::edge)].size();
@@ -2702,6 +2603,7 @@ class ViewAfterFill {
   ViewRemap& remap_;
   std::shared_ptr<BodyView> view_;
   TopoDS_Shape shell_;
+  std::vector<char> faceKept_;  // by face: 1 for one that stays
   std::vector<char> faceDead_, loopDead_, finDead_, edgeDead_, vertexDead_;
   std::vector<char> surfaceLive_, curveLive_;
   std::vector<int> deadFaces_;

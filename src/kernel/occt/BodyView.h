@@ -6,6 +6,7 @@
 // session fills in the tags before it freezes the view.
 
 #include "kernel/occt/ShapeIndex.h"
+#include "kernel/occt/SharedList.h"
 #include "kernel/occt/TagTable.h"
 #include "kernel/pk_types.h"
 
@@ -352,8 +353,9 @@ class BodyView {
   // which the next view would otherwise find by walking the edge again.
   std::vector<int> edgeEndMaps_;
   // By face: the shapes below it as the mapping walk meets them. A face the next view holds
-  // as it is maps its edges and vertices from here instead of walking them again.
-  std::vector<std::shared_ptr<const FaceWalk>> faceWalks_;
+  // as it is maps its edges and vertices from here instead of walking them again. A view
+  // after a fill shares the chunks of faces it keeps as they are.
+  SharedList<FaceWalk> faceWalks_;
   // The faces whose walks keep their wires' uses (faces of many wires), in order.
   std::vector<int> manyWireFaces_;
   // By loop: the child of its face's walk whose kept uses the loop is, whole and in order;
