@@ -180,10 +180,15 @@ class GeomKeys {
   void reserve(size_t n);
   // The keys of every record of list, found afresh.
   void rebuild(const GeomList& list);
+  // The keys of before with its records renumbered: to gives each record's new index, -1
+  // for one that went; n records are left, in before's order.
+  void renumber(const GeomKeys& before, const std::vector<int>& to, size_t n);
 
  private:
   // The slot holding key, or the empty one where it would go.
   [[nodiscard]] size_t slotOf(const Standard_Transient* key) const;
+  // Empties the slot, moving back the keys after it that would no longer be found.
+  void erase(size_t slot);
   void rehash(size_t slots);
 
   // Open addressing, at most half full: key and its first record; null key for empty.
