@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <unordered_set>
@@ -428,10 +429,19 @@ class LoopCounts {
   }
   // The loop's count, null when the loop is not there.
   [[nodiscard]] const int* find(int loop) const {
+    size_t next = entries_.size();
+    return findAfter(loop, next);
+  }
+  // As find, for loops asked mostly in the order the kernel lists them: next is one past
+  // where the last one found lay, and is looked at first.
+  [[nodiscard]] const int* findAfter(int loop, size_t& next) const {
+    if (next < entries_.size() && entries_[next].first == loop) return &entries_[next++].second;
     const auto it =
         std::lower_bound(entries_.begin(), entries_.end(), loop,
                          [](const std::pair<int, int>& e, int key) { return e.first < key; });
-    return it != entries_.end() && it->first == loop ? &it->second : nullptr;
+    if (it == entries_.end() || it->first != loop) return nullptr;
+    next = static_cast<size_t>(it - entries_.begin()) + 1;
+    return &it->second;
   }
   [[nodiscard]] size_t size() const { return entries_.size(); }
 
@@ -519,10 +529,13 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
   // The bordering loops that run along a created face, found from the created faces' side
   // where every partner points back: the others have no coedge along one, and are not
   // walked across (a plate's top holds a loop for each hole left).
-  std::unordered_set<const AFR_LOOP*> along;
+  // Sorted, to be asked of every loop of a bordering face.
+  std::vector<const AFR_LOOP*> along;
   const bool fromCreated = WalkCreatedCoedges(created, [&along](AFR_COEDGE*, AFR_COEDGE* partner) {
-    if (partner && partner->GetLoop()) (void)along.insert(partner->GetLoop());
+    if (partner && partner->GetLoop()) along.push_back(partner->GetLoop());
   });
+  std::sort(along.begin(), along.end(), std::less<>());
+  along.erase(std::unique(along.begin(), along.end()), along.end());
   for (int i = 0; i < bordering.num_entry(); ++i) {
     AFR_FACE* face = GetListEntry(bordering, i);
     if (!InPart(face, part)) return false;
@@ -535,10 +548,11 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
       kernelLoops.seal();
     }
     int kept = 0;
+    size_t next = 0;
     for (AFR_LOOP* loop = face->GetLoops(); loop; loop = loop->GetNext()) {
       int count = 0, gone = 0;
       AFR_COEDGE* first = loop->GetFirst();
-      if (fromCreated && along.count(loop) == 0) {
+      if (fromCreated && !std::binary_search(along.begin(), along.end(), loop, std::less<>())) {
         count = loop->CoedgeCount();
       } else {
         for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
@@ -547,7 +561,7 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
         }
       }
       if (gone == 0) {
-        const int* known = kernelLoops.find(loop->GetLoop().data());
+        const int* known = kernelLoops.findAfter(loop->GetLoop().data(), next);
         if (!known || (*known >= 0 ? *known : loop->GetLoop().num_coedges()) != count) return false;
         ++kept;
       } else if (gone < count || loop->IsExternal() || loop == face->GetLoops()) {
