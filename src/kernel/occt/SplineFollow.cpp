@@ -3,6 +3,8 @@
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/SplineKnots.h"
 
+#include <BSplCLib.hxx>
+#include <BSplSLib.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Precision.hxx>
@@ -64,9 +66,41 @@ SplineFoot::Patch SplineFoot::patchOf(const gp_Pnt2d& uv) const {
   return patch;
 }
 
+const SplineFoot::Polynomial& SplineFoot::polynomialOf(const Patch& patch) const {
+  const size_t across = knots_[1].size() - 1;
+  if (polynomials_.empty()) polynomials_.resize((knots_[0].size() - 1) * across);
+  Polynomial& made = polynomials_[static_cast<size_t>(patch.span[0]) * across +
+                                  static_cast<size_t>(patch.span[1])];
+  if (!made.poles.IsNull()) return made;
+  const int degree[2] = {spline_->UDegree(), spline_->VDegree()};
+  const int most = std::max(degree[0], degree[1]), least = std::min(degree[0], degree[1]);
+  for (int k = 0; k < 2; ++k) {
+    made.start[k] = knots_[k][patch.span[k]];
+    made.length[k] = knots_[k][patch.span[k] + 1] - made.start[k];
+  }
+  const TColStd_Array2OfReal* weights = spline_->Weights();
+  const bool rational = weights && (spline_->IsURational() || spline_->IsVRational());
+  made.poles = new TColgp_HArray2OfPnt(1, most + 1, 1, least + 1);
+  if (rational) made.weights = new TColStd_HArray2OfReal(1, most + 1, 1, least + 1);
+  const int u = BSplCLib::FlatIndex(degree[0], first_[0] + patch.span[0],
+                                    spline_->UMultiplicities(), Standard_False);
+  const int v = BSplCLib::FlatIndex(degree[1], first_[1] + patch.span[1],
+                                    spline_->VMultiplicities(), Standard_False);
+  BSplSLib::BuildCache(made.start[0], made.start[1], made.length[0], made.length[1], Standard_False,
+                       Standard_False, degree[0], degree[1], u, v, spline_->UKnotSequence(),
+                       spline_->VKnotSequence(), spline_->Poles(), rational ? weights : nullptr,
+                       made.poles->ChangeArray2(),
+                       rational ? &made.weights->ChangeArray2() : nullptr);
+  return made;
+}
+
 bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixed[2], gp_Pnt2d& uv,
                         int out[2]) const {
-  const int u1 = first_[0] + patch.span[0], v1 = first_[1] + patch.span[1];
+  // The patch's polynomial from its Taylor form: the library's evaluation at given spans
+  // works out the patch's basis anew at every point.
+  const Polynomial& poly = polynomialOf(patch);
+  const int du = spline_->UDegree(), dv = spline_->VDegree();
+  const TColStd_Array2OfReal* weights = poly.weights.IsNull() ? nullptr : &poly.weights->Array2();
   double low[2], high[2];
   for (int k = 0; k < 2; ++k) {
     low[k] = patch.span[k] == 0 ? low_[k] : knots_[k][patch.span[k]];
@@ -77,7 +111,8 @@ bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixe
   }
   const auto at = [&](const gp_Pnt2d& p) {
     gp_Pnt s;
-    spline_->LocalD0(p.X(), p.Y(), u1, u1 + 1, v1, v1 + 1, s);
+    BSplSLib::CacheD0(p.X(), p.Y(), du, dv, poly.start[0], poly.start[1], poly.length[0],
+                      poly.length[1], poly.poles->Array2(), weights, s);
     return s;
   };
   const auto inside = [&](gp_Pnt2d p) {
@@ -90,7 +125,9 @@ bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixe
   for (int step = 0; step < kSteps; ++step) {
     gp_Pnt s;
     gp_Vec d[2], dd[3];
-    spline_->LocalD2(uv.X(), uv.Y(), u1, u1 + 1, v1, v1 + 1, s, d[0], d[1], dd[0], dd[1], dd[2]);
+    BSplSLib::CacheD2(uv.X(), uv.Y(), du, dv, poly.start[0], poly.start[1], poly.length[0],
+                      poly.length[1], poly.poles->Array2(), weights, s, d[0], d[1], dd[0], dd[2],
+                      dd[1]);
     const gp_Vec r(point, s);
     const double g[2] = {r.Dot(d[0]), r.Dot(d[1])};
     // Newton's matrix of the squared distance; where it is not positive, the first
