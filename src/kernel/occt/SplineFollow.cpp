@@ -94,6 +94,16 @@ const SplineFoot::Polynomial& SplineFoot::polynomialOf(const Patch& patch) const
   return made;
 }
 
+gp_Pnt SplineFoot::value(const gp_Pnt2d& uv) const {
+  const Polynomial& poly = polynomialOf(patchOf(uv));
+  const TColStd_Array2OfReal* weights = poly.weights.IsNull() ? nullptr : &poly.weights->Array2();
+  gp_Pnt p;
+  BSplSLib::CacheD0(uv.X(), uv.Y(), spline_->UDegree(), spline_->VDegree(), poly.start[0],
+                    poly.start[1], poly.length[0], poly.length[1], poly.poles->Array2(), weights,
+                    p);
+  return p;
+}
+
 bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixed[2], gp_Pnt2d& uv,
                         int out[2]) const {
   // The patch's polynomial from its Taylor form: the library's evaluation at given spans
@@ -247,7 +257,7 @@ bool SplineFoot::find(const gp_Pnt& point, gp_Pnt2d& uv, double& gap) const {
   }
   const Patch patch = patchOf(uv);
   if (!descend(point, uv, patch)) return false;
-  gap = point.Distance(spline_->Value(uv.X(), uv.Y()));
+  gap = point.Distance(value(uv));
   if (!(gap > kOff)) return true;
   // Off the surface, a point over a crease that folds towards it has a nearest place on each
   // side: the patch across a knot line nearer than the gap is searched too.
@@ -268,7 +278,7 @@ bool SplineFoot::find(const gp_Pnt& point, gp_Pnt2d& uv, double& gap) const {
       Patch beyond = at;
       beyond.span[k] = across;
       if (!descend(point, other, beyond)) continue;
-      const double otherGap = point.Distance(spline_->Value(other.X(), other.Y()));
+      const double otherGap = point.Distance(value(other));
       if (otherGap < gap) {
         gap = otherGap;
         uv = other;
@@ -491,8 +501,8 @@ struct Interpolated {
 // towards the ends of each stretch, where a few evenly spread were seen to let the curve stray
 // by up to fifty times the tolerance. best starts as what an earlier try reached.
 void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>& breaks,
-                    const Handle(Geom_Surface) & surface, const SurfaceView& view, StartOn& start,
-                    double tolerance, int fewest, int most, Interpolated& best) {
+                    const SurfaceView& view, StartOn& start, double tolerance, int fewest, int most,
+                    Interpolated& best) {
   const auto at = [](double first, double last, int i, int n) {
     return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
   };
@@ -530,7 +540,7 @@ void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>&
       for (int i = 0; i < n; ++i) {
         const double t = 0.5 * (at(first, last, i, n) + at(first, last, i + 1, n));
         const gp_Pnt2d uv = made->Value(t);
-        off = std::max(off, curve->Value(t).Distance(surface->Value(uv.X(), uv.Y())));
+        off = std::max(off, curve->Value(t).Distance(view.foot->value(uv)));
       }
       pieces.push_back(made);
     }
@@ -561,7 +571,7 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
     SurfaceView& view = viewOf(spline, views);
     StartOn start(view, curve->Value(first), tolerance);
     Interpolated whole;
-    interpolatedOn(curve, {first, last}, surface, view, start, tolerance, kFewest, kFewest, whole);
+    interpolatedOn(curve, {first, last}, view, start, tolerance, kFewest, kFewest, whole);
     // Where the path crosses the surface's knot lines it bends anew on each patch, and one
     // interpolation over all of it only halves its error as its points double: each stretch
     // between crossings is interpolated apart, and only a path crossing none is taken further
@@ -573,11 +583,10 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
       if (!breaks.empty()) {
         breaks.insert(breaks.begin(), first);
         breaks.push_back(last);
-        interpolatedOn(curve, breaks, surface, view, start, tolerance, kFewest, kMost, pieces);
+        interpolatedOn(curve, breaks, view, start, tolerance, kFewest, kMost, pieces);
       }
       if (!whole.curve.IsNull() && (pieces.curve.IsNull() || pieces.off > tolerance)) {
-        interpolatedOn(curve, {first, last}, surface, view, start, tolerance, 2 * kFewest, kMost,
-                       whole);
+        interpolatedOn(curve, {first, last}, view, start, tolerance, 2 * kFewest, kMost, whole);
       }
       if (!pieces.curve.IsNull() && pieces.off < whole.off) whole = pieces;
     }

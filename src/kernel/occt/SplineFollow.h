@@ -35,6 +35,9 @@ class SplineFoot {
   // The (u, v) nearest point, searched for from uv; gap: how far the surface's point there lies
   // from point. False when the search did not settle.
   [[nodiscard]] bool find(const gp_Pnt& point, gp_Pnt2d& uv, double& gap) const;
+  // The surface's point at uv, from the polynomial of the patch holding it (an end patch's
+  // beyond the bounds, as the surface's own evaluation takes it).
+  [[nodiscard]] gp_Pnt value(const gp_Pnt2d& uv) const;
 
  private:
   struct Patch {
