@@ -21,8 +21,8 @@
 
 namespace fr::kernel::occt {
 
-// The nearest point of a spline surface to a point, found from a place near it (a local
-// search: the nearest of the points where the distance stops falling). The surface is one
+// The nearest point of a non-periodic spline surface to a point, found from a place near it (a
+// local search: the nearest of the points where the distance stops falling). The surface is one
 // polynomial on each patch between knot lines, and bends anew across a line where it is only
 // C0: the search runs within one patch and moves on to the next where it stops at a side it
 // would leave by; where two patches each send it to the other the point lies nearest on the
