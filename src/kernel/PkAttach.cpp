@@ -160,22 +160,31 @@ bool project(const gp_Pnt& p, const Handle(Geom_Curve) & curve, double& t, doubl
 // a curve beyond them still lies on the surface, so it is measured against the basis.
 class OnSurface {
  public:
-  // The projection is set up once for all the points asked: its net over a spline surface
-  // is laid out at the first point and kept. Over the surface's bounds, within the
-  // tolerance a projection of one point takes.
+  // The projection is set up once for all the points asked, at the first that needs it: its
+  // net over a spline surface is laid out then and kept. Over the surface's bounds, within
+  // the tolerance a projection of one point takes.
   explicit OnSurface(const Handle(Geom_Surface) & surface) : surface_(untrimmed(surface)) {
-    if (surface_.IsNull()) return;
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    surface_->Bounds(u0, u1, v0, v1);
-    projector_.Init(surface_, u0, u1, v0, v1, Precision::Confusion());
-    adaptor_.Load(surface_);
+    if (!surface_.IsNull()) adaptor_.Load(surface_);
   }
   bool operator()(const gp_Pnt& p, double tolerance) {
+    if (surface_.IsNull()) return false;
     const double within = std::max(kOnCurve, tolerance);
     // The points are asked in turn along the boundary, each near the last: a search from
     // where the last lay that finds a point of the surface within reach settles it, as the
-    // nearest point can only be nearer. Only a point it leaves goes to the whole surface.
+    // nearest point can only be nearer. The same from the nearest point of the surface's
+    // kept coarse grid; only a point both leave goes to the whole surface.
     if (near_ && nearLast(p, within)) return true;
+    gp_Pnt2d start;
+    if (coarseStartOn(surface_, p, start) && nearFrom(p, start.X(), start.Y(), within)) {
+      near_ = true;
+      return true;
+    }
+    if (!projectorSet_) {
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      surface_->Bounds(u0, u1, v0, v1);
+      projector_.Init(surface_, u0, u1, v0, v1, Precision::Confusion());
+      projectorSet_ = true;
+    }
     projector_.Perform(p);
     if (projector_.NbPoints() > 0 && projector_.LowerDistance() <= within) {
       projector_.LowerDistanceParameters(lastU_, lastV_);
@@ -196,10 +205,14 @@ class OnSurface {
  private:
   // Whether a search from the last point found reaches a point of the surface within reach
   // of p; that point is then the last.
-  bool nearLast(const gp_Pnt& p, double within) {
+  bool nearLast(const gp_Pnt& p, double within) { return nearFrom(p, lastU_, lastV_, within); }
+
+  // Whether a search from (u, v) reaches a point of the surface within reach of p; that
+  // point is then the last.
+  bool nearFrom(const gp_Pnt& p, double u, double v, double within) {
     try {
       Extrema_GenLocateExtPS local(adaptor_);
-      local.Perform(p, lastU_, lastV_);
+      local.Perform(p, u, v);
       if (!local.IsDone() || local.SquareDistance() > within * within) return false;
       local.Point().Parameter(lastU_, lastV_);
       return true;
@@ -209,7 +222,8 @@ class OnSurface {
   }
 
   Handle(Geom_Surface) surface_;
-  GeomAPI_ProjectPointOnSurf projector_;
+  GeomAPI_ProjectPointOnSurf projector_;  // set up at the first point the searches leave
+  bool projectorSet_ = false;
   GeomAdaptor_Surface adaptor_;
   // Where the last point found on the surface lies on it.
   bool near_ = false;

@@ -78,5 +78,25 @@ TEST(SplineFollow, NearestPointsAcrossPatchesAreTheDenseSearchs) {
   }
 }
 
+// Each patch of a rational spline of unequal degrees is searched as the surface's own
+// polynomial there: a point of the surface, searched for from patches away, is found where it
+// was taken.
+TEST(SplineFollow, PointsOfARationalSplineAreFoundWhereTheyWereTaken) {
+  const FootCase cases[] = {
+      {"inside a long patch, from two patches away", {0.8, 0.7}, 0.0, {0.3, 0.2}},
+      {"inside a short patch, from beside it", {0.55, 0.4}, 0.0, {0.7, 0.5}},
+      {"on a doubled knot line", {0.5, 0.45}, 0.0, {0.58, 0.35}},
+      {"at an inner knot corner", {0.15, 0.3}, 0.0, {0.3, 0.6}},
+      {"on the surface's edge", {0.05, 1.0}, 0.0, {0.2, 0.8}},
+  };
+  for (const FootCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FootFound foot = footOnRational(c.at, c.start);
+    ASSERT_TRUE(foot.found);
+    EXPECT_LE(foot.gap, 1e-14);
+    EXPECT_LE(foot.fromAt, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

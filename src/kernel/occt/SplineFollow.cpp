@@ -3,6 +3,8 @@
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/SplineKnots.h"
 
+#include <BSplCLib.hxx>
+#include <BSplSLib.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Precision.hxx>
@@ -64,9 +66,51 @@ SplineFoot::Patch SplineFoot::patchOf(const gp_Pnt2d& uv) const {
   return patch;
 }
 
+const SplineFoot::Polynomial& SplineFoot::polynomialOf(const Patch& patch) const {
+  const size_t across = knots_[1].size() - 1;
+  if (polynomials_.empty()) polynomials_.resize((knots_[0].size() - 1) * across);
+  Polynomial& made = polynomials_[static_cast<size_t>(patch.span[0]) * across +
+                                  static_cast<size_t>(patch.span[1])];
+  if (!made.poles.IsNull()) return made;
+  const int degree[2] = {spline_->UDegree(), spline_->VDegree()};
+  const int most = std::max(degree[0], degree[1]), least = std::min(degree[0], degree[1]);
+  for (int k = 0; k < 2; ++k) {
+    made.start[k] = knots_[k][patch.span[k]];
+    made.length[k] = knots_[k][patch.span[k] + 1] - made.start[k];
+  }
+  const TColStd_Array2OfReal* weights = spline_->Weights();
+  const bool rational = weights && (spline_->IsURational() || spline_->IsVRational());
+  made.poles = new TColgp_HArray2OfPnt(1, most + 1, 1, least + 1);
+  if (rational) made.weights = new TColStd_HArray2OfReal(1, most + 1, 1, least + 1);
+  const int u = BSplCLib::FlatIndex(degree[0], first_[0] + patch.span[0],
+                                    spline_->UMultiplicities(), Standard_False);
+  const int v = BSplCLib::FlatIndex(degree[1], first_[1] + patch.span[1],
+                                    spline_->VMultiplicities(), Standard_False);
+  BSplSLib::BuildCache(made.start[0], made.start[1], made.length[0], made.length[1], Standard_False,
+                       Standard_False, degree[0], degree[1], u, v, spline_->UKnotSequence(),
+                       spline_->VKnotSequence(), spline_->Poles(), rational ? weights : nullptr,
+                       made.poles->ChangeArray2(),
+                       rational ? &made.weights->ChangeArray2() : nullptr);
+  return made;
+}
+
+gp_Pnt SplineFoot::value(const gp_Pnt2d& uv) const {
+  const Polynomial& poly = polynomialOf(patchOf(uv));
+  const TColStd_Array2OfReal* weights = poly.weights.IsNull() ? nullptr : &poly.weights->Array2();
+  gp_Pnt p;
+  BSplSLib::CacheD0(uv.X(), uv.Y(), spline_->UDegree(), spline_->VDegree(), poly.start[0],
+                    poly.start[1], poly.length[0], poly.length[1], poly.poles->Array2(), weights,
+                    p);
+  return p;
+}
+
 bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixed[2], gp_Pnt2d& uv,
                         int out[2]) const {
-  const int u1 = first_[0] + patch.span[0], v1 = first_[1] + patch.span[1];
+  // The patch's polynomial from its Taylor form: the library's evaluation at given spans
+  // works out the patch's basis anew at every point.
+  const Polynomial& poly = polynomialOf(patch);
+  const int du = spline_->UDegree(), dv = spline_->VDegree();
+  const TColStd_Array2OfReal* weights = poly.weights.IsNull() ? nullptr : &poly.weights->Array2();
   double low[2], high[2];
   for (int k = 0; k < 2; ++k) {
     low[k] = patch.span[k] == 0 ? low_[k] : knots_[k][patch.span[k]];
@@ -77,7 +121,8 @@ bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixe
   }
   const auto at = [&](const gp_Pnt2d& p) {
     gp_Pnt s;
-    spline_->LocalD0(p.X(), p.Y(), u1, u1 + 1, v1, v1 + 1, s);
+    BSplSLib::CacheD0(p.X(), p.Y(), du, dv, poly.start[0], poly.start[1], poly.length[0],
+                      poly.length[1], poly.poles->Array2(), weights, s);
     return s;
   };
   const auto inside = [&](gp_Pnt2d p) {
@@ -90,7 +135,9 @@ bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixe
   for (int step = 0; step < kSteps; ++step) {
     gp_Pnt s;
     gp_Vec d[2], dd[3];
-    spline_->LocalD2(uv.X(), uv.Y(), u1, u1 + 1, v1, v1 + 1, s, d[0], d[1], dd[0], dd[1], dd[2]);
+    BSplSLib::CacheD2(uv.X(), uv.Y(), du, dv, poly.start[0], poly.start[1], poly.length[0],
+                      poly.length[1], poly.poles->Array2(), weights, s, d[0], d[1], dd[0], dd[2],
+                      dd[1]);
     const gp_Vec r(point, s);
     const double g[2] = {r.Dot(d[0]), r.Dot(d[1])};
     // Newton's matrix of the squared distance; where it is not positive, the first
@@ -210,7 +257,7 @@ bool SplineFoot::find(const gp_Pnt& point, gp_Pnt2d& uv, double& gap) const {
   }
   const Patch patch = patchOf(uv);
   if (!descend(point, uv, patch)) return false;
-  gap = point.Distance(spline_->Value(uv.X(), uv.Y()));
+  gap = point.Distance(value(uv));
   if (!(gap > kOff)) return true;
   // Off the surface, a point over a crease that folds towards it has a nearest place on each
   // side: the patch across a knot line nearer than the gap is searched too.
@@ -231,7 +278,7 @@ bool SplineFoot::find(const gp_Pnt& point, gp_Pnt2d& uv, double& gap) const {
       Patch beyond = at;
       beyond.span[k] = across;
       if (!descend(point, other, beyond)) continue;
-      const double otherGap = point.Distance(spline_->Value(other.X(), other.Y()));
+      const double otherGap = point.Distance(value(other));
       if (otherGap < gap) {
         gap = otherGap;
         uv = other;
@@ -454,8 +501,8 @@ struct Interpolated {
 // towards the ends of each stretch, where a few evenly spread were seen to let the curve stray
 // by up to fifty times the tolerance. best starts as what an earlier try reached.
 void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>& breaks,
-                    const Handle(Geom_Surface) & surface, const SurfaceView& view, StartOn& start,
-                    double tolerance, int fewest, int most, Interpolated& best) {
+                    const SurfaceView& view, StartOn& start, double tolerance, int fewest, int most,
+                    Interpolated& best) {
   const auto at = [](double first, double last, int i, int n) {
     return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
   };
@@ -493,7 +540,7 @@ void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>&
       for (int i = 0; i < n; ++i) {
         const double t = 0.5 * (at(first, last, i, n) + at(first, last, i + 1, n));
         const gp_Pnt2d uv = made->Value(t);
-        off = std::max(off, curve->Value(t).Distance(surface->Value(uv.X(), uv.Y())));
+        off = std::max(off, curve->Value(t).Distance(view.foot->value(uv)));
       }
       pieces.push_back(made);
     }
@@ -524,7 +571,7 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
     SurfaceView& view = viewOf(spline, views);
     StartOn start(view, curve->Value(first), tolerance);
     Interpolated whole;
-    interpolatedOn(curve, {first, last}, surface, view, start, tolerance, kFewest, kFewest, whole);
+    interpolatedOn(curve, {first, last}, view, start, tolerance, kFewest, kFewest, whole);
     // Where the path crosses the surface's knot lines it bends anew on each patch, and one
     // interpolation over all of it only halves its error as its points double: each stretch
     // between crossings is interpolated apart, and only a path crossing none is taken further
@@ -536,11 +583,10 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
       if (!breaks.empty()) {
         breaks.insert(breaks.begin(), first);
         breaks.push_back(last);
-        interpolatedOn(curve, breaks, surface, view, start, tolerance, kFewest, kMost, pieces);
+        interpolatedOn(curve, breaks, view, start, tolerance, kFewest, kMost, pieces);
       }
       if (!whole.curve.IsNull() && (pieces.curve.IsNull() || pieces.off > tolerance)) {
-        interpolatedOn(curve, {first, last}, surface, view, start, tolerance, 2 * kFewest, kMost,
-                       whole);
+        interpolatedOn(curve, {first, last}, view, start, tolerance, 2 * kFewest, kMost, whole);
       }
       if (!pieces.curve.IsNull() && pieces.off < whole.off) whole = pieces;
     }

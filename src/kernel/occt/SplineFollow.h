@@ -9,6 +9,8 @@
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <TColStd_HArray2OfReal.hxx>
+#include <TColgp_HArray2OfPnt.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 
@@ -19,8 +21,8 @@
 
 namespace fr::kernel::occt {
 
-// The nearest point of a spline surface to a point, found from a place near it (a local
-// search: the nearest of the points where the distance stops falling). The surface is one
+// The nearest point of a non-periodic spline surface to a point, found from a place near it (a
+// local search: the nearest of the points where the distance stops falling). The surface is one
 // polynomial on each patch between knot lines, and bends anew across a line where it is only
 // C0: the search runs within one patch and moves on to the next where it stops at a side it
 // would leave by; where two patches each send it to the other the point lies nearest on the
@@ -33,6 +35,9 @@ class SplineFoot {
   // The (u, v) nearest point, searched for from uv; gap: how far the surface's point there lies
   // from point. False when the search did not settle.
   [[nodiscard]] bool find(const gp_Pnt& point, gp_Pnt2d& uv, double& gap) const;
+  // The surface's point at uv, from the polynomial of the patch holding it (an end patch's
+  // beyond the bounds, as the surface's own evaluation takes it).
+  [[nodiscard]] gp_Pnt value(const gp_Pnt2d& uv) const;
 
  private:
   struct Patch {
@@ -46,11 +51,20 @@ class SplineFoot {
   // when it did not settle.
   bool settle(const Patch& patch, const gp_Pnt& point, const bool fixed[2], gp_Pnt2d& uv,
               int out[2]) const;
+  // The patch's polynomial in the library's Taylor form about the patch's low corner, built the
+  // first time the patch is searched (the foot is used by one thread at a time).
+  struct Polynomial {
+    Handle(TColgp_HArray2OfPnt) poles;
+    Handle(TColStd_HArray2OfReal) weights;
+    double start[2] = {0, 0}, length[2] = {0, 0};
+  };
+  const Polynomial& polynomialOf(const Patch& patch) const;
 
   Handle(Geom_BSplineSurface) spline_;
   std::vector<double> knots_[2];
-  int first_[2] = {1, 1};                      // index of the surface's first knot in u and in v
-  double low_[2] = {0, 0}, high_[2] = {0, 0};  // how far the search may run in u and in v
+  int first_[2] = {1, 1};                        // index of the surface's first knot in u and in v
+  double low_[2] = {0, 0}, high_[2] = {0, 0};    // how far the search may run in u and in v
+  mutable std::vector<Polynomial> polynomials_;  // by patch, u major
 };
 
 // The follower's view of each surface, kept for the length of one edit: several edges are
