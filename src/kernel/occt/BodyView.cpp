@@ -2201,8 +2201,6 @@ class ViewAfterFill {
       deadFaces_.push_back(fi);
     }
     std::sort(deadFaces_.begin(), deadFaces_.end());
-    faceKept_.assign(p_.faces.size(), 1);
-    for (int fi : deadFaces_) faceKept_[fi] = 0;
     for (int fi : deadFaces_) {
       const FaceRec& face = p_.faces[fi];
       for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
@@ -2413,7 +2411,7 @@ class ViewAfterFill {
     v.fins.reserve(p_.fins.size());
     v.faceEdges.reserve(p_.faceEdges.size());
     v.faceMap_.reserve(nFaces);
-    v.faceWalks_ = SharedList<FaceWalk>::kept(p_.faceWalks_, faceKept_);
+    v.faceWalks_ = SharedList<FaceWalk>::kept(p_.faceWalks_, faceDead_, 0);
     v.stepsAt_.reserve(nFaces + 1);
     v.stepsAt_.push_back(0);
     v.stepIndices_.reserve(p_.stepIndices_.size());
@@ -2643,7 +2641,6 @@ class ViewAfterFill {
   ViewRemap& remap_;
   std::shared_ptr<BodyView> view_;
   TopoDS_Shape shell_;
-  std::vector<char> faceKept_;  // by face: 1 for one that stays
   std::vector<char> faceDead_, loopDead_, finDead_, edgeDead_, vertexDead_;
   std::vector<char> surfaceLive_, curveLive_;
   std::vector<int> deadFaces_;

@@ -47,8 +47,9 @@ class SharedList {
     *this = SharedList();
     for (size_t i = 0; i < n; ++i) push_back(p);
   }
-  // from's records whose keep entry is set, in order: chunks kept whole are shared.
-  [[nodiscard]] static SharedList kept(const SharedList& from, const std::vector<char>& keep) {
+  // from's records whose mark is keepWhen, in order: chunks kept whole are shared.
+  [[nodiscard]] static SharedList kept(const SharedList& from, const std::vector<char>& marks,
+                                       char keepWhen = 1) {
     SharedList out;
     out.uniform_ = false;
     out.chunks_.reserve(from.chunks_.size());
@@ -57,7 +58,7 @@ class SharedList {
       const Chunk& chunk = *from.chunks_[c];
       const size_t first = from.starts_[c];
       size_t n = 0;
-      for (size_t k = 0; k < chunk.size(); ++k) n += keep[first + k] ? 1 : 0;
+      for (size_t k = 0; k < chunk.size(); ++k) n += marks[first + k] == keepWhen ? 1 : 0;
       if (n == 0) continue;
       out.starts_.push_back(out.size_);
       if (n == chunk.size()) {
@@ -66,7 +67,7 @@ class SharedList {
         auto made = std::make_shared<Chunk>();
         made->reserve(n);
         for (size_t k = 0; k < chunk.size(); ++k) {
-          if (keep[first + k]) made->push_back(chunk[k]);
+          if (marks[first + k] == keepWhen) made->push_back(chunk[k]);
         }
         out.chunks_.push_back(std::move(made));
       }
