@@ -94,14 +94,16 @@ const SplineFoot::Polynomial& SplineFoot::polynomialOf(const Patch& patch) const
   return made;
 }
 
-gp_Pnt SplineFoot::value(const gp_Pnt2d& uv) const {
-  const Polynomial& poly = polynomialOf(patchOf(uv));
-  const TColStd_Array2OfReal* weights = poly.weights.IsNull() ? nullptr : &poly.weights->Array2();
+gp_Pnt SplineFoot::valueOn(const Polynomial& poly, const gp_Pnt2d& uv) const {
   gp_Pnt p;
   BSplSLib::CacheD0(uv.X(), uv.Y(), spline_->UDegree(), spline_->VDegree(), poly.start[0],
-                    poly.start[1], poly.length[0], poly.length[1], poly.poles->Array2(), weights,
-                    p);
+                    poly.start[1], poly.length[0], poly.length[1], poly.poles->Array2(),
+                    poly.weights.IsNull() ? nullptr : &poly.weights->Array2(), p);
   return p;
+}
+
+gp_Pnt SplineFoot::value(const gp_Pnt2d& uv) const {
+  return valueOn(polynomialOf(patchOf(uv)), uv);
 }
 
 bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixed[2], gp_Pnt2d& uv,
@@ -119,12 +121,7 @@ bool SplineFoot::settle(const Patch& patch, const gp_Pnt& point, const bool fixe
                   : knots_[k][patch.span[k] + 1];
     out[k] = 0;
   }
-  const auto at = [&](const gp_Pnt2d& p) {
-    gp_Pnt s;
-    BSplSLib::CacheD0(p.X(), p.Y(), du, dv, poly.start[0], poly.start[1], poly.length[0],
-                      poly.length[1], poly.poles->Array2(), weights, s);
-    return s;
-  };
+  const auto at = [&](const gp_Pnt2d& p) { return valueOn(poly, p); };
   const auto inside = [&](gp_Pnt2d p) {
     for (int k = 0; k < 2; ++k) {
       if (!fixed[k]) p.SetCoord(k + 1, std::clamp(p.Coord(k + 1), low[k], high[k]));

@@ -59,6 +59,8 @@ class SplineFoot {
     double start[2] = {0, 0}, length[2] = {0, 0};
   };
   const Polynomial& polynomialOf(const Patch& patch) const;
+  // The surface's point at uv from the polynomial of a patch (beyond it, as it runs on).
+  gp_Pnt valueOn(const Polynomial& poly, const gp_Pnt2d& uv) const;
 
   Handle(Geom_BSplineSurface) spline_;
   std::vector<double> knots_[2];
