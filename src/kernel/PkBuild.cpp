@@ -614,12 +614,17 @@ class GivenFaces {
   std::vector<int> indices_;
 };
 
+bool onPlane(const BodyView& v, int face) {
+  return BRepAdaptor_Surface(v.faces[face].shape, Standard_False).GetType() == GeomAbs_Plane;
+}
+
 // Caps for faces of one body whose every opening is a whole inner loop of one other face
 // of the body: that face's own surface inside the loop, on the loop's edges. This is the
 // surface the feature was cut from, exact where a fill only comes near it, and the caps
 // share the openings' edges so they go on without sewing. Empty when some opening is not
-// such a loop.
-std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& faces) {
+// such a loop, or (planesOnly) when one of those faces is not a plane.
+std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& faces,
+                                     bool planesOnly) {
   const GivenFaces given(v, faces);
   if (given.empty()) return {};
   // The fin on the far side of an edge of a given face that bounds the faces, else -1;
@@ -654,6 +659,7 @@ std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& face
   for (int l : openLoops) {
     const LoopRec& loop = v.loops[l];
     if (loop.type != PK_LOOP_type_inner || loop.nFins == 0) return {};
+    if (planesOnly && !onPlane(v, loop.face)) return {};
     freeEdges -= loop.nFins;
     const TopoDS_Face& across = v.faces[loop.face].shape;
     // The loop's wire as the face holds it: the face lies on its left, the cap on its right.
@@ -1122,9 +1128,9 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
 
 // The faces with the caps cut from the body's own surfaces, when every opening has one and
 // the solids pass the check (the caller then need not check them again); else false.
-bool solidsWithCutFromCaps(const BodyView& v, const TopoDS_Shape& faces,
+bool solidsWithCutFromCaps(const BodyView& v, const TopoDS_Shape& faces, bool planesOnly,
                            std::vector<TopoDS_Shape>& solids, int& openings) {
-  const std::vector<TopoDS_Face> caps = cutFromCaps(v, faces);
+  const std::vector<TopoDS_Face> caps = cutFromCaps(v, faces, planesOnly);
   if (caps.empty()) return false;
   BRep_Builder builder;
   TopoDS_Compound all;
@@ -1602,8 +1608,11 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
       TopoDS_Compound shapes;
       builder.MakeCompound(shapes);
       for (const TopoDS_Shape& face : given) builder.Add(shapes, face);
-      if (heal_action == PK_FACE_heal_fill && oneBody &&
-          solidsWithCutFromCaps(*first, shapes, entry.solids, entry.openings)) {
+      // A planar cap on an opening that is an inner loop of a plane of the body is that
+      // plane inside the loop: cut from it, no plane is fitted to the loop's edges.
+      if (oneBody &&
+          solidsWithCutFromCaps(*first, shapes, heal_action == PK_FACE_heal_cap, entry.solids,
+                                entry.openings)) {
         entry.valid = 1;
       } else if (heal_action == PK_FACE_heal_fill && oneBody &&
                  notchSolid(static_cast<int>(given.size()), givenTags.data(), entry.solids)) {

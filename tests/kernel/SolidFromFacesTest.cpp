@@ -221,6 +221,31 @@ TEST(SolidFromFaces, AnOpeningCutFromACylinderIsCappedOnTheCylinder) {
   }
 }
 
+TEST(SolidFromFaces, APlanarCapIsNeverTheCurvedFaceAnOpeningWasCutFrom) {
+  // The blind hole of the bar above, 5 mm across, 12 mm deep from the bar's side: its
+  // opening is a loop of the bar's cylinder, which a fill may close on but a planar cap may
+  // not; the loop is not flat, so there is no planar cap at all. The same hole drilled into
+  // the bar's flat top (an inner loop of a plane) caps on that plane.
+  constexpr double R = 0.02, h = 0.04, zm = 0.02, r = 0.005, bottom = 0.008, depth = 0.012;
+  PK_SESSION_reset();
+  const PK_BODY_t bar = makeCylinder(R, h);
+  ASSERT_NE(bar, 0);
+  ASSERT_EQ(cutCylinderAlongY(bar, 0, zm, r, bottom, R + 0.01), PK_ERROR_no_errors);
+  const std::vector<int> side = facesAt(bar, {{r, bottom + 0.001, zm}, {0, bottom, zm}});
+  int n = 0;
+  EXPECT_EQ(PK_FACE_make_solid_bodies(2, side.data(), PK_FACE_heal_cap, PK_LOGICAL_true, &n,
+                                      nullptr),
+            PK_ERROR_modeller_failure);
+  ASSERT_EQ(cutCylinder(bar, 0, 0, r, h - depth, h + 0.01), PK_ERROR_no_errors);
+  const std::vector<int> top = facesAt(bar, {{r, 0, h - depth / 2}, {0, 0, h - depth}});
+  const std::vector<PK_BODY_t> solids = solidsOf(top);
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_NEAR(measuredVolume(solids[0]), kPi * r * r * depth, 1e-12);
+  EXPECT_NE(faceInPlane(solids[0], 2, h), 0);
+  EXPECT_EQ(faces(solids[0]).size(), 3u);
+  EXPECT_EQ(faultCount(solids[0]), 0);
+}
+
 TEST(SolidFromFaces, ANotchThroughAPlateClosesOnTheFacesItWasCutFrom) {
   // A plate 100 x 60 x 10 mm with a notch 20 mm wide cut through it from the edge x = 100 mm,
   // square or round at its far end. The opening of its walls runs round the top, the edge
