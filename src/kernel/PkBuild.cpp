@@ -9,6 +9,7 @@
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/FaceBuild.h"
+#include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/occt/Outward.h"
@@ -614,10 +615,6 @@ class GivenFaces {
   std::vector<int> indices_;
 };
 
-bool onPlane(const BodyView& v, int face) {
-  return BRepAdaptor_Surface(v.faces[face].shape, Standard_False).GetType() == GeomAbs_Plane;
-}
-
 // Caps for faces of one body whose every opening is a whole inner loop of one other face
 // of the body: that face's own surface inside the loop, on the loop's edges. This is the
 // surface the feature was cut from, exact where a fill only comes near it, and the caps
@@ -659,7 +656,7 @@ std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& face
   for (int l : openLoops) {
     const LoopRec& loop = v.loops[l];
     if (loop.type != PK_LOOP_type_inner || loop.nFins == 0) return {};
-    if (planesOnly && !onPlane(v, loop.face)) return {};
+    if (planesOnly && !onPlane(v.faces[loop.face].shape)) return {};
     freeEdges -= loop.nFins;
     const TopoDS_Face& across = v.faces[loop.face].shape;
     // The loop's wire as the face holds it: the face lies on its left, the cap on its right.

@@ -557,15 +557,6 @@ bool setPrecisionsLocally(PK_BODY_t body, const std::vector<TopoDS_Edge>& edges,
   return edit.commit() == PK_ERROR_no_errors;
 }
 
-bool onPlane(const TopoDS_Face& face) {
-  TopLoc_Location location;
-  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
-  while (!surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
-    surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
-  }
-  return !surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_Plane));
-}
-
 // The faces of root that a merge into result made faces of that fail the check, where each
 // of them passed it: the unifier can leave a merged edge's curve on a closed surface a period
 // away, a loop then not closing. Empty when no face broke.

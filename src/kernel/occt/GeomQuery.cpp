@@ -12,6 +12,7 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -343,6 +344,12 @@ Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface) {
     surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
   }
   return surface;
+}
+
+bool onPlane(const TopoDS_Face& face) {
+  TopLoc_Location location;
+  const Handle(Geom_Surface) surface = untrimmed(BRep_Tool::Surface(face, location));
+  return !surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_Plane));
 }
 
 Handle(Geom2d_Curve)

@@ -62,6 +62,9 @@ constexpr double kOnGeometry = 1.0e-6;
 // answers not periodic; what lies on the surface and how loops go round it are its basis's.
 [[nodiscard]] Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface);
 
+// Whether the face lies on a plane, trimmed or not.
+[[nodiscard]] bool onPlane(const TopoDS_Face& face);
+
 // The parameter curve of an edge on a face, with its range, any trims taken off (a trim keeps
 // its basis's parameters); null when the edge has none there.
 [[nodiscard]] Handle(Geom2d_Curve)
