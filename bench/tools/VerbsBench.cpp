@@ -1,11 +1,12 @@
 // The host program's verbs on every part of the corpus (every folder, any case of extension)
 // and on a plate of shallow cone dimples written to STEP: recognize, atomic, blends
-// --suppress and compare of the part with itself, each timed once against the part's bare
-// STEP read (the median of three), and on the turned parts recognize --mill-turn. A summary
-// prints each verb's time as a multiple of the read and flags any above 10, by the clock and
-// by the process's processor time (all its threads: a budgeted operation runs on its own), which
-// a loaded machine distorts far less. FR_BENCH_PART names one part to measure instead;
-// FR_BENCH_VERBS a comma-separated choice of verbs.
+// --suppress and compare of the part with itself, and on the turned parts recognize
+// --mill-turn, each timed against the part's bare STEP read (both the median of three; a verb
+// once on a part read in half a second or more). A summary prints each verb's time as a
+// multiple of the read and flags any above 10, by the clock and by the process's processor
+// time (all its threads: a budgeted operation runs on its own), which a loaded machine
+// distorts far less. FR_BENCH_PART names one part to measure instead; FR_BENCH_VERBS a
+// comma-separated choice of verbs.
 
 #include "Host.h"
 #include "fixtures/CorpusParts.h"
@@ -124,23 +125,36 @@ void readPart(benchmark::State& state, const std::string& path) {
   if (!cpu.empty()) cpuSeconds()[path]["read"] = cpu[cpu.size() / 2];
 }
 
+// On a part read in less than this many seconds each verb runs three times and its median is
+// taken, as the read's is: one stall of the machine (seen to last most of a second) would
+// otherwise flag a verb a few reads long.
+constexpr double kRepeatBelowRead = 0.5;
+
 void runVerb(benchmark::State& state, const std::string& path, const Verb& verb) {
   std::vector<std::string> args = verb.options;
   args.push_back(path);
   if (verb.twice) args.push_back(path);
+  const auto read = seconds()[path].find("read");
+  const int repeats = read != seconds()[path].end() && read->second < kRepeatBelowRead ? 3 : 1;
   int code = 0;
-  double total = 0, cpu = 0;
+  std::vector<double> totals, cpus;
   for (auto _ : state) {
-    (void)PK_SESSION_reset();
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = processSeconds();
-    code = quietly(verb, args);
-    cpu = processSeconds() - cpuStart;
-    total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (int i = 0; i < repeats && code == 0; ++i) {
+      (void)PK_SESSION_reset();
+      const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = processSeconds();
+      code = quietly(verb, args);
+      cpus.push_back(processSeconds() - cpuStart);
+      totals.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
   }
   if (code != 0) state.SkipWithError(("exit code " + std::to_string(code)).c_str());
-  seconds()[path][verb.name] = total;
-  cpuSeconds()[path][verb.name] = cpu;
+  if (totals.empty()) return;
+  std::sort(totals.begin(), totals.end());
+  std::sort(cpus.begin(), cpus.end());
+  seconds()[path][verb.name] = totals[totals.size() / 2];
+  cpuSeconds()[path][verb.name] = cpus[cpus.size() / 2];
 }
 
 // Each verb's time as a multiple of the part's read in one table; the number of flagged runs.
