@@ -275,6 +275,19 @@ PK_ERROR_code_t FR_KERNEL_FACE_ask_loop_coedges(PK_FACE_t face, int* n_loops, PK
   });
 }
 
+PK_ERROR_code_t FR_KERNEL_FACE_ask_loops_left_out(PK_FACE_t face, int* n_loops, PK_LOOP_t** loops) {
+  return ask(face, Kind::face, [&](const BodyView& v, int i, int) {
+    if (!n_loops || !loops) return PK_ERROR_null_arg;
+    *n_loops = -1;
+    *loops = nullptr;
+    const std::vector<int>* left = v.loopsLeftOut(v.faces[i].tag);
+    if (!left) return PK_ERROR_no_errors;
+    *loops = left->empty() ? nullptr : handOut(*left);
+    *n_loops = static_cast<int>(left->size());
+    return PK_ERROR_no_errors;
+  });
+}
+
 PK_ERROR_code_t PK_FACE_ask_first_loop(PK_FACE_t face, PK_LOOP_t* loop) {
   return ask(face, Kind::face, [&](const BodyView& v, int i, int) {
     const FaceRec& f = v.faces[i];

@@ -13,3 +13,11 @@
 // is refused with the kernel's usual code for it.
 PK_ERROR_code_t FR_KERNEL_FACE_ask_loop_coedges(PK_FACE_t face, int* n_loops, PK_LOOP_t** loops,
                                                 int** counts);
+
+// When the body as it is was made by a fill over whole inner loops of the face (the face
+// rebuilt without them, every other loop of it kept as it was, tag and all), the tags the
+// loops left out had, in n_loops and loops (freed with PK_MEMORY_free; null when none): what
+// follows a fill need not read a plate's thousand other loops again. n_loops -1 and loops null
+// for any other face, or a body made otherwise. A tag that is not a face is refused with the
+// kernel's usual code for it.
+PK_ERROR_code_t FR_KERNEL_FACE_ask_loops_left_out(PK_FACE_t face, int* n_loops, PK_LOOP_t** loops);

@@ -10,6 +10,7 @@
 #include "fixtures/TagCarryFixtures.h"
 #include "fixtures/ViewFixtures.h"
 #include "kernel/fr_boolean.h"
+#include "kernel/fr_face_loops.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
@@ -252,12 +253,29 @@ TEST(LoopFill, AFillsViewIsTheViewBeforeLessWhatWentWithItsTags) {
     for (double y : {0.6, 1.4}) {
       SCOPED_TRACE(testing::Message() << "hole at " << x << ", " << y);
       const std::vector<int> was = tagsOf(body);
+      std::map<int, std::vector<int>> loopsBefore;
+      for (PK_FACE_t f : faces(body)) loopsBefore[f] = loopsOf(f);
       const long taken = fixtures::viewsTakenAfterFills();
       ASSERT_EQ(fill(x, y)(), PK_ERROR_no_errors);
       EXPECT_EQ(fixtures::viewsTakenAfterFills(), taken + 1);
       --holes;
       EXPECT_EQ(mostLoops(body), 1 + holes);
       ASSERT_EQ(fixtures::viewDifference(body), "");
+      // The top and the bottom each lost the hole's loop, and say so; no other face lost any.
+      int holders = 0;
+      for (PK_FACE_t f : faces(body)) {
+        std::vector<int> gone = loopsBefore[f];
+        for (int l : loopsOf(f)) gone.erase(std::remove(gone.begin(), gone.end(), l), gone.end());
+        int n = 0;
+        PK_LOOP_t* left = nullptr;
+        ASSERT_EQ(FR_KERNEL_FACE_ask_loops_left_out(f, &n, &left), PK_ERROR_no_errors);
+        const std::vector<int> said(left, left + std::max(n, 0));
+        PK_MEMORY_free(left);
+        holders += n >= 0 ? 1 : 0;
+        if (gone.empty()) EXPECT_EQ(n, -1) << "face " << f;
+        if (!gone.empty()) EXPECT_EQ(said, gone) << "face " << f;
+      }
+      EXPECT_EQ(holders, 2);
       // What stays answers its tag; what went is dead.
       const std::vector<int> now = tagsOf(body);
       for (int tag : was) {
@@ -274,6 +292,19 @@ TEST(LoopFill, AFillsViewIsTheViewBeforeLessWhatWentWithItsTags) {
   const PK_BODY_t cut = subtracted(body, makeBar(3.0, 1.0, 0.1, -1, 2));
   ASSERT_EQ(cut, body);
   EXPECT_EQ(fixtures::viewDifference(body), "");
+  // After a change of another kind no face says it lost loops to a fill.
+  for (PK_FACE_t f : faces(body)) {
+    int n = 0;
+    PK_LOOP_t* left = nullptr;
+    ASSERT_EQ(FR_KERNEL_FACE_ask_loops_left_out(f, &n, &left), PK_ERROR_no_errors);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(left, nullptr);
+  }
+  int n = 0;
+  PK_LOOP_t* left = nullptr;
+  EXPECT_NE(FR_KERNEL_FACE_ask_loops_left_out(body, &n, &left), PK_ERROR_no_errors);
+  EXPECT_EQ(FR_KERNEL_FACE_ask_loops_left_out(faces(body).front(), nullptr, &left),
+            PK_ERROR_null_arg);
   EXPECT_EQ(countsOf(body).faces, 6 + holes + 1);
   // Going back brings every tag to its record.
   ASSERT_EQ(goBack(pmark), PK_ERROR_no_errors);
@@ -361,7 +392,8 @@ TEST(LoopFill, AFillNearMostFacesGivesTheBooleansLayout) {
        [] { return makeBar(0.31, 0.31, 0.2, 0, 1); }, PK_boolean_unite},
       {"blind hole", [&] { return subtracted(small(), makeBar(0.31, 0.31, 0.2, 0.4, 2)); },
        [] { return makeBar(0.31, 0.31, 0.2, 0.4, 1); }, PK_boolean_unite},
-      {"boss", [&] { return united(small(), makeBar(0.31, 0.31, 0.2, 1, 1.5), PK_boolean_glue_none); },
+      {"boss",
+       [&] { return united(small(), makeBar(0.31, 0.31, 0.2, 1, 1.5), PK_boolean_glue_none); },
        [] { return makeBar(0.31, 0.31, 0.2, 1, 1.5); }, PK_boolean_subtract},
   };
   for (const Case& c : cases) {

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -493,6 +494,37 @@ bool WalkCreatedCoedges(const AFR_Lin_List& created, Visit visit) {
   return true;
 }
 
+// For a face a fill rebuilt without whole loops of it (the kernel keeping its other loops as
+// they were), whether the loops of the face model along created faces run along them alone
+// and are those loops; none when the kernel says no such thing of the face. along holds, in
+// order, every loop of the bordering faces with a coedge along a created face.
+template <class IsCreated>
+std::optional<bool> LeftOutLoopsFit(const AFR_FACE& face, const std::vector<const AFR_LOOP*>& along,
+                                    const IsCreated& isCreated) {
+  int n = 0;
+  PK_LOOP_t* loops = nullptr;
+  if (FR_KERNEL_FACE_ask_loops_left_out(face.GetFace().data(), &n, &loops) != PK_ERROR_no_errors ||
+      n < 0) {
+    (void)PK_MEMORY_free(loops);
+    return std::nullopt;
+  }
+  std::vector<int> leftOut(loops, loops + n);
+  (void)PK_MEMORY_free(loops);
+  std::vector<int> gone;
+  for (const AFR_LOOP* loop : along) {
+    if (loop->GetFace() != &face) continue;
+    if (loop->IsExternal() || loop == face.GetLoops()) return false;
+    const AFR_COEDGE* first = loop->GetFirst();
+    for (const AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
+      if (!isCreated(r->GetFaceAcross())) return false;
+    }
+    gone.push_back(loop->GetLoop().data());
+  }
+  std::sort(gone.begin(), gone.end());
+  std::sort(leftOut.begin(), leftOut.end());
+  return gone == leftOut;
+}
+
 // Whether the change only took the created faces away, each face that bordered them losing
 // whole inner loops and nothing else: then the face model follows by dropping those loops
 // and records, without reading the kernel's loops again. Every face that bordered a created
@@ -539,6 +571,15 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
   for (int i = 0; i < bordering.num_entry(); ++i) {
     AFR_FACE* face = GetListEntry(bordering, i);
     if (!InPart(face, part)) return false;
+    // A face the fill rebuilt without whole loops of it, keeping the others as they were:
+    // the loops that go must be those, and the others are not read (a plate's top holds one
+    // for each hole left).
+    if (fromCreated) {
+      if (const std::optional<bool> fits = LeftOutLoopsFit(*face, along, isCreated)) {
+        if (!*fits) return false;
+        continue;
+      }
+    }
     LoopCounts kernelLoops;  // loop -> its coedges, -1 when not known
     if (!KernelLoopsOf(face->GetFace(), kernelLoops)) {
       kernelLoops.clear();

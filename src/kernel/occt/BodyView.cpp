@@ -2144,6 +2144,7 @@ class ViewAfterFill {
   std::shared_ptr<BodyView> run() {
     if (!placesAgree() || !findDead() || !deadAreApart() || !geometryStays()) return nullptr;
     make();
+    view_->loopsLeftOut_ = std::move(leftOut_);
     return view_;
   }
 
@@ -2153,6 +2154,8 @@ class ViewAfterFill {
     TopoDS_Shape shape;
     const std::vector<char>* kept = nullptr;
   };
+  // By holder's tag, the tags of the loops its image left out.
+  std::vector<std::pair<int, std::vector<int>>> leftOut_;
 
   static bool plain(const TopoDS_Shape& s) {
     return s.Orientation() == TopAbs_FORWARD && s.Location().IsIdentity();
@@ -2244,11 +2247,15 @@ class ViewAfterFill {
       if (keptLoops != static_cast<int>(image.TShape()->NbChildren()) || keptOuter == 0 ||
           (keptLoops == 1 && keptOuter != 1))
         return false;
+      std::vector<int> leftOut;
       for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
-        if (!kept[p_.loopWires_[li]]) killLoop(li);
+        if (kept[p_.loopWires_[li]]) continue;
+        killLoop(li);
+        leftOut.push_back(p_.loops[li].tag);
       }
       imageAt_[fi] = static_cast<int>(images_.size());
       images_.push_back(Image{fi, image, &kept});
+      leftOut_.emplace_back(face.tag, std::move(leftOut));
     }
     std::sort(remap_.dead[space(Kind::loop)].begin(), remap_.dead[space(Kind::loop)].end());
     // An edge dies with all its fins, a vertex with all its edges; one that keeps some is a

@@ -283,6 +283,15 @@ class BodyView {
   // record. Tags are left 0; null when the copy lacks a shape this view holds.
   [[nodiscard]] std::shared_ptr<BodyView> copied(const occt::ShapeCopy& copier) const;
 
+  // For a view made by afterFill, the tags of the loops the fill left out of the face of that
+  // tag (whose other loops are as they were, tags and all); null for any other face or view.
+  [[nodiscard]] const std::vector<int>* loopsLeftOut(int faceTag) const {
+    for (const auto& [face, loops] : loopsLeftOut_) {
+      if (face == faceTag) return &loops;
+    }
+    return nullptr;
+  }
+
   // Index in this view of a shape (orientation ignored), -1 when it is not there or hidden.
   [[nodiscard]] int shellIndex(const TopoDS_Shape& shape) const;
   [[nodiscard]] int faceIndex(const TopoDS_Shape& shape) const;
@@ -382,6 +391,9 @@ class BodyView {
   mutable std::vector<double> surfaceTolerances_;
   mutable std::vector<double> curveTolerances_;
   mutable std::vector<double> edgeTolerances_;  // by edge, found with them
+
+  // Set by afterFill: each holder's tag with the tags of the loops its image left out.
+  std::vector<std::pair<int, std::vector<int>>> loopsLeftOut_;
 
   friend class BodyViewBuilder;
   friend class ViewAfterFill;
