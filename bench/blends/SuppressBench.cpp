@@ -154,15 +154,10 @@ int main(int argc, char** argv) {
   double suppressTotal = 0.0;
   for (const std::string& path : parts) {
     if (path.find(filter) == std::string::npos) continue;
-    std::vector<double> readCpu;
-    const double readMs = fr::fixtures::medianMs(3, [&] {
-      const double cpuStart = cpuMs();
+    const auto [readMs, readCpuMs] = fr::fixtures::medianMsAndCpu(3, [&] {
       const PK_BODY_t body = readFirst(path);
-      readCpu.push_back(cpuMs() - cpuStart);
       if (body) (void)PK_ENTITY_delete(1, &body);
     });
-    std::sort(readCpu.begin(), readCpu.end());
-    const double readCpuMs = readCpu.empty() ? 0.0 : readCpu[readCpu.size() / 2];
     std::vector<Run> runs;
     for (int i = 0; i < repeats; ++i) runs.push_back(suppressOnce(path));
     std::sort(runs.begin(), runs.end(),

@@ -272,19 +272,6 @@ std::map<std::string, PartCost>& corpusCosts() {
   return costs;
 }
 
-// The median of repeats of run, in the clock's and the processor's milliseconds.
-template <typename Work>
-std::pair<double, double> medianMsAndCpu(int repeats, Work&& work) {
-  std::vector<double> cpu;
-  const double ms = fr::fixtures::medianMs(repeats, [&] {
-    const double start = fr::fixtures::processSeconds();
-    work();
-    cpu.push_back(1e3 * (fr::fixtures::processSeconds() - start));
-  });
-  std::sort(cpu.begin(), cpu.end());
-  return {ms, cpu[cpu.size() / 2]};
-}
-
 // A large part is read and run once, so that the whole corpus takes a few minutes.
 constexpr double kOnceAboveMs = 500.0;
 
@@ -296,15 +283,17 @@ void BM_CorpusPart(benchmark::State& state, const std::string& path) {
       (void)PK_SESSION_reset();
       body = receiveFirst(path);
     };
-    std::tie(cost.readMs, cost.readCpuMs) = medianMsAndCpu(1, read);
+    std::tie(cost.readMs, cost.readCpuMs) = fr::fixtures::medianMsAndCpu(1, read);
     const int repeats = cost.readMs > kOnceAboveMs ? 1 : 3;
-    if (repeats > 1) std::tie(cost.readMs, cost.readCpuMs) = medianMsAndCpu(repeats, read);
+    if (repeats > 1)
+      std::tie(cost.readMs, cost.readCpuMs) = fr::fixtures::medianMsAndCpu(repeats, read);
     if (!body) {
       state.SkipWithError("unreadable part");
       return;
     }
     cost.faces = faceCount(body);
-    std::tie(cost.coreMs, cost.coreCpuMs) = medianMsAndCpu(repeats, [&] { runCore(body); });
+    std::tie(cost.coreMs, cost.coreCpuMs) =
+        fr::fixtures::medianMsAndCpu(repeats, [&] { runCore(body); });
   }
   corpusCosts()[path] = cost;
   state.counters["faces"] = cost.faces;

@@ -16,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -86,8 +84,6 @@ Table& cpuSeconds() {
   return s;
 }
 
-using fr::fixtures::processSeconds;
-
 // Runs a verb with its JSON sent to /dev/null.
 int quietly(const Verb& verb, const std::vector<std::string>& args) {
   std::fflush(stdout);
@@ -107,22 +103,17 @@ int quietly(const Verb& verb, const std::vector<std::string>& args) {
 }
 
 void readPart(benchmark::State& state, const std::string& path) {
-  double ms = 0;
-  std::vector<double> cpu;
   for (auto _ : state) {
-    ms = fr::fixtures::medianMs(3, [&] {
+    const auto [ms, cpuMs] = fr::fixtures::medianMsAndCpu(3, [&] {
       (void)PK_SESSION_reset();
-      const double start = processSeconds();
       int n = 0;
       PK_PART_t* received = nullptr;
       benchmark::DoNotOptimize(PK_PART_receive(path.c_str(), nullptr, &n, &received));
       PK_MEMORY_free(received);
-      cpu.push_back(processSeconds() - start);
     });
+    seconds()[path]["read"] = ms / 1e3;
+    cpuSeconds()[path]["read"] = cpuMs / 1e3;
   }
-  std::sort(cpu.begin(), cpu.end());
-  seconds()[path]["read"] = ms / 1e3;
-  if (!cpu.empty()) cpuSeconds()[path]["read"] = cpu[cpu.size() / 2];
 }
 
 // On a part read in less than this many seconds each verb runs three times and its median is
@@ -137,24 +128,15 @@ void runVerb(benchmark::State& state, const std::string& path, const Verb& verb)
   const auto read = seconds()[path].find("read");
   const int repeats = read != seconds()[path].end() && read->second < kRepeatBelowRead ? 3 : 1;
   int code = 0;
-  std::vector<double> totals, cpus;
   for (auto _ : state) {
-    for (int i = 0; i < repeats && code == 0; ++i) {
+    const auto [ms, cpuMs] = fr::fixtures::medianMsAndCpu(repeats, [&] {
       (void)PK_SESSION_reset();
-      const auto start = std::chrono::steady_clock::now();
-      const double cpuStart = processSeconds();
       code = quietly(verb, args);
-      cpus.push_back(processSeconds() - cpuStart);
-      totals.push_back(
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    });
+    seconds()[path][verb.name] = ms / 1e3;
+    cpuSeconds()[path][verb.name] = cpuMs / 1e3;
   }
   if (code != 0) state.SkipWithError(("exit code " + std::to_string(code)).c_str());
-  if (totals.empty()) return;
-  std::sort(totals.begin(), totals.end());
-  std::sort(cpus.begin(), cpus.end());
-  seconds()[path][verb.name] = totals[totals.size() / 2];
-  cpuSeconds()[path][verb.name] = cpus[cpus.size() / 2];
 }
 
 // Each verb's time as a multiple of the part's read in one table; the number of flagged runs.

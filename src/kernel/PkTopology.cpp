@@ -281,10 +281,7 @@ PK_ERROR_code_t FR_KERNEL_FACE_ask_loops_left_out(PK_FACE_t face, int* n_loops, 
     *n_loops = -1;
     *loops = nullptr;
     const std::vector<int>* left = v.loopsLeftOut(v.faces[i].tag);
-    if (!left) return PK_ERROR_no_errors;
-    *loops = left->empty() ? nullptr : handOut(*left);
-    *n_loops = static_cast<int>(left->size());
-    return PK_ERROR_no_errors;
+    return left ? answerList(*left, n_loops, loops) : PK_ERROR_no_errors;
   });
 }
 
