@@ -661,7 +661,8 @@ std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& face
     const TopoDS_Face& across = v.faces[loop.face].shape;
     // The loop's wire as the face holds it: the face lies on its left, the cap on its right.
     const TopoDS_Shape& edge = v.fins[loop.firstFin].use;
-    TopoDS_Shape held = v.wireHolding(loop.face, edge);
+    TopoDS_Shape held = v.wireOfLoop(l);
+    if (held.IsNull()) held = v.wireHolding(loop.face, edge);
     // A face whose sense the walk cannot undo is explored wire by wire.
     for (TopoDS_Iterator w(across.Oriented(TopAbs_FORWARD)); held.IsNull() && w.More(); w.Next()) {
       for (TopExp_Explorer e(w.Value(), TopAbs_EDGE); e.More() && held.IsNull(); e.Next()) {

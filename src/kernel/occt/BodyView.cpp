@@ -1899,6 +1899,25 @@ TopoDS_Shape BodyView::wireHolding(int face, const TopoDS_Shape& edge) const {
   return TopoDS_Shape();
 }
 
+TopoDS_Shape BodyView::wireOfLoop(int loop) const {
+  if (loop < 0 || loop >= static_cast<int>(loops.size()) ||
+      loopWires_.size() != loops.size() || loopWires_[loop] < 0)
+    return TopoDS_Shape();
+  const int face = loops[loop].face;
+  if (face < 0 || face >= static_cast<int>(faces.size()) ||
+      face >= static_cast<int>(faceWalks_.size()) || !faceWalks_[face])
+    return TopoDS_Shape();
+  const TopAbs_Orientation sense = faces[face].shape.Orientation();
+  if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return TopoDS_Shape();
+  const FaceWalk& walk = *faceWalks_[face];
+  const size_t child = static_cast<size_t>(loopWires_[loop]);
+  if (child >= walk.children.size()) return TopoDS_Shape();
+  const FaceWalk::Steps& steps = *walk.children[child];
+  if (steps.empty() || steps[0].type != TopAbs_WIRE) return TopoDS_Shape();
+  // The walk composed the face's sense into the wire's.
+  return sense == TopAbs_FORWARD ? steps[0].shape : steps[0].shape.Reversed();
+}
+
 BodyView::~BodyView() {
   giveBackShapes(fins, &FinRec::use);
   giveBackShapes(faces, &FaceRec::shape);

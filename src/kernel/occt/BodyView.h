@@ -308,6 +308,10 @@ class BodyView {
   // when none does, or when the face is neither forward nor reversed. Found from the face's
   // walk, without exploring each of its wires (a plate's face holds thousands).
   [[nodiscard]] TopoDS_Shape wireHolding(int face, const TopoDS_Shape& edge) const;
+  // The wire that is the loop, whole and in order, as its face taken forward holds it; null
+  // when the view does not know it. A cap over one of a plate's holes asks this for its loop
+  // alone, not every wire before it.
+  [[nodiscard]] TopoDS_Shape wireOfLoop(int loop) const;
 
   // The largest tolerance of the shapes on a surface (its faces and their edges) or on a
   // curve (its edges), 0 when none lies there. A view does not change once built: the
