@@ -1878,22 +1878,30 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
   return view;
 }
 
-TopoDS_Shape BodyView::wireHolding(int face, const TopoDS_Shape& edge) const {
+const FaceWalk* BodyView::plainWalk(int face) const {
   if (face < 0 || face >= static_cast<int>(faces.size()) ||
       face >= static_cast<int>(faceWalks_.size()) || !faceWalks_[face])
-    return TopoDS_Shape();
+    return nullptr;
   const TopAbs_Orientation sense = faces[face].shape.Orientation();
-  if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return TopoDS_Shape();
-  for (const auto& child : faceWalks_[face]->children) {
+  return sense == TopAbs_FORWARD || sense == TopAbs_REVERSED ? faceWalks_[face].get() : nullptr;
+}
+
+TopoDS_Shape BodyView::wireAsHeld(int face, const TopoDS_Shape& walked) const {
+  // The walk composed the face's sense into the wire's.
+  return faces[face].shape.Orientation() == TopAbs_FORWARD ? walked : walked.Reversed();
+}
+
+TopoDS_Shape BodyView::wireHolding(int face, const TopoDS_Shape& edge) const {
+  const FaceWalk* walk = plainWalk(face);
+  if (!walk) return TopoDS_Shape();
+  for (const auto& child : walk->children) {
     const FaceWalk::Steps& steps = *child;
     constexpr size_t at = 0;
     if (steps[at].type != TopAbs_WIRE) continue;
     // The wire's edges are its children.
     for (size_t k = at + 1; k <= at + steps[at].below; k += steps[k].below + 1) {
-      if (steps[k].type == TopAbs_EDGE && steps[k].shape.IsSame(edge)) {
-        // The walk composed the face's sense into the wire's.
-        return sense == TopAbs_FORWARD ? steps[at].shape : steps[at].shape.Reversed();
-      }
+      if (steps[k].type == TopAbs_EDGE && steps[k].shape.IsSame(edge))
+        return wireAsHeld(face, steps[at].shape);
     }
   }
   return TopoDS_Shape();
@@ -1904,18 +1912,12 @@ TopoDS_Shape BodyView::wireOfLoop(int loop) const {
       loopWires_.size() != loops.size() || loopWires_[loop] < 0)
     return TopoDS_Shape();
   const int face = loops[loop].face;
-  if (face < 0 || face >= static_cast<int>(faces.size()) ||
-      face >= static_cast<int>(faceWalks_.size()) || !faceWalks_[face])
-    return TopoDS_Shape();
-  const TopAbs_Orientation sense = faces[face].shape.Orientation();
-  if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return TopoDS_Shape();
-  const FaceWalk& walk = *faceWalks_[face];
+  const FaceWalk* walk = plainWalk(face);
   const size_t child = static_cast<size_t>(loopWires_[loop]);
-  if (child >= walk.children.size()) return TopoDS_Shape();
-  const FaceWalk::Steps& steps = *walk.children[child];
+  if (!walk || child >= walk->children.size()) return TopoDS_Shape();
+  const FaceWalk::Steps& steps = *walk->children[child];
   if (steps.empty() || steps[0].type != TopAbs_WIRE) return TopoDS_Shape();
-  // The walk composed the face's sense into the wire's.
-  return sense == TopAbs_FORWARD ? steps[0].shape : steps[0].shape.Reversed();
+  return wireAsHeld(face, steps[0].shape);
 }
 
 BodyView::~BodyView() {

@@ -396,6 +396,10 @@ class BodyView {
   mutable std::vector<double> curveTolerances_;
   mutable std::vector<double> edgeTolerances_;  // by edge, found with them
 
+  // The walk of a face that is forward or reversed in the body, else null; a wire of that
+  // walk as the face taken forward holds it.
+  [[nodiscard]] const FaceWalk* plainWalk(int face) const;
+  [[nodiscard]] TopoDS_Shape wireAsHeld(int face, const TopoDS_Shape& walked) const;
   // Set by afterFill: each holder's tag with the tags of the loops its image left out.
   std::vector<std::pair<int, std::vector<int>>> loopsLeftOut_;
 
