@@ -1,4 +1,5 @@
 #include "kernel/fr_face_loops.h"
+#include "kernel/fr_kernel.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/pk_topology.h"
@@ -150,6 +151,19 @@ PK_ERROR_code_t PK_BODY_ask_edges(PK_BODY_t body, int* n_edges, PK_EDGE_t** edge
 PK_ERROR_code_t PK_BODY_ask_vertices(PK_BODY_t body, int* n_vertices, PK_VERTEX_t** vertices) {
   return bodyList(
       body, n_vertices, vertices, [](const BodyView& v) -> const auto& { return v.vertices; });
+}
+
+PK_ERROR_code_t FR_KERNEL_BODY_ask_version(PK_BODY_t body, long* version) {
+  return guarded([&] {
+    if (!version) return PK_ERROR_null_arg;
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(body, Kind::body, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    // A view is made for every shape the body takes and never changed, and a mark keeps the
+    // views it goes back to.
+    *version = session().body(body)->view->number;
+    return PK_ERROR_no_errors;
+  });
 }
 
 PK_ERROR_code_t PK_BODY_ask_first_face(PK_BODY_t body, PK_FACE_t* face) {

@@ -69,6 +69,12 @@ PK_API PK_ERROR_code_t FR_KERNEL_ask_receive_problem(char** message);
 PK_API PK_ERROR_code_t FR_KERNEL_BODY_ask_mapped_edges(PK_BODY_t body, int* n_edges,
                                                        PK_EDGE_t** edges);
 
+// A number that names the body as it is now: every change to the body gives it a new one,
+// and going back to a mark gives back the one it had there. Two askings with the same answer
+// saw the same faces, edges and geometry, so a caller can tell whether the body changed
+// without listing its faces (a plate's thousands, asked for every candidate).
+PK_API PK_ERROR_code_t FR_KERNEL_BODY_ask_version(PK_BODY_t body, long* version);
+
 // The number a part file gives a face or an edge read from it: its 1-based position in
 // TopExp::MapShapes(shape, TopAbs_FACE) (or TopAbs_EDGE) of the file's whole shape as read,
 // whatever bodies were made of it, so a face two solids share has one number and a sheet

@@ -3,6 +3,7 @@
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/ViewFixtures.h"
+#include "kernel/fr_kernel.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,37 @@ std::vector<std::string> textsOn(PK_ENTITY_t owner) {
     PK_MEMORY_free(text);
   }
   return out;
+}
+
+// A caller tells a changed body from its number alone: each change gives a new one, going
+// back gives back the one of the mark, a body's own stays its own.
+TEST_F(Marks, ABodysVersionChangesWithItAndComesBackWithAMark) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  const PK_BODY_t other = fixtures::makeBlock(0.05, 0.05, 0.05);
+  const auto version = [](PK_BODY_t body) {
+    long v = 0;
+    EXPECT_EQ(FR_KERNEL_BODY_ask_version(body, &v), 0);
+    return v;
+  };
+  const long before = version(block);
+  EXPECT_EQ(version(block), before);
+  EXPECT_NE(version(other), before);
+  const PK_PMARK_t first = mark();
+  ASSERT_EQ(fixtures::cutBox(block, 0.02, -0.001, 0.02, 0.03, 0.061, 0.031), 0);
+  const long cut = version(block);
+  EXPECT_NE(cut, before);
+  const long otherBefore = version(other);
+  ASSERT_EQ(goBack(first), 0);
+  EXPECT_EQ(version(block), before);
+  EXPECT_EQ(version(other), otherBefore);
+  ASSERT_EQ(fixtures::cutBox(block, 0.06, -0.001, 0.02, 0.07, 0.061, 0.031), 0);
+  EXPECT_NE(version(block), before);
+  EXPECT_NE(version(block), cut);
+
+  long v = 0;
+  EXPECT_EQ(FR_KERNEL_BODY_ask_version(block, nullptr), PK_ERROR_null_arg);
+  EXPECT_NE(FR_KERNEL_BODY_ask_version(faces(block).front(), &v), 0);
+  EXPECT_NE(FR_KERNEL_BODY_ask_version(0, &v), 0);
 }
 
 TEST_F(Marks, NestedMarksGoBackThroughLaterMarksWhetherKeptOrDeleted) {

@@ -319,10 +319,6 @@ TEST(ViewReuse, ShapesAreNumberedInOrderAndFoundInEitherSenseButNotElsewhere) {
   EXPECT_EQ(shapeIndexFault(true), "");
 }
 
-TEST(ViewReuse, GeometryKeysTakenFromTheViewBeforeFindWhatKeysMadeAfreshFind) {
-  EXPECT_EQ(geomKeysFault(), "");
-}
-
 // A view lends the shapes of its root: it takes no count on a shape in place, holds a placed
 // one, and leaves every count as it was once it is gone (a count lowered too far frees a
 // shape another holder still reads).

@@ -4,6 +4,7 @@
 #include "core/AfrFace.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
+#include "kernel/fr_kernel.h"
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk_session.h"
 #include "kernel/pk_topology.h"
@@ -85,16 +86,12 @@ RejectionMemo::Key RejectionMemo::KeyOf(const AFR_CLUE_FACESET& set,
 RejectionMemo::State RejectionMemo::StateOf(const MOD_BODY& part) {
   State state;
   if (part.isNULL()) return state;
-  // Asked twice for every candidate: the kernel's arrays rather than a list entry per face.
-  int nFaces = 0, nEdges = 0;
-  PK_FACE_t* faces = nullptr;
-  if (PK_BODY_ask_faces(part.data(), &nFaces, &faces) != PK_ERROR_no_errors) nFaces = 0;
-  if (PK_BODY_ask_edges(part.data(), &nEdges, nullptr) != PK_ERROR_no_errors) nEdges = 0;
-  state.reserve(static_cast<size_t>(nFaces + 2));
+  // Asked twice for every candidate: the kernel's number for the body as it is, not its
+  // faces listed (a plate's thousands).
+  long version = 0;
+  if (FR_KERNEL_BODY_ask_version(part.data(), &version) != PK_ERROR_no_errors) return state;
   state.push_back(part.data());
-  state.push_back(nEdges);
-  for (int i = 0; i < nFaces; ++i) state.push_back(faces[i]);
-  (void)PK_MEMORY_free(faces);
+  state.push_back(version);
   return state;
 }
 

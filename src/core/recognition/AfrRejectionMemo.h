@@ -29,7 +29,7 @@ class RejectionMemo {
   // description, and the typed faces of the feature made from it.
   using Key = std::vector<std::int64_t>;
   static Key KeyOf(const AFR_CLUE_FACESET& set, const AFR_ATOMIC_FEATURE& feature);
-  // The part as an entry names it: the body, its faces in order and its number of edges.
+  // The part as an entry names it: the body and the kernel's number for it as it is.
   using State = std::vector<std::int64_t>;
   static State StateOf(const MOD_BODY& part);
 

@@ -1870,8 +1870,11 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
   v.edgeEndMaps_ = edgeEndMaps_;
   v.stepIndices_ = stepIndices_;
   v.stepsAt_ = stepsAt_;
-  v.curveKeys_ = curveKeys_;
-  v.surfaceKeys_ = surfaceKeys_;
+  v.keysPending_ = keysPending_;
+  if (!keysPending_) {
+    v.curveKeys_ = curveKeys_;
+    v.surfaceKeys_ = surfaceKeys_;
+  }
   // The copy stores its plane curves on its edges.
   v.planeCurves_ = std::make_shared<PlaneCurves>();
   if (!complete) return nullptr;
@@ -2044,13 +2047,22 @@ void GeomKeys::rehash(size_t slots) {
   }
 }
 
+void BodyView::findKeys() const {
+  if (!keysPending_) return;
+  curveKeys_.rebuild(curves);
+  surfaceKeys_.rebuild(surfaces);
+  keysPending_ = false;
+}
+
 int BodyView::curveIndex(const Handle(Standard_Transient) & key,
                          const TopLoc_Location& location) const {
+  findKeys();
   return curveKeys_.find(curves, key.get(), location);
 }
 
 int BodyView::surfaceIndex(const Handle(Standard_Transient) & key,
                            const TopLoc_Location& location) const {
+  findKeys();
   return surfaceKeys_.find(surfaces, key.get(), location);
 }
 
@@ -2102,46 +2114,6 @@ void GeomList::keepLive(const GeomList& before, const std::vector<char>& live) {
   order_.reserve(kept);
   for (size_t i = 0; i < before.order_.size(); ++i) {
     if (live[i]) share(before, i);
-  }
-}
-
-void GeomKeys::renumber(const GeomKeys& before, const std::vector<int>& to, size_t n) {
-  slots_ = before.slots_;
-  used_ = before.used_;
-  next_.assign(n, -1);
-  std::vector<const Standard_Transient*> gone;
-  for (auto& slot : slots_) {
-    if (slot.first == nullptr) continue;
-    int first = -1, last = -1;
-    for (int i = slot.second; i >= 0; i = before.next_[i]) {
-      const int now = to[i];
-      if (now < 0) continue;
-      if (last < 0) {
-        first = now;
-      } else {
-        next_[last] = now;
-      }
-      last = now;
-    }
-    slot.second = first;
-    if (first < 0) gone.push_back(slot.first);
-  }
-  for (const Standard_Transient* key : gone) erase(slotOf(key));
-}
-
-void GeomKeys::erase(size_t slot) {
-  const size_t mask = slots_.size() - 1;
-  slots_[slot] = {nullptr, -1};
-  --used_;
-  for (size_t at = (slot + 1) & mask; slots_[at].first != nullptr; at = (at + 1) & mask) {
-    const size_t home =
-        occt::spreadAddress(reinterpret_cast<std::uintptr_t>(slots_[at].first)) & mask;
-    // A key stays where the search from its home still meets it before the empty slot.
-    const bool stays = slot <= at ? (slot < home && home <= at) : (slot < home || home <= at);
-    if (stays) continue;
-    slots_[slot] = slots_[at];
-    slots_[at] = {nullptr, -1};
-    slot = at;
   }
 }
 
@@ -2617,8 +2589,7 @@ class ViewAfterFill {
     // Curves and surfaces: the records that stay, shared.
     v.surfaces.keepLive(p_.surfaces, surfaceLive_);
     v.curves.keepLive(p_.curves, curveLive_);
-    v.surfaceKeys_.renumber(p_.surfaceKeys_, surfaceTo, v.surfaces.size());
-    v.curveKeys_.renumber(p_.curveKeys_, curveTo, v.curves.size());
+    v.keysPending_ = true;
     v.planeCurves_ = p_.planeCurves_;
     keepTolerances(edgeTo, surfaceTo, curveTo);
   }

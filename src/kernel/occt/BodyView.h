@@ -180,15 +180,10 @@ class GeomKeys {
   void reserve(size_t n);
   // The keys of every record of list, found afresh.
   void rebuild(const GeomList& list);
-  // The keys of before with its records renumbered: to gives each record's new index, -1
-  // for one that went; n records are left, in before's order.
-  void renumber(const GeomKeys& before, const std::vector<int>& to, size_t n);
 
  private:
   // The slot holding key, or the empty one where it would go.
   [[nodiscard]] size_t slotOf(const Standard_Transient* key) const;
-  // Empties the slot, moving back the keys after it that would no longer be found.
-  void erase(size_t slot);
   void rehash(size_t slots);
 
   // Open addressing, at most half full: key and its first record; null key for empty.
@@ -383,8 +378,12 @@ class BodyView {
   // face after face; face i's start at stepsAt_[i]. The next view finds them by number.
   std::vector<int> stepIndices_;
   std::vector<int> stepsAt_;
-  GeomKeys curveKeys_;
-  GeomKeys surfaceKeys_;
+  // Made when first asked for in a view taken after a fill (keysPending_): a plate's fills
+  // follow one another without asking, and each would otherwise renumber every key.
+  mutable GeomKeys curveKeys_;
+  mutable GeomKeys surfaceKeys_;
+  mutable bool keysPending_ = false;
+  void findKeys() const;
   // The modelling library projects an edge on a plane afresh each time its curve in the
   // plane's parameters is asked for (unless the edge stores one): the curves this view's
   // loops were classified with, and what the walks of those loops found, kept for the views
