@@ -6,8 +6,6 @@
 #include "core/features/AfrClueFaceSet.h"
 #include "kernel/fr_kernel.h"
 #include "kernel/fr_kernel_facedelete.h"
-#include "kernel/pk_session.h"
-#include "kernel/pk_topology.h"
 #include "modeler/handles/MDLEntList.h"
 
 #include <algorithm>

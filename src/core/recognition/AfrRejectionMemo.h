@@ -4,8 +4,8 @@
 // different faces often grow the same face set; while the working part and its face model
 // stay as they were, the same candidate meets the same end, so its solid need not be built
 // (or its fill tried) again. Every fill forgets all (a new pass only types the faces again,
-// and a key carries the types of its faces); an entry also names the part's faces and edges
-// as they were, and does not answer for a part that has changed.
+// and a key carries the types of its faces); an entry also names the part as it was, by the
+// kernel's number for the body, and does not answer for a part that has changed since.
 
 #include "modeler/topology/MDLBody.h"
 
