@@ -258,6 +258,12 @@ TEST(LoopFill, AFillsViewIsTheViewBeforeLessWhatWentWithItsTags) {
       const long taken = fixtures::viewsTakenAfterFills();
       ASSERT_EQ(fill(x, y)(), PK_ERROR_no_errors);
       EXPECT_EQ(fixtures::viewsTakenAfterFills(), taken + 1);
+      // A copy taken before anything asks the fill's view for its geometry finds its own.
+      if (x == 4.0 && y == 0.6) {
+        PK_BODY_t early = 0;
+        ASSERT_EQ(PK_ENTITY_copy(body, &early), PK_ERROR_no_errors);
+        EXPECT_EQ(fixtures::viewDifference(early), "");
+      }
       --holes;
       EXPECT_EQ(mostLoops(body), 1 + holes);
       ASSERT_EQ(fixtures::viewDifference(body), "");

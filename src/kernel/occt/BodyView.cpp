@@ -1870,11 +1870,10 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
   v.edgeEndMaps_ = edgeEndMaps_;
   v.stepIndices_ = stepIndices_;
   v.stepsAt_ = stepsAt_;
+  // Keys not found yet are found by the copy when asked, from its records in the same order.
+  v.curveKeys_ = curveKeys_;
+  v.surfaceKeys_ = surfaceKeys_;
   v.keysPending_ = keysPending_;
-  if (!keysPending_) {
-    v.curveKeys_ = curveKeys_;
-    v.surfaceKeys_ = surfaceKeys_;
-  }
   // The copy stores its plane curves on its edges.
   v.planeCurves_ = std::make_shared<PlaneCurves>();
   if (!complete) return nullptr;
