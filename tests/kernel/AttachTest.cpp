@@ -1,12 +1,15 @@
 #include "KernelTestSupport.h"
+#include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_fin.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -118,6 +121,108 @@ TEST_F(Attach, ASplineSurfaceTakenOnlyWhereTheWholeBoundaryLiesOnIt) {
     EXPECT_TRUE(isValid(body_));
     EXPECT_NEAR(measuredVolume(body_), kAttachDx * kAttachDy * kAttachDz, 1e-12);
   }
+}
+
+// Each fin of the face at a few points of its edge's range: the (u, v) there, the edge's
+// precision after.
+std::vector<double> finsAlong(PK_FACE_t face) {
+  std::vector<double> out;
+  for (const PK_LOOP_t loop : loopsOf(face)) {
+    for (const PK_FIN_t fin : finsOf(loop)) {
+      PK_EDGE_t edge = 0;
+      PK_INTERVAL_t range{};
+      double precision = 0;
+      if (PK_FIN_ask_edge(fin, &edge) != PK_ERROR_no_errors ||
+          PK_EDGE_find_interval(edge, &range) != PK_ERROR_no_errors ||
+          PK_EDGE_ask_precision(edge, &precision) != PK_ERROR_no_errors) {
+        return {};
+      }
+      for (int k = 0; k <= 4; ++k) {
+        PK_UV_t uv{};
+        const double t = range.value[0] + (range.value[1] - range.value[0]) * k / 4;
+        if (FR_KERNEL_FIN_eval_uv(fin, t, &uv) != PK_ERROR_no_errors) return {};
+        out.push_back(uv.param[0]);
+        out.push_back(uv.param[1]);
+      }
+      out.push_back(precision);
+    }
+  }
+  return out;
+}
+
+// A spline face given its own surface grown past its edges, as the blend suppression grows
+// the faces round a blend: the face's curves run where they did, so they and the edges'
+// precisions stay exactly as they were. A surface of the same shape with other parameters
+// (a flat patch of its own over a spline top) takes new curves, and the part stays whole.
+TEST(AttachGrown, ASplineGrownPastItsEdgesKeepsTheFacesCurves) {
+  struct Case {
+    const char* name;
+    PK_BODY_t (*make)();
+    bool exactVolume;  // the cylinder's measure moves with its spline's knots
+  };
+  constexpr double dx = 0.02, dy = 0.01, dz = 0.005;
+  const Case cases[] = {
+      {"block with a spline top", [] { return makeBlockWithSplineTop(dx, dy, dz); }, true},
+      {"spline cylinder", [] { return makeSplineCylinder(0.01, 0.02); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PK_SESSION_reset();
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    const double volume = measuredVolume(body);
+    const std::vector<PK_FACE_t> all = faces(body);
+    int grown = 0;
+    for (const PK_FACE_t face : all) {
+      PK_SURF_t surf = 0;
+      PK_CLASS_t cls = 0;
+      ASSERT_EQ(PK_FACE_ask_surf(face, &surf), PK_ERROR_no_errors);
+      ASSERT_EQ(PK_ENTITY_ask_class(surf, &cls), PK_ERROR_no_errors);
+      if (cls != PK_CLASS_bsurf) continue;
+      const std::vector<double> before = finsAlong(face);
+      ASSERT_FALSE(before.empty());
+      PK_ENTITY_t copy = 0;
+      ASSERT_EQ(PK_ENTITY_copy(surf, &copy), PK_ERROR_no_errors);
+      ASSERT_EQ(
+          FR_KERNEL_SURF_extend_over_faces(copy, static_cast<int>(all.size()), all.data(), 1e-3),
+          PK_ERROR_no_errors);
+      PK_LOGICAL_t sense = PK_LOGICAL_true;
+      PK_SURF_t was = 0;
+      ASSERT_EQ(PK_FACE_ask_oriented_surf(face, &was, &sense), PK_ERROR_no_errors);
+      ASSERT_EQ(PK_TOPOL_detach_geom(1, &face), PK_ERROR_no_errors);
+      ASSERT_EQ(PK_FACE_attach_surfs(1, &face, &copy, &sense), PK_ERROR_no_errors);
+      EXPECT_EQ(finsAlong(face), before);
+      ++grown;
+    }
+    EXPECT_GT(grown, 0);
+    EXPECT_TRUE(isValid(body));
+    EXPECT_NEAR(measuredVolume(body), volume, (c.exactVolume ? 1e-9 : 1e-2) * volume);
+  }
+  // The top's own flat patch, parametrised over a wider square: new curves.
+  PK_SESSION_reset();
+  const PK_BODY_t body = makeBlockWithSplineTop(dx, dy, dz);
+  const PK_FACE_t top = faceAt(body, dx / 2, dy / 2, dz);
+  ASSERT_NE(top, 0);
+  const std::vector<double> before = finsAlong(top);
+  double poles[2 * 2 * 3] = {-0.01, -0.01, dz, 0.03, -0.01, dz, -0.01, 0.02, dz, 0.03, 0.02, dz};
+  int mults[] = {2, 2};
+  double knots[] = {0, 1};
+  PK_BSURF_sf_t sf{};
+  sf.u_degree = sf.v_degree = 1;
+  sf.n_u_vertices = sf.n_v_vertices = 2;
+  sf.vertex_dim = 3;
+  sf.vertex = poles;
+  sf.n_u_knots = sf.n_v_knots = 2;
+  sf.u_knot_mult = sf.v_knot_mult = mults;
+  sf.u_knot = sf.v_knot = knots;
+  PK_BSURF_t patch = 0;
+  ASSERT_EQ(PK_BSURF_create(&sf, &patch), PK_ERROR_no_errors);
+  const PK_LOGICAL_t sense = PK_LOGICAL_true;
+  ASSERT_EQ(PK_TOPOL_detach_geom(1, &top), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_FACE_attach_surfs(1, &top, &patch, &sense), PK_ERROR_no_errors);
+  EXPECT_NE(finsAlong(top), before);
+  EXPECT_TRUE(isValid(body));
+  EXPECT_NEAR(measuredVolume(body), dx * dy * dz, 1e-6 * dx * dy * dz);
 }
 
 TEST(AttachShared, ACoverTakesTheSurfaceOfTheFaceRoundIt) {

@@ -124,6 +124,50 @@ void allFlagsOf(const TopoDS_Shape& from, TopoDS_Shape& to) {
   flagsOf(from, to);
 }
 
+// Whether the surface, placed, gives the points the face's own gives at the (u, v) of every
+// curve on the face, sampled more closely than the solid check samples an edge: so for a
+// surface grown or cut down without new parameters, whose curves on the face stay valid.
+bool runsAlongEdges(const TopoDS_Face& face, const Handle(Geom_Surface) & surface,
+                    const TopLoc_Location& location) {
+  constexpr int kSamples = 32;
+  const double within = 1e-2 * Precision::Confusion();
+  TopLoc_Location where;
+  const Handle(Geom_Surface) old = BRep_Tool::Surface(face, where);
+  if (old.IsNull() || surface.IsNull()) return false;
+  const Handle(Geom_Surface) was = located(old, where);
+  const Handle(Geom_Surface) now = located(surface, location);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  now->Bounds(u0, u1, v0, v1);
+  const double pu = Precision::PConfusion();
+  bool any = false;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    double f = 0, l = 0;
+    const Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(edge, face, f, l);
+    if (c.IsNull() || Precision::IsInfinite(f) || Precision::IsInfinite(l)) return false;
+    for (int k = 0; k <= kSamples; ++k) {
+      const gp_Pnt2d uv = c->Value(f + (l - f) * k / kSamples);
+      // Outside the new surface's own bounds its values are not the surface's.
+      if ((!now->IsUPeriodic() && (uv.X() < u0 - pu || uv.X() > u1 + pu)) ||
+          (!now->IsVPeriodic() && (uv.Y() < v0 - pu || uv.Y() > v1 + pu))) {
+        return false;
+      }
+      if (was->Value(uv.X(), uv.Y()).Distance(now->Value(uv.X(), uv.Y())) > within) return false;
+    }
+    any = true;
+  }
+  return any;
+}
+
+// Whether a vertex of the edge is in the map.
+bool holdsAny(const TopoDS_Shape& edge, const TopTools_MapOfShape& vertices) {
+  for (TopExp_Explorer ex(edge, TopAbs_VERTEX); ex.More(); ex.Next()) {
+    if (vertices.Contains(ex.Current())) return true;
+  }
+  return false;
+}
+
 // The changes as the modifier asks for them, looked up by shape.
 class Modification : public BRepTools_Modification {
  public:
@@ -172,13 +216,17 @@ class Modification : public BRepTools_Modification {
                               const TopoDS_Face&, Handle(Geom2d_Curve) & C,
                               Standard_Real& Tol) override {
     Tol = BRep_Tool::Tolerance(E);
-    const bool newSurface = surfaceOf.IsBound(F);
     const bool newCurve = curveOf.IsBound(E);
+    // A new surface that keeps the face's curves where they are changes nothing here.
+    const bool newSurface =
+        surfaceOf.IsBound(F) && (newCurve || !(*surfaces)[surfaceOf(F)].keepsCurves);
     // An end moved along the kept curve may take the edge past the end of its curve on the
     // face (a bounded one, made by an earlier projection): that one is projected afresh.
     double grownFirst = 0, grownLast = 0;
     const bool outgrown = !newSurface && !newCurve && outgrows(E, F, grownFirst, grownLast);
-    if (!newSurface && !newCurve && !outgrown && !copyUnchanged) return Standard_False;
+    if (!newSurface && !newCurve && !outgrown && !copyUnchanged && !surfaceOf.IsBound(F)) {
+      return Standard_False;
+    }
     // On a plane the old curve is projected afresh at each ask: asked only where it is used,
     // the copy of an unchanged one, the seam's two uses, and the period on a periodic surface.
     double f = 0, l = 0;
@@ -198,7 +246,7 @@ class Modification : public BRepTools_Modification {
       return Standard_True;
     }
     Handle(Geom_Surface) surface;
-    if (newSurface) {
+    if (surfaceOf.IsBound(F)) {
       const GeometryEdit::SurfaceChange& change = (*surfaces)[surfaceOf(F)];
       surface = located(change.surface, change.location);
     } else {
@@ -621,15 +669,22 @@ bool GeometryEdit::perform() {
   // Edges whose curves on faces are made again get their tolerances set after; that also
   // raises their vertices' tolerances, so those vertices are rebuilt too, never changed
   // where marks share them.
-  TopTools_MapOfShape reprojected;
-  for (const SurfaceChange& change : surfaces_) {
+  // Those on a face whose new surface keeps its curves keep their tolerances too, unless an
+  // end moves.
+  TopTools_MapOfShape reprojected, resettled, pointsGiven;
+  for (const PointChange& change : points_) pointsGiven.Add(change.vertex);
+  for (SurfaceChange& change : surfaces_) {
+    change.keepsCurves =
+        !change.flip && runsAlongEdges(change.face, change.surface, change.location);
     for (TopExp_Explorer ex(change.face, TopAbs_EDGE); ex.More(); ex.Next()) {
       reprojected.Add(ex.Current());
+      if (!change.keepsCurves || holdsAny(ex.Current(), pointsGiven)) resettled.Add(ex.Current());
     }
   }
   TopTools_MapOfShape placeholders;
   for (const CurveChange& change : curves_) {
     reprojected.Add(change.edge);
+    resettled.Add(change.edge);
     if (change.placeholder) placeholders.Add(change.edge);
   }
   TopTools_MapOfShape moved;
@@ -655,7 +710,7 @@ bool GeometryEdit::perform() {
   auto keep = [&](const TopoDS_Shape& old, const TopoDS_Shape& image, RebuiltEnds& ends) {
     images_.Bind(old, image);
     history_->AddModified(old, image);
-    if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old) &&
+    if (image.ShapeType() == TopAbs_EDGE && resettled.Contains(old) &&
         !placeholders.Contains(old)) {
       settle(TopoDS::Edge(image));
     }
@@ -690,6 +745,7 @@ bool GeometryEdit::perform() {
   }
   for (const TopoDS_Edge& edge : grown) {
     reprojected.Add(edge);
+    resettled.Add(edge);
     for (TopExp_Explorer ex(edge, TopAbs_VERTEX); ex.More(); ex.Next()) {
       const TopoDS_Vertex& v = TopoDS::Vertex(ex.Current());
       if (!moved.Add(v)) continue;

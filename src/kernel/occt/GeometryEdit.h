@@ -61,6 +61,9 @@ class GeometryEdit {
     Handle(Geom_Surface) surface;
     TopLoc_Location location;
     bool flip = false;
+    // The new surface runs where the old one did along every curve of the face's edges (a
+    // grown spline, say): those curves and the edges' tolerances stay as they are.
+    bool keepsCurves = false;
   };
   struct CurveChange {
     TopoDS_Edge edge;
