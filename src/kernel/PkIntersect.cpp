@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/SurfaceMarch.h"
 #include "kernel/pk_create.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -224,6 +225,25 @@ PK_ERROR_code_t PK_SURF_intersect_surf(PK_SURF_t surf_1, PK_SURF_t surf_2,
     }
     if (intervals) *intervals = handOut(ranges);
     *n_curves = static_cast<int>(found.size());
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_SURF_intersect_surf_near(PK_SURF_t surf_1, PK_SURF_t surf_2,
+                                                   PK_VECTOR_t near, PK_CURVE_t* curve) {
+  return guarded([&] {
+    if (!curve) return PK_ERROR_null_arg;
+    for (const double c : near.coord) {
+      if (!std::isfinite(c)) return PK_ERROR_bad_value;
+    }
+    Handle(Geom_Surface) s1, s2;
+    PK_ERROR_code_t err = surfaceOf(surf_1, s1);
+    if (err == PK_ERROR_no_errors) err = surfaceOf(surf_2, s2);
+    if (err != PK_ERROR_no_errors) return err;
+    if (!tracesBranches(s1, s2)) return PK_ERROR_not_implemented;
+    const Handle(Geom_Curve) c = branchNear(s1, s2, toPnt(near), kPointTolerance);
+    if (c.IsNull()) return PK_ERROR_modeller_failure;
+    *curve = addFree(c);
     return PK_ERROR_no_errors;
   });
 }

@@ -519,4 +519,142 @@ TEST_F(CreateTest, BSurfaceIsoparametersAndExtension) {
   EXPECT_EQ(PK_SURF_extend(probe, nullptr), PK_ERROR_wrong_class);
 }
 
+// A saddle-shaped cubic patch over [-0.05, 0.05] in x and y (z within 3 mm of 0), crossed by
+// each kind of analytic surface: the branch traced from a point lies on both surfaces, keeps
+// to the side of the point where two branches cross the patch, and runs to the patch's edge.
+// A closed branch, surfaces that do not meet, and a pair with no spline are left to the
+// general intersection.
+TEST_F(CreateTest, TheBranchNearAPointIsTracedOverASpline) {
+  double poles[4 * 4 * 3];
+  for (int j = 0; j < 4; ++j) {
+    for (int i = 0; i < 4; ++i) {
+      double* p = poles + 3 * (4 * j + i);
+      p[0] = -0.05 + 0.1 * i / 3;
+      p[1] = -0.05 + 0.1 * j / 3;
+      p[2] = 0.003 * ((i - 1.5) * (i - 1.5) - (j - 1.5) * (j - 1.5)) / 2.25;
+    }
+  }
+  int mults[] = {4, 4};
+  double knots[] = {0, 1};
+  PK_BSURF_sf_t sf{
+      3,     3,     4, 4,     3,    PK_LOGICAL_false, poles, PK_LOGICAL_false, PK_LOGICAL_false, 2,
+      mults, knots, 2, mults, knots};
+  PK_BSURF_t patch = 0;
+  ASSERT_EQ(PK_BSURF_create(&sf, &patch), PK_ERROR_no_errors);
+  auto offPatch = [&](const PK_VECTOR_t& p) {
+    PK_UV_t uv{};
+    PK_VECTOR_t at[1], normal;
+    EXPECT_EQ(PK_SURF_parameterise_vector(patch, p, &uv), PK_ERROR_no_errors);
+    EXPECT_EQ(PK_SURF_eval_with_normal(patch, uv, 0, 0, PK_LOGICAL_false, at, &normal),
+              PK_ERROR_no_errors);
+    return std::hypot(at[0].coord[0] - p.coord[0], at[0].coord[1] - p.coord[1],
+                      at[0].coord[2] - p.coord[2]);
+  };
+  const double tan10 = std::tan(10 * M_PI / 180);
+  PK_CYL_sf_t cyl{{kO, kY, kX}, 0.02};
+  PK_CONE_sf_t cone{{vec(-0.05, 0, 0), kX, kY}, 0.05 * tan10, 10 * M_PI / 180};
+  PK_TORUS_sf_t torus{{vec(0.05, 0, 0), kZ, kX}, 0.03, 0.01};
+  PK_SPHERE_sf_t sphere{{vec(0, 0, 0.01), kZ, kX}, 0.015};
+  struct Case {
+    const char* what;
+    std::function<PK_SURF_t()> make;
+    PK_VECTOR_t near;
+    std::function<double(double, double, double)> off;  // from the analytic surface
+    std::function<bool(double, double)> side;           // of the branch wanted
+    int across;  // the coordinate (0 x, 1 y) the branch runs along, end to end
+  };
+  const Case cases[] = {
+      {"plane x = 0.01", [] { return plane(vec(0.01, 0, 0), kX); }, vec(0.01, 0, 0),
+       [](double x, double, double) { return x - 0.01; }, [](double, double) { return true; }, 1},
+      {"cylinder about y, near +x",
+       [&] {
+         PK_CYL_t c = 0;
+         EXPECT_EQ(PK_CYL_create(&cyl, &c), PK_ERROR_no_errors);
+         return c;
+       },
+       vec(0.02, 0, 0), [](double x, double, double z) { return std::hypot(x, z) - 0.02; },
+       [](double x, double) { return x > 0; }, 1},
+      {"cylinder about y, near -x",
+       [&] {
+         PK_CYL_t c = 0;
+         EXPECT_EQ(PK_CYL_create(&cyl, &c), PK_ERROR_no_errors);
+         return c;
+       },
+       vec(-0.02, 0, 0), [](double x, double, double z) { return std::hypot(x, z) - 0.02; },
+       [](double x, double) { return x < 0; }, 1},
+      {"cone along x, near +y",
+       [&] {
+         PK_CONE_t c = 0;
+         EXPECT_EQ(PK_CONE_create(&cone, &c), PK_ERROR_no_errors);
+         return c;
+       },
+       vec(0, 0.1 * tan10, 0),
+       [&](double x, double y, double z) {
+         // Distance to the cone's line in the plane through the axis and the point.
+         const double along = x + 0.1, out = std::hypot(y, z);
+         return (out - along * tan10) * std::cos(10 * M_PI / 180);
+       },
+       [](double, double y) { return y > 0; }, 0},
+      {"torus beside the patch, its inner arc",
+       [&] {
+         PK_TORUS_t t = 0;
+         EXPECT_EQ(PK_TORUS_create(&torus, &t), PK_ERROR_no_errors);
+         return t;
+       },
+       vec(0.03, 0, 0),
+       [](double x, double y, double z) {
+         return std::hypot(std::hypot(x - 0.05, y) - 0.03, z) - 0.01;
+       },
+       [](double x, double y) { return std::hypot(x - 0.05, y) < 0.03; }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PK_SURF_t other = c.make();
+    for (const bool splineFirst : {true, false}) {
+      PK_CURVE_t branch = 0;
+      ASSERT_EQ(FR_KERNEL_SURF_intersect_surf_near(splineFirst ? patch : other,
+                                                   splineFirst ? other : patch, c.near, &branch),
+                PK_ERROR_no_errors);
+      PK_INTERVAL_t range{};
+      ASSERT_EQ(PK_CURVE_ask_interval(branch, &range), PK_ERROR_no_errors);
+      PK_VECTOR_t ends[2];
+      for (int k = 0; k <= 50; ++k) {
+        const double t = range.value[0] + (range.value[1] - range.value[0]) * k / 50;
+        PK_VECTOR_t p[1];
+        ASSERT_EQ(PK_CURVE_eval(branch, t, 0, p), PK_ERROR_no_errors);
+        EXPECT_NEAR(c.off(p[0].coord[0], p[0].coord[1], p[0].coord[2]), 0.0, 1e-7);
+        EXPECT_LT(offPatch(p[0]), 1e-7);
+        EXPECT_TRUE(c.side(p[0].coord[0], p[0].coord[1]));
+        if (k == 0) ends[0] = p[0];
+        if (k == 50) ends[1] = p[0];
+      }
+      // End to end across the patch, or from its edge at x = 0.05 back to it.
+      for (const PK_VECTOR_t& end : ends) {
+        if (c.across >= 0) {
+          EXPECT_NEAR(std::abs(end.coord[c.across]), 0.05, 1e-7);
+        } else {
+          EXPECT_NEAR(end.coord[0], 0.05, 1e-7);
+        }
+      }
+      if (c.across >= 0) {
+        EXPECT_LT(ends[0].coord[c.across] * ends[1].coord[c.across], 0.0);
+      }
+    }
+  }
+  // A sphere meets the patch in a closed loop; a plane above it not at all; two planes have
+  // no spline between them.
+  PK_SPHERE_t ball = 0;
+  ASSERT_EQ(PK_SPHERE_create(&sphere, &ball), PK_ERROR_no_errors);
+  PK_CURVE_t branch = 0;
+  EXPECT_EQ(FR_KERNEL_SURF_intersect_surf_near(patch, ball, vec(0.011, 0, 0), &branch),
+            PK_ERROR_modeller_failure);
+  EXPECT_EQ(FR_KERNEL_SURF_intersect_surf_near(patch, plane(vec(0, 0, 0.5), kZ), kO, &branch),
+            PK_ERROR_modeller_failure);
+  EXPECT_EQ(FR_KERNEL_SURF_intersect_surf_near(plane(kO, kZ), plane(kO, kX), kO, &branch),
+            PK_ERROR_not_implemented);
+  EXPECT_EQ(FR_KERNEL_SURF_intersect_surf_near(patch, ball, kO, nullptr), PK_ERROR_null_arg);
+  EXPECT_EQ(FR_KERNEL_SURF_intersect_surf_near(patch, ball, vec(NAN, 0, 0), &branch),
+            PK_ERROR_bad_value);
+}
+
 }  // namespace

@@ -278,8 +278,11 @@ TEST(LoopFill, AFillsViewIsTheViewBeforeLessWhatWentWithItsTags) {
         const std::vector<int> said(left, left + std::max(n, 0));
         PK_MEMORY_free(left);
         holders += n >= 0 ? 1 : 0;
-        if (gone.empty()) EXPECT_EQ(n, -1) << "face " << f;
-        if (!gone.empty()) EXPECT_EQ(said, gone) << "face " << f;
+        if (gone.empty()) {
+          EXPECT_EQ(n, -1) << "face " << f;
+        } else {
+          EXPECT_EQ(said, gone) << "face " << f;
+        }
       }
       EXPECT_EQ(holders, 2);
       // What stays answers its tag; what went is dead.

@@ -28,14 +28,18 @@ void DeleteCurvesBut(const MODENT_LIST& curves, int keep) {
   }
 }
 
-// A copy of the branch where the surfaces of the two faces meet nearest to the point: the
-// first in the kernel's order unless a later one is strictly nearer. 0 when they do not
-// meet or a distance cannot be measured.
+// A copy of the branch where the surfaces of the two faces meet nearest to the point: traced
+// from the point where the kernel can; otherwise, of every branch, the first in the kernel's
+// order unless a later one is strictly nearer. 0 when they do not meet or a distance cannot
+// be measured.
 int IntersectTwoFacesNear(const MOD_FACE& f1, const MOD_FACE& f2, const FRPosition& near,
                           MOD_CURVE& copy) {
   if (f1.isNULL() || f2.isNULL()) return 0;
-  MODENT_LIST curves;
   MilIntersectors intersect;
+  if (intersect.IntersectSurfaceWithSurfaceNear(f1.geometry(), f2.geometry(), near, copy)) {
+    return 1;
+  }
+  MODENT_LIST curves;
   if (!intersect.IntersectSurfaceWithSurface(f1.geometry(), f2.geometry(), curves)) return 0;
   int chosen = 0;
   bool failed = curves.num_ents() == 0;

@@ -1,5 +1,6 @@
 #include "modeler/operations/MilIntersectors.h"
 
+#include "kernel/fr_kernel.h"
 #include "kernel/pk_create.h"
 #include "kernel/pk_geometry.h"
 #include "modeler/handles/MDLEntList.h"
@@ -30,6 +31,18 @@ int MilIntersectors::IntersectSurfaceWithSurface(const MOD_SURFACE& s1, const MO
     return 0;
   }
   for (int i = 0; i < n; ++i) curves.push(made[i]);
+  return 1;
+}
+
+int MilIntersectors::IntersectSurfaceWithSurfaceNear(const MOD_SURFACE& s1, const MOD_SURFACE& s2,
+                                                     const FRPosition& near,
+                                                     MOD_CURVE& curve) const {
+  PK_CURVE_t made = PK_ENTITY_null;
+  if (FR_KERNEL_SURF_intersect_surf_near(s1.data(), s2.data(), ToPK(near), &made) !=
+      PK_ERROR_no_errors) {
+    return 0;
+  }
+  curve = MOD_CURVE(made);
   return 1;
 }
 

@@ -16,6 +16,11 @@ class FR_API MilIntersectors {
   // kernel answered, also with no curve; 0 with the list unchanged otherwise.
   int IntersectSurfaceWithSurface(const MOD_SURFACE& s1, const MOD_SURFACE& s2,
                                   MODENT_LIST& curves) const;
+  // The branch of where the surfaces meet that passes nearest the point (a new free curve),
+  // traced from it where the kernel can (an analytic surface and a spline): 1 with the curve
+  // set, 0 with it untouched where it cannot, and the caller intersects the surfaces whole.
+  int IntersectSurfaceWithSurfaceNear(const MOD_SURFACE& s1, const MOD_SURFACE& s2,
+                                      const FRPosition& near, MOD_CURVE& curve) const;
   // The points where the curve over its whole interval meets the surface, in curve order:
   // 1 when there is at least one; otherwise 0 with count 0 and points untouched.
   int IntersectSurfaceWithCurve(const MOD_SURFACE& surface, const MOD_CURVE& curve, int& count,

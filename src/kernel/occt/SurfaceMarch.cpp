@@ -1,0 +1,475 @@
+#include "kernel/occt/SurfaceMarch.h"
+
+#include <GeomAPI_Interpolate.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <IntSurf_Quadric.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_HArray1OfBoolean.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_Array1OfVec.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec.hxx>
+#include <gp_Vec2d.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace fr::kernel::occt {
+namespace {
+
+// Below this sine of the angle between the two surfaces' normals they are taken to touch: the
+// meeting is ill-defined there and the general intersection judges it.
+constexpr double kSlant = 1e-3;
+// The most the tangent turns over one step; well below it the step grows.
+const double kTurn = std::cos(6.0 * M_PI / 180.0);
+const double kStraight = std::cos(2.0 * M_PI / 180.0);
+constexpr int kMostPoints = 4000;
+constexpr int kRefits = 4;
+
+bool implicitOf(const Handle(Geom_Surface) & s, IntSurf_Quadric& q) {
+  const GeomAdaptor_Surface a(s);
+  switch (a.GetType()) {
+    case GeomAbs_Plane:
+      q.SetValue(a.Plane());
+      return true;
+    case GeomAbs_Cylinder:
+      q.SetValue(a.Cylinder());
+      return true;
+    case GeomAbs_Cone:
+      q.SetValue(a.Cone());
+      return true;
+    case GeomAbs_Sphere:
+      q.SetValue(a.Sphere());
+      return true;
+    case GeomAbs_Torus:
+      q.SetValue(a.Torus());
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The spline and its bounds, which the meeting is traced within.
+bool splineOf(const Handle(Geom_Surface) & s, Handle(Geom_BSplineSurface) & spline,
+              double bounds[4]) {
+  spline = Handle(Geom_BSplineSurface)::DownCast(s);
+  if (spline.IsNull()) return false;
+  spline->Bounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+  return bounds[1] > bounds[0] && bounds[3] > bounds[2];
+}
+
+struct Sample {
+  gp_Pnt2d uv;
+  gp_Pnt p;
+};
+
+// The implicit surface's value (about a distance) over the spline's (u, v), with what tracing
+// needs at a point.
+class Meeting {
+ public:
+  Meeting(const Handle(Geom_BSplineSurface) & s, const IntSurf_Quadric& q, const double bounds[4],
+          double tolerance)
+      : s_(s), q_(q), tolerance_(tolerance) {
+    std::copy(bounds, bounds + 4, bounds_);
+    periodic_[0] = s->IsUPeriodic();
+    periodic_[1] = s->IsVPeriodic();
+  }
+
+  struct At {
+    double f = 0;
+    gp_Vec2d g;  // the gradient of f over (u, v)
+    gp_Pnt p;
+    gp_Vec su, sv, grad;
+  };
+  At at(const gp_Pnt2d& uv) const {
+    At a;
+    s_->D1(uv.X(), uv.Y(), a.p, a.su, a.sv);
+    q_.ValAndGrad(a.p, a.f, a.grad);
+    a.g.SetCoord(a.grad.Dot(a.su), a.grad.Dot(a.sv));
+    return a;
+  }
+  // Whether the two surfaces cross cleanly there.
+  bool slanted(const At& a) const {
+    const gp_Vec n = a.su.Crossed(a.sv);
+    const double nn = n.Magnitude(), gn = a.grad.Magnitude();
+    if (nn < gp::Resolution() || gn < gp::Resolution()) return false;
+    return n.Crossed(a.grad).Magnitude() > kSlant * nn * gn;
+  }
+  // The point of the meeting reached from uv by the least moves over (u, v); false when
+  // Newton's steps do not settle, or, when asked, the surfaces cross there at too low a slant.
+  // Each step is halved until the value falls, and none goes farther than a fiftieth of the
+  // bounds: Newton's full step runs far where the gradient is small.
+  bool settle(gp_Pnt2d& uv, At& a, bool slant = true) const {
+    a = at(uv);
+    const double far = 0.02 * std::max(bounds_[1] - bounds_[0], bounds_[3] - bounds_[2]);
+    for (int k = 0; k < 16; ++k) {
+      if (std::abs(a.f) < 1e-3 * tolerance_) return !slant || slanted(a);
+      const double gg = a.g.SquareMagnitude();
+      if (gg < std::numeric_limits<double>::min()) return false;
+      gp_XY move = a.g.XY() * (-a.f / gg);
+      if (move.Modulus() > far) move *= far / move.Modulus();
+      bool fell = false;
+      for (int halving = 0; halving < 6 && !fell; ++halving, move *= 0.5) {
+        const gp_Pnt2d tried(uv.XY() + move);
+        const At b = at(tried);
+        if (std::abs(b.f) < std::abs(a.f)) {
+          uv = tried;
+          a = b;
+          fell = true;
+        }
+      }
+      if (!fell) return false;
+    }
+    return std::abs(a.f) < 1e-2 * tolerance_ && (!slant || slanted(a));
+  }
+  // The same along one side of the bounds, the parameter there held (0 for u, 1 for v).
+  bool settleOnSide(gp_Pnt2d& uv, int held, At& a) const {
+    const int free = 1 - held;
+    for (int k = 0; k < 12; ++k) {
+      a = at(uv);
+      if (std::abs(a.f) < 1e-3 * tolerance_) return inside(uv) && slanted(a);
+      const double d = free == 0 ? a.g.X() : a.g.Y();
+      if (std::abs(d) < std::numeric_limits<double>::min()) return false;
+      if (free == 0) {
+        uv.SetX(uv.X() - a.f / d);
+      } else {
+        uv.SetY(uv.Y() - a.f / d);
+      }
+    }
+    return false;
+  }
+  bool inside(const gp_Pnt2d& uv) const {
+    const double pu = Precision::PConfusion();
+    return (periodic_[0] || (uv.X() >= bounds_[0] - pu && uv.X() <= bounds_[1] + pu)) &&
+           (periodic_[1] || (uv.Y() >= bounds_[2] - pu && uv.Y() <= bounds_[3] + pu));
+  }
+  // Where the move from a to b first leaves the bounds: the fraction of it and the parameter
+  // held there (0 for u, 1 for v); false when it stays inside.
+  bool leaves(const gp_Pnt2d& a, const gp_Pnt2d& b, double& fraction, int& held) const {
+    fraction = 1.0;
+    held = -1;
+    for (int k = 0; k < 2; ++k) {
+      if (periodic_[k]) continue;
+      const double from = a.Coord(k + 1), to = b.Coord(k + 1);
+      const double low = bounds_[2 * k], high = bounds_[2 * k + 1];
+      double s = 2.0;
+      if (to < low && from > to) s = (from - low) / (from - to);
+      if (to > high && to > from) s = (high - from) / (to - from);
+      if (s < fraction) {
+        fraction = std::max(0.0, s);
+        held = k;
+      }
+    }
+    return held >= 0;
+  }
+  // The unit tangent in space along which the meeting runs, the way given, and the move over
+  // (u, v) of one unit along it.
+  bool tangent(const At& a, double way, gp_Vec& t, gp_Vec2d& duv) const {
+    duv.SetCoord(-way * a.g.Y(), way * a.g.X());
+    t = a.su * duv.X() + a.sv * duv.Y();
+    const double m = t.Magnitude();
+    if (m < gp::Resolution()) return false;
+    t /= m;
+    duv /= m;
+    return true;
+  }
+  const double* bounds() const { return bounds_; }
+  double tolerance() const { return tolerance_; }
+  const IntSurf_Quadric& implicit() const { return q_; }
+  const Handle(Geom_BSplineSurface) & spline() const { return s_; }
+
+ private:
+  Handle(Geom_BSplineSurface) s_;
+  const IntSurf_Quadric& q_;
+  double bounds_[4] = {0, 0, 0, 0};
+  bool periodic_[2] = {false, false};
+  double tolerance_;
+};
+
+// The start of the branch nearest the point: of the places a grid over the spline's bounds
+// sees the sign change between two neighbours, the one nearest it, settled onto the meeting.
+// size: about how large the spline's bounds are in space.
+bool startNear(const Meeting& m, const gp_Pnt& near, Sample& start, double& size) {
+  const double* b = m.bounds();
+  const Handle(Geom_BSplineSurface)& s = m.spline();
+  const int n[2] = {std::clamp(4 * (s->NbUKnots() - 1) * s->UDegree(), 16, 64),
+                    std::clamp(4 * (s->NbVKnots() - 1) * s->VDegree(), 16, 64)};
+  std::vector<double> f(static_cast<size_t>((n[0] + 1) * (n[1] + 1)));
+  std::vector<gp_Pnt> p(f.size());
+  auto uvAt = [&](double i, double j) {
+    return gp_Pnt2d(b[0] + (b[1] - b[0]) * i / n[0], b[2] + (b[3] - b[2]) * j / n[1]);
+  };
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (int j = 0; j <= n[1]; ++j) {
+    for (int i = 0; i <= n[0]; ++i) {
+      const size_t k = static_cast<size_t>(j * (n[0] + 1) + i);
+      const gp_Pnt2d uv = uvAt(i, j);
+      p[k] = s->Value(uv.X(), uv.Y());
+      f[k] = m.implicit().Distance(p[k]);
+      for (int c = 0; c < 3; ++c) {
+        lo[c] = std::min(lo[c], p[k].Coord(c + 1));
+        hi[c] = std::max(hi[c], p[k].Coord(c + 1));
+      }
+    }
+  }
+  size = gp_Pnt(lo[0], lo[1], lo[2]).Distance(gp_Pnt(hi[0], hi[1], hi[2]));
+  // Each crossing's distance from the point, nearest first; the first that settles cleanly
+  // starts the branch.
+  struct Crossing {
+    double distance;
+    gp_Pnt2d a, b;  // the grid's neighbours either side
+    double fa, fb;
+  };
+  std::vector<Crossing> crossings;
+  auto consider = [&](int i0, int j0, int i1, int j1) {
+    const size_t a = static_cast<size_t>(j0 * (n[0] + 1) + i0);
+    const size_t c = static_cast<size_t>(j1 * (n[0] + 1) + i1);
+    if (!(f[a] * f[c] < 0.0) && f[a] != 0.0) return;
+    const double t = f[a] == 0.0 ? 0.0 : f[a] / (f[a] - f[c]);
+    const gp_Pnt q = p[a].XYZ() + (p[c].XYZ() - p[a].XYZ()) * t;
+    crossings.push_back(Crossing{q.Distance(near), uvAt(i0, j0), uvAt(i1, j1), f[a], f[c]});
+  };
+  for (int j = 0; j <= n[1]; ++j) {
+    for (int i = 0; i <= n[0]; ++i) {
+      if (i < n[0]) consider(i, j, i + 1, j);
+      if (j < n[1]) consider(i, j, i, j + 1);
+    }
+  }
+  if (size <= 0.0) return false;
+  const size_t tried = std::min<size_t>(crossings.size(), 8);
+  std::partial_sort(crossings.begin(), crossings.begin() + static_cast<std::ptrdiff_t>(tried),
+                    crossings.end(),
+                    [](const Crossing& x, const Crossing& y) { return x.distance < y.distance; });
+  for (size_t k = 0; k < tried; ++k) {
+    // The sign change narrowed along the grid line (the Illinois form of false position),
+    // then settled.
+    Crossing c = crossings[k];
+    gp_Pnt2d chosen = c.a;
+    int side = 0;
+    for (int it = 0; it < 60 && c.fa != 0.0; ++it) {
+      const double t = c.fa / (c.fa - c.fb);
+      chosen.SetXY(c.a.XY() + (c.b.XY() - c.a.XY()) * t);
+      const double fc = m.at(chosen).f;
+      if (std::abs(fc) < 1e-3 * m.tolerance()) break;
+      if (fc * c.fb < 0.0) {
+        c.a = c.b;
+        c.fa = c.fb;
+        if (side == 1) c.fb *= 0.5;  // a stale end is weighed down
+        side = 1;
+      } else {
+        if (side == 0) c.fa *= 0.5;
+        side = 0;
+      }
+      c.b = chosen;
+      c.fb = fc;
+    }
+    Meeting::At a;
+    if (!m.settle(chosen, a) || !m.inside(chosen)) continue;
+    start = Sample{chosen, a.p};
+    return true;
+  }
+  return false;
+}
+
+// The branch traced from the start one way (+1 or -1) to where it leaves the bounds, the start
+// not included; false when it does not get there cleanly.
+bool traceOneWay(const Meeting& m, const Sample& start, double way, double size,
+                 std::vector<Sample>& out) {
+  // Samples closer than a few tolerances would only trouble the fit.
+  const double most = size / 64.0, least = std::max(size * 1e-4, 20.0 * Precision::Confusion());
+  double h = most / 4.0;
+  Sample here = start;
+  Meeting::At a = m.at(here.uv);
+  gp_Vec t;
+  gp_Vec2d duv;
+  if (!m.tangent(a, way, t, duv)) return false;
+  double travelled = 0.0;
+  while (out.size() < static_cast<size_t>(kMostPoints)) {
+    gp_Pnt2d next(here.uv.XY() + duv.XY() * h);
+    Meeting::At b;
+    gp_Vec t1;
+    gp_Vec2d duv1;
+    bool ok = m.settle(next, b) && m.tangent(b, way, t1, duv1);
+    const double chord = ok ? b.p.Distance(here.p) : 0.0;
+    // The spline's speed may change across a knot line (where a grown spline's extension
+    // starts, say), so the chord is held only loosely to the step.
+    ok = ok && t.Dot(t1) >= kTurn && chord > 0.3 * h && chord < 3.0 * h;
+    // The step's middle settles near the chord's, or the step went over to another branch
+    // lying near (as two do where they meet).
+    if (ok) {
+      gp_Pnt2d mid((here.uv.XY() + next.XY()) * 0.5);
+      Meeting::At c;
+      ok = m.settle(mid, c, false) &&
+           c.p.Distance(gp_Pnt((here.p.XYZ() + b.p.XYZ()) * 0.5)) < 0.25 * chord;
+    }
+    if (!ok) {
+      h *= 0.5;
+      // A sharp bend, or the surfaces coming to touch, where the branch meets another and its
+      // end is ill-defined: the general intersection judges those.
+      if (h < least) return false;
+      continue;
+    }
+    double fraction = 1.0;
+    int held = -1;
+    if (m.leaves(here.uv, next, fraction, held)) {
+      gp_Pnt2d side(here.uv.XY() + (next.XY() - here.uv.XY()) * fraction);
+      const double* bd = m.bounds();
+      const double edge =
+          next.Coord(held + 1) < here.uv.Coord(held + 1) ? bd[2 * held] : bd[2 * held + 1];
+      if (held == 0) {
+        side.SetX(edge);
+      } else {
+        side.SetY(edge);
+      }
+      Meeting::At c;
+      if (!m.settleOnSide(side, held, c)) return false;
+      // A side met just past the last sample takes its place.
+      const bool close = c.p.Distance(here.p) < 0.25 * least;
+      if (close && !out.empty()) {
+        out.back() = Sample{side, c.p};
+      } else if (!close) {
+        out.push_back(Sample{side, c.p});
+      }
+      return true;
+    }
+    travelled += chord;
+    // Back where it started: a closed branch, left to the general intersection.
+    if (travelled > 4.0 * h && b.p.Distance(start.p) < 1.5 * h) return false;
+    here = Sample{next, b.p};
+    out.push_back(here);
+    if (t.Dot(t1) > kStraight) h = std::min(most, 1.5 * h);
+    t = t1;
+    duv = duv1;
+  }
+  return false;
+}
+
+// The distance from the point to the spline, searched from uv.
+double offSpline(const Handle(Geom_BSplineSurface) & s, gp_Pnt2d uv, const gp_Pnt& point) {
+  double gap = 0.0;
+  for (int k = 0; k < 6; ++k) {
+    gp_Pnt p;
+    gp_Vec su, sv;
+    s->D1(uv.X(), uv.Y(), p, su, sv);
+    const gp_Vec r(p, point);
+    gap = r.Magnitude();
+    const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv);
+    const double det = a * c - b * b;
+    if (std::abs(det) < std::numeric_limits<double>::min()) break;
+    const double x = r.Dot(su), y = r.Dot(sv);
+    uv.SetCoord(uv.X() + (c * x - b * y) / det, uv.Y() + (a * y - b * x) / det);
+  }
+  return gap;
+}
+
+// A cubic through the samples, with the branch's own tangents at its ends; refined where it
+// strays from either surface between samples. Null when it will not come within the
+// tolerance.
+Handle(Geom_Curve) fitted(const Meeting& m, std::vector<Sample> samples) {
+  for (int round = 0; round <= kRefits; ++round) {
+    const int n = static_cast<int>(samples.size());
+    if (n < 2) return nullptr;
+    Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, n);
+    Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, n);
+    double t = 0.0;
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) t += samples[i].p.Distance(samples[i - 1].p);
+      points->SetValue(i + 1, samples[i].p);
+      params->SetValue(i + 1, t);
+    }
+    Handle(Geom_BSplineCurve) curve;
+    try {
+      GeomAPI_Interpolate interpolate(points, params, Standard_False, Precision::Confusion());
+      // The branch's own tangents at its ends, where it has one.
+      TColgp_Array1OfVec tangents(1, n);
+      Handle(TColStd_HArray1OfBoolean) given = new TColStd_HArray1OfBoolean(1, n, Standard_False);
+      for (int e = 0; e < 2; ++e) {
+        const int i = e == 0 ? 0 : n - 1;
+        const Sample& next = samples[e == 0 ? 1 : n - 2];
+        gp_Vec t;
+        gp_Vec2d unused;
+        if (!m.tangent(m.at(samples[i].uv), 1.0, t, unused)) continue;
+        const gp_Vec chord = e == 0 ? gp_Vec(samples[i].p, next.p) : gp_Vec(next.p, samples[i].p);
+        tangents.SetValue(i + 1, t.Dot(chord) < 0.0 ? -t : t);
+        given->SetValue(i + 1, Standard_True);
+      }
+      if (given->Value(1) || given->Value(n)) interpolate.Load(tangents, given, Standard_False);
+      interpolate.Perform();
+      if (!interpolate.IsDone()) return nullptr;
+      curve = interpolate.Curve();
+    } catch (const Standard_Failure&) {
+      return nullptr;
+    }
+    // Each stretch between samples measured at its middle against both surfaces.
+    std::vector<Sample> refined;
+    refined.reserve(samples.size() * 2);
+    bool strays = false;
+    for (int i = 0; i + 1 < n; ++i) {
+      refined.push_back(samples[i]);
+      const double mid = 0.5 * (params->Value(i + 1) + params->Value(i + 2));
+      const gp_Pnt c = curve->Value(mid);
+      const gp_Pnt2d uv((samples[i].uv.XY() + samples[i + 1].uv.XY()) * 0.5);
+      const double off = std::max(std::abs(m.implicit().Distance(c)), offSpline(m.spline(), uv, c));
+      if (off <= m.tolerance()) continue;
+      strays = true;
+      // Taken however low the slant there: the stretch was traced already.
+      gp_Pnt2d between = uv;
+      Meeting::At a;
+      if (!m.settle(between, a, false)) return nullptr;
+      refined.push_back(Sample{between, a.p});
+    }
+    if (!strays) return curve;
+    refined.push_back(samples.back());
+    samples.swap(refined);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool tracesBranches(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b) {
+  if (a.IsNull() || b.IsNull()) return false;
+  IntSurf_Quadric q;
+  Handle(Geom_BSplineSurface) spline;
+  double bounds[4];
+  return (implicitOf(a, q) && splineOf(b, spline, bounds)) ||
+         (implicitOf(b, q) && splineOf(a, spline, bounds));
+}
+
+Handle(Geom_Curve) branchNear(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
+                              const gp_Pnt& near, double tolerance) {
+  if (a.IsNull() || b.IsNull() || !(tolerance > 0.0)) return nullptr;
+  try {
+    IntSurf_Quadric q;
+    Handle(Geom_BSplineSurface) spline;
+    double bounds[4];
+    const bool implicitFirst = implicitOf(a, q);
+    if (!(implicitFirst ? splineOf(b, spline, bounds)
+                        : implicitOf(b, q) && splineOf(a, spline, bounds))) {
+      return nullptr;
+    }
+    const Meeting m(spline, q, bounds, tolerance);
+    Sample start;
+    double size = 0.0;
+    if (!startNear(m, near, start, size)) return nullptr;
+    std::vector<Sample> forward, backward;
+    if (!traceOneWay(m, start, 1.0, size, forward) ||
+        !traceOneWay(m, start, -1.0, size, backward)) {
+      return nullptr;
+    }
+    std::vector<Sample> samples(backward.rbegin(), backward.rend());
+    samples.push_back(start);
+    samples.insert(samples.end(), forward.begin(), forward.end());
+    return fitted(m, std::move(samples));
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+}
+
+}  // namespace fr::kernel::occt

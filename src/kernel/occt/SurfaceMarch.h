@@ -1,0 +1,25 @@
+#pragma once
+
+// Where an implicit surface meets a spline, traced from one point of the meeting along it:
+// the general intersection searches both surfaces whole at a fine fixed step and fits every
+// branch, where a caller that wants the branch near a point needs only that one.
+
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <gp_Pnt.hxx>
+
+namespace fr::kernel::occt {
+
+// Whether branchNear takes the pair: an implicit surface and a spline, either first.
+[[nodiscard]] bool tracesBranches(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b);
+
+// The branch of the meeting of an implicit surface (plane, cylinder, cone, sphere or torus)
+// with a spline surface that passes nearest the point, traced over the spline's bounds and
+// fitted within the tolerance; either surface may come first. Null when the two are not such a
+// pair, they do not cross, or the branch cannot be traced cleanly (it closes on itself, the
+// surfaces meet nearly tangent, or the fit strays): the general intersection answers those.
+[[nodiscard]] Handle(Geom_Curve)
+    branchNear(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b, const gp_Pnt& near,
+               double tolerance);
+
+}  // namespace fr::kernel::occt
