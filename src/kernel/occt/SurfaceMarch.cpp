@@ -406,17 +406,22 @@ Handle(Geom_Curve) fitted(const Meeting& m, std::vector<Sample> samples) {
     } catch (const Standard_Failure&) {
       return nullptr;
     }
-    // Each stretch between samples measured at its middle against both surfaces.
+    // Each stretch between samples measured at its quarters against both surfaces, to half
+    // the tolerance: the cubic runs free between them.
     std::vector<Sample> refined;
     refined.reserve(samples.size() * 2);
     bool strays = false;
     for (int i = 0; i + 1 < n; ++i) {
       refined.push_back(samples[i]);
-      const double mid = 0.5 * (params->Value(i + 1) + params->Value(i + 2));
-      const gp_Pnt c = curve->Value(mid);
+      double off = 0.0;
+      for (const double q : {0.25, 0.5, 0.75}) {
+        const double at = params->Value(i + 1) + q * (params->Value(i + 2) - params->Value(i + 1));
+        const gp_Pnt c = curve->Value(at);
+        const gp_Pnt2d uvq(samples[i].uv.XY() * (1.0 - q) + samples[i + 1].uv.XY() * q);
+        off = std::max({off, std::abs(m.implicit().Distance(c)), offSpline(m.spline(), uvq, c)});
+      }
       const gp_Pnt2d uv((samples[i].uv.XY() + samples[i + 1].uv.XY()) * 0.5);
-      const double off = std::max(std::abs(m.implicit().Distance(c)), offSpline(m.spline(), uv, c));
-      if (off <= m.tolerance()) continue;
+      if (off <= 0.5 * m.tolerance()) continue;
       strays = true;
       // Taken however low the slant there: the stretch was traced already.
       gp_Pnt2d between = uv;
