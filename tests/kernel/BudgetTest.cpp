@@ -122,12 +122,13 @@ TEST_F(Budget, AStopEndsTheSharedBudgetRoundIt) {
   EXPECT_EQ(deleteHole(), PK_ERROR_no_errors);
 }
 
-// A new curve for an edge of a cylinder, a B-curve, is projected onto the cylinder by an
-// approximation that reports no progress of its own: over its budget the change fails and
-// the body stays as it was; with its budget back it goes through.
+// A new curve for an edge of a cylinder swept from a circle, a B-curve, is projected onto it
+// by an approximation that reports no progress of its own (a true cylinder's points are found
+// in closed form instead): over its budget the change fails and the body stays as it was;
+// with its budget back it goes through.
 TEST_F(Budget, ACurveProjectionOverItsBudgetFailsAndLeavesTheBody) {
   const double r = 0.02, h = 0.05;
-  const PK_BODY_t body = makeHalfCylinderToSeam(r, h);
+  const PK_BODY_t body = makeHalfCylinderToSeam(r, h, true);
   ASSERT_NE(body, 0);
   const PK_EDGE_t edge = edgeAt(body, -r, 0, h / 2);
   ASSERT_NE(edge, 0);
@@ -156,6 +157,27 @@ TEST_F(Budget, ACurveProjectionOverItsBudgetFailsAndLeavesTheBody) {
   ASSERT_EQ(replace(), PK_ERROR_no_errors);
   EXPECT_TRUE(isValid(body));
   EXPECT_NEAR(measuredVolume(body), M_PI * r * r * h / 2, 1e-9);
+
+  // On a true cylinder the curve's points are found in closed form: no approximation, so the
+  // change goes through even with no budget to spend, its curve on the face where the
+  // edge's own runs.
+  const PK_BODY_t cylinder = makeHalfCylinderToSeam(r, h);
+  const PK_EDGE_t straight = edgeAt(cylinder, -r, 0, h / 2);
+  ASSERT_NE(straight, 0);
+  PK_VERTEX_t its[2] = {};
+  ASSERT_EQ(PK_EDGE_ask_vertices(straight, its), 0);
+  const PK_VECTOR_t p = positionOf(its[0]), q = positionOf(its[1]);
+  const PK_POINT_t points[2] = {makePoint(p.coord[0], p.coord[1], p.coord[2]),
+                                makePoint(q.coord[0], q.coord[1], q.coord[2])};
+  const PK_CURVE_t line = makeLine(-r, 0, p.coord[2], 0, 0, q.coord[2] > p.coord[2] ? 1 : -1);
+  PK_BCURVE_t bcurve = 0;
+  ASSERT_EQ(PK_CURVE_make_bcurve(line, {{0.0, h}}, PK_LOGICAL_true, PK_LOGICAL_true, 0.0, &bcurve),
+            0);
+  FR_KERNEL_set_budget_scale(1e-9);
+  EXPECT_EQ(FR_KERNEL_EDGE_replace_curve(straight, bcurve, points), PK_ERROR_no_errors);
+  FR_KERNEL_set_budget_scale(1.0);
+  EXPECT_TRUE(isValid(cylinder));
+  EXPECT_NEAR(measuredVolume(cylinder), M_PI * r * r * h / 2, 1e-9);
 }
 
 // Workers that first spend stall seconds reporting nothing, a watchdog that gives up on them
@@ -418,7 +440,8 @@ TEST_F(Budget, IsolatedRunsShareOneWorker) {
   ASSERT_EQ(FR_KERNEL_end_given_up_work(60), 0);
   const auto threads = [] {
     int n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
       ++n;
     return n;
   };

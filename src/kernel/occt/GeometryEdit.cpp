@@ -272,6 +272,7 @@ class Modification : public BRepTools_Modification {
     const double within = std::max(Tol, Precision::Confusion());
     double reached = 0.0;
     C = followedOn(curve, first, last, surface, within, views, reached);
+    if (C.IsNull()) C = followedOnElementary(curve, first, last, surface, within, reached);
     // Measured at samples: a margin for what lies between them.
     if (!C.IsNull() && reached > within) Tol = std::max(Tol, 1.5 * reached);
     if (C.IsNull()) {

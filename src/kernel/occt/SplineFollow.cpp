@@ -5,8 +5,10 @@
 
 #include <BSplCLib.hxx>
 #include <BSplSLib.hxx>
+#include <ElSLib.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -14,6 +16,7 @@
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Vec.hxx>
 
 #include <algorithm>
@@ -596,6 +599,103 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
     return nullptr;
   }
   return made;
+}
+
+Handle(Geom2d_Curve)
+    followedOnElementary(const Handle(Geom_Curve) & curve, double first, double last,
+                         const Handle(Geom_Surface) & surface, double tolerance, double& reached) {
+  reached = 0.0;
+  if (curve.IsNull() || surface.IsNull() || !(last > first)) return nullptr;
+  try {
+    const GeomAdaptor_Surface a(surface);
+    const GeomAbs_SurfaceType type = a.GetType();
+    if (type != GeomAbs_Cylinder && type != GeomAbs_Cone && type != GeomAbs_Sphere &&
+        type != GeomAbs_Torus) {
+      return nullptr;
+    }
+    // Near a cone's apex or a sphere's poles a step along the curve turns u by a great angle.
+    gp_Ax1 axis;
+    double near = 0.0;
+    if (type == GeomAbs_Cone) {
+      axis = gp_Ax1(a.Cone().Apex(), a.Cone().Axis().Direction());
+      near = std::max(1e3 * tolerance, 1e-3 * std::abs(a.Cone().RefRadius()));
+    } else if (type == GeomAbs_Sphere) {
+      axis = a.Sphere().Position().Axis();
+      near = std::max(1e3 * tolerance, 1e-3 * a.Sphere().Radius());
+    }
+    const auto uvOf = [&](const gp_Pnt& p) {
+      double u = 0, v = 0;
+      switch (type) {
+        case GeomAbs_Cylinder:
+          ElSLib::Parameters(a.Cylinder(), p, u, v);
+          break;
+        case GeomAbs_Cone:
+          ElSLib::Parameters(a.Cone(), p, u, v);
+          break;
+        case GeomAbs_Sphere:
+          ElSLib::Parameters(a.Sphere(), p, u, v);
+          break;
+        default:
+          ElSLib::Parameters(a.Torus(), p, u, v);
+          break;
+      }
+      return gp_Pnt2d(u, v);
+    };
+    const bool vPeriodic = type == GeomAbs_Torus;
+    // The angle brought within half a period of the one before.
+    const auto onPeriodOf = [](double value, double before) {
+      return value + 2.0 * M_PI * std::round((before - value) / (2.0 * M_PI));
+    };
+    const auto at = [first, last](int i, int n) {
+      return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
+    };
+    Handle(Geom2d_BSplineCurve) best;
+    double bestOff = std::numeric_limits<double>::max();
+    for (int n = kFewest; n <= kMost; n *= 2) {
+      Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, n + 1);
+      Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, n + 1);
+      double off = 0.0;
+      gp_Pnt2d previous;
+      for (int i = 0; i <= n; ++i) {
+        const double t = at(i, n);
+        const gp_Pnt p = curve->Value(t);
+        if (type == GeomAbs_Sphere && gp_Lin(axis).Distance(p) < near) return nullptr;
+        if (type == GeomAbs_Cone && p.Distance(axis.Location()) < near) return nullptr;
+        gp_Pnt2d uv = uvOf(p);
+        if (i > 0) {
+          uv.SetX(onPeriodOf(uv.X(), previous.X()));
+          if (vPeriodic) uv.SetY(onPeriodOf(uv.Y(), previous.Y()));
+          // A quarter turn between two samples: the curve runs round the axis, not on it.
+          if (std::abs(uv.X() - previous.X()) > 0.5 * M_PI) return nullptr;
+        }
+        off = std::max(off, a.Value(uv.X(), uv.Y()).Distance(p));
+        if (off > kLoose * tolerance) return nullptr;
+        points->SetValue(i + 1, uv);
+        params->SetValue(i + 1, t);
+        previous = uv;
+      }
+      Geom2dAPI_Interpolate interpolation(points, params, Standard_False, 1e-12);
+      interpolation.Perform();
+      if (!interpolation.IsDone()) break;
+      const Handle(Geom2d_BSplineCurve) made = interpolation.Curve();
+      for (int i = 0; i < n; ++i) {
+        const double t = 0.5 * (at(i, n) + at(i + 1, n));
+        const gp_Pnt2d uv = made->Value(t);
+        off = std::max(off, curve->Value(t).Distance(a.Value(uv.X(), uv.Y())));
+      }
+      const bool nearer = off < 0.7 * bestOff;
+      if (off < bestOff) {
+        best = made;
+        bestOff = off;
+      }
+      if (bestOff <= tolerance || !nearer) break;
+    }
+    if (best.IsNull() || bestOff > kLoose * tolerance) return nullptr;
+    reached = bestOff;
+    return best;
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
 }
 
 }  // namespace fr::kernel::occt

@@ -93,4 +93,11 @@ using SurfaceViews = std::unordered_map<const Geom_Surface*, SurfaceView>;
                const Handle(Geom_Surface) & surface, double tolerance, SurfaceViews& views,
                double& reached);
 
+// The same for a curve lying on a cylinder, cone, sphere or torus, its points' (u, v) found in
+// closed form and kept on one period from the start on. Null where the curve passes through
+// the cone's apex or a pole of the sphere (where (u, v) jumps), and for any other surface.
+[[nodiscard]] Handle(Geom2d_Curve)
+    followedOnElementary(const Handle(Geom_Curve) & curve, double first, double last,
+                         const Handle(Geom_Surface) & surface, double tolerance, double& reached);
+
 }  // namespace fr::kernel::occt
