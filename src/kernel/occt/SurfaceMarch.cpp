@@ -363,7 +363,10 @@ double offSpline(const Handle(Geom_BSplineSurface) & s, gp_Pnt2d uv, const gp_Pn
     const double det = a * c - b * b;
     if (std::abs(det) < std::numeric_limits<double>::min()) break;
     const double x = r.Dot(su), y = r.Dot(sv);
-    uv.SetCoord(uv.X() + (c * x - b * y) / det, uv.Y() + (a * y - b * x) / det);
+    const double du = (c * x - b * y) / det, dv = (a * y - b * x) / det;
+    uv.SetCoord(uv.X() + du, uv.Y() + dv);
+    // Settled: the move is far below anything the gap is measured against.
+    if ((su * du + sv * dv).SquareMagnitude() < 1e-24) break;
   }
   return gap;
 }
@@ -406,8 +409,8 @@ Handle(Geom_Curve) fitted(const Meeting& m, std::vector<Sample> samples) {
     } catch (const Standard_Failure&) {
       return nullptr;
     }
-    // Each stretch between samples measured at its quarters against both surfaces, to half
-    // the tolerance: the cubic runs free between them.
+    // Each stretch between samples measured at its quarters against both surfaces: the cubic
+    // runs free between them.
     std::vector<Sample> refined;
     refined.reserve(samples.size() * 2);
     bool strays = false;
@@ -421,7 +424,7 @@ Handle(Geom_Curve) fitted(const Meeting& m, std::vector<Sample> samples) {
         off = std::max({off, std::abs(m.implicit().Distance(c)), offSpline(m.spline(), uvq, c)});
       }
       const gp_Pnt2d uv((samples[i].uv.XY() + samples[i + 1].uv.XY()) * 0.5);
-      if (off <= 0.5 * m.tolerance()) continue;
+      if (off <= m.tolerance()) continue;
       strays = true;
       // Taken however low the slant there: the stretch was traced already.
       gp_Pnt2d between = uv;
