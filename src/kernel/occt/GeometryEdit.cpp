@@ -217,14 +217,15 @@ class Modification : public BRepTools_Modification {
                               Standard_Real& Tol) override {
     Tol = BRep_Tool::Tolerance(E);
     const bool newCurve = curveOf.IsBound(E);
-    // A new surface that keeps the face's curves where they are changes nothing here.
-    const bool newSurface =
-        surfaceOf.IsBound(F) && (newCurve || !(*surfaces)[surfaceOf(F)].keepsCurves);
+    // A new surface that keeps the face's curves where they are changes nothing here, but
+    // the curve is still handed over: the edge must hold one on the new surface.
+    const bool resurfaced = surfaceOf.IsBound(F);
+    const bool newSurface = resurfaced && (newCurve || !(*surfaces)[surfaceOf(F)].keepsCurves);
     // An end moved along the kept curve may take the edge past the end of its curve on the
     // face (a bounded one, made by an earlier projection): that one is projected afresh.
     double grownFirst = 0, grownLast = 0;
     const bool outgrown = !newSurface && !newCurve && outgrows(E, F, grownFirst, grownLast);
-    if (!newSurface && !newCurve && !outgrown && !copyUnchanged && !surfaceOf.IsBound(F)) {
+    if (!newSurface && !newCurve && !outgrown && !copyUnchanged && !resurfaced) {
       return Standard_False;
     }
     // On a plane the old curve is projected afresh at each ask: asked only where it is used,
@@ -246,7 +247,7 @@ class Modification : public BRepTools_Modification {
       return Standard_True;
     }
     Handle(Geom_Surface) surface;
-    if (surfaceOf.IsBound(F)) {
+    if (resurfaced) {
       const GeometryEdit::SurfaceChange& change = (*surfaces)[surfaceOf(F)];
       surface = located(change.surface, change.location);
     } else {
@@ -672,14 +673,15 @@ bool GeometryEdit::perform() {
   // where marks share them.
   // Those on a face whose new surface keeps its curves keep their tolerances too, unless an
   // end moves.
-  TopTools_MapOfShape reprojected, resettled, pointsGiven;
-  for (const PointChange& change : points_) pointsGiven.Add(change.vertex);
+  TopTools_MapOfShape moved;  // the vertices given points, then those rebuilt round them
+  for (const PointChange& change : points_) moved.Add(change.vertex);
+  TopTools_MapOfShape reprojected, resettled;
   for (SurfaceChange& change : surfaces_) {
     change.keepsCurves =
         !change.flip && runsAlongEdges(change.face, change.surface, change.location);
     for (TopExp_Explorer ex(change.face, TopAbs_EDGE); ex.More(); ex.Next()) {
       reprojected.Add(ex.Current());
-      if (!change.keepsCurves || holdsAny(ex.Current(), pointsGiven)) resettled.Add(ex.Current());
+      if (!change.keepsCurves || holdsAny(ex.Current(), moved)) resettled.Add(ex.Current());
     }
   }
   TopTools_MapOfShape placeholders;
@@ -688,8 +690,6 @@ bool GeometryEdit::perform() {
     resettled.Add(change.edge);
     if (change.placeholder) placeholders.Add(change.edge);
   }
-  TopTools_MapOfShape moved;
-  for (const PointChange& change : points_) moved.Add(change.vertex);
   for (TopTools_MapOfShape::Iterator it(reprojected); it.More(); it.Next()) {
     for (TopExp_Explorer ex(it.Value(), TopAbs_VERTEX); ex.More(); ex.Next()) {
       const TopoDS_Vertex& v = TopoDS::Vertex(ex.Current());

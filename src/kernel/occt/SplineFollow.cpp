@@ -495,6 +495,11 @@ struct Interpolated {
   double off = std::numeric_limits<double>::max();
 };
 
+// The i-th of n + 1 samples over [first, last], gathered towards the ends.
+double sampleAt(double first, double last, int i, int n) {
+  return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
+}
+
 // The curve's points found on the surface one after the next and interpolated, each stretch
 // between two breaks apart, from fewest points on, doubled up to most while the interpolation
 // strays between them by more than the tolerance and gets nearer with more. The points gather
@@ -503,9 +508,6 @@ struct Interpolated {
 void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>& breaks,
                     const SurfaceView& view, StartOn& start, double tolerance, int fewest, int most,
                     Interpolated& best) {
-  const auto at = [](double first, double last, int i, int n) {
-    return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
-  };
   for (int n = fewest; n <= most; n *= 2) {
     std::vector<Handle(Geom2d_BSplineCurve)> pieces;
     gp_Pnt2d previous;
@@ -516,7 +518,7 @@ void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>&
       Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, n + 1);
       Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, n + 1);
       for (int i = 0; i <= n; ++i) {
-        const double t = at(first, last, i, n);
+        const double t = sampleAt(first, last, i, n);
         // A stretch starts at the point the one before ends at.
         if (piece == 0 && i == 0) {
           previous = start.uv();
@@ -538,7 +540,7 @@ void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>&
       const Handle(Geom2d_BSplineCurve) made(interpolation.Curve());
       // Halfway between each two points, where the interpolation strays most.
       for (int i = 0; i < n; ++i) {
-        const double t = 0.5 * (at(first, last, i, n) + at(first, last, i + 1, n));
+        const double t = 0.5 * (sampleAt(first, last, i, n) + sampleAt(first, last, i + 1, n));
         const gp_Pnt2d uv = made->Value(t);
         off = std::max(off, curve->Value(t).Distance(view.foot->value(uv)));
       }
@@ -646,11 +648,8 @@ Handle(Geom2d_Curve)
     const auto onPeriodOf = [](double value, double before) {
       return value + 2.0 * M_PI * std::round((before - value) / (2.0 * M_PI));
     };
-    const auto at = [first, last](int i, int n) {
-      return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
-    };
-    Handle(Geom2d_BSplineCurve) best;
-    double bestOff = std::numeric_limits<double>::max();
+    const auto at = [first, last](int i, int n) { return sampleAt(first, last, i, n); };
+    Interpolated best;
     for (int n = kFewest; n <= kMost; n *= 2) {
       Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, n + 1);
       Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, n + 1);
@@ -683,16 +682,16 @@ Handle(Geom2d_Curve)
         const gp_Pnt2d uv = made->Value(t);
         off = std::max(off, curve->Value(t).Distance(a.Value(uv.X(), uv.Y())));
       }
-      const bool nearer = off < 0.7 * bestOff;
-      if (off < bestOff) {
-        best = made;
-        bestOff = off;
+      const bool nearer = off < 0.7 * best.off;
+      if (off < best.off) {
+        best.curve = made;
+        best.off = off;
       }
-      if (bestOff <= tolerance || !nearer) break;
+      if (best.off <= tolerance || !nearer) break;
     }
-    if (best.IsNull() || bestOff > kLoose * tolerance) return nullptr;
-    reached = bestOff;
-    return best;
+    if (best.curve.IsNull() || best.off > kLoose * tolerance) return nullptr;
+    reached = best.off;
+    return best.curve;
   } catch (const Standard_Failure&) {
     return nullptr;
   }

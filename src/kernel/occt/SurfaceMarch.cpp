@@ -64,6 +64,14 @@ bool splineOf(const Handle(Geom_Surface) & s, Handle(Geom_BSplineSurface) & spli
   return bounds[1] > bounds[0] && bounds[3] > bounds[2];
 }
 
+// The implicit surface and the spline of the pair, whichever comes first.
+bool pairOf(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b, IntSurf_Quadric& q,
+            Handle(Geom_BSplineSurface) & spline, double bounds[4]) {
+  if (a.IsNull() || b.IsNull()) return false;
+  return (implicitOf(a, q) && splineOf(b, spline, bounds)) ||
+         (implicitOf(b, q) && splineOf(a, spline, bounds));
+}
+
 struct Sample {
   gp_Pnt2d uv;
   gp_Pnt p;
@@ -442,26 +450,20 @@ Handle(Geom_Curve) fitted(const Meeting& m, std::vector<Sample> samples) {
 }  // namespace
 
 bool tracesBranches(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b) {
-  if (a.IsNull() || b.IsNull()) return false;
   IntSurf_Quadric q;
   Handle(Geom_BSplineSurface) spline;
   double bounds[4];
-  return (implicitOf(a, q) && splineOf(b, spline, bounds)) ||
-         (implicitOf(b, q) && splineOf(a, spline, bounds));
+  return pairOf(a, b, q, spline, bounds);
 }
 
 Handle(Geom_Curve) branchNear(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
                               const gp_Pnt& near, double tolerance) {
-  if (a.IsNull() || b.IsNull() || !(tolerance > 0.0)) return nullptr;
+  if (!(tolerance > 0.0)) return nullptr;
   try {
     IntSurf_Quadric q;
     Handle(Geom_BSplineSurface) spline;
     double bounds[4];
-    const bool implicitFirst = implicitOf(a, q);
-    if (!(implicitFirst ? splineOf(b, spline, bounds)
-                        : implicitOf(b, q) && splineOf(a, spline, bounds))) {
-      return nullptr;
-    }
+    if (!pairOf(a, b, q, spline, bounds)) return nullptr;
     const Meeting m(spline, q, bounds, tolerance);
     Sample start;
     double size = 0.0;
