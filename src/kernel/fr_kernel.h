@@ -78,10 +78,11 @@ PK_API PK_ERROR_code_t FR_KERNEL_BODY_ask_version(PK_BODY_t body, long* version)
 // The branch of where the two surfaces meet that passes nearest the point, when one is a
 // plane, cylinder, cone, sphere or torus and the other a spline: traced along from the point
 // over the spline's bounds rather than found with every other branch, as PK_SURF_intersect_surf
-// does at many times the cost. A new free curve. PK_ERROR_not_implemented for any other pair,
+// does at many times the cost; it ends at the bounds or where the surfaces touch (where it meets
+// another branch). A new free curve. PK_ERROR_not_implemented for any other pair,
 // PK_ERROR_modeller_failure where the branch cannot be traced cleanly (they do not cross, it
-// closes on itself, bends sharply or runs where the surfaces nearly touch): PK_SURF_intersect_surf
-// answers those.
+// closes on itself, bends sharply or runs where the surfaces nearly touch without touching):
+// PK_SURF_intersect_surf answers those.
 PK_API PK_ERROR_code_t FR_KERNEL_SURF_intersect_surf_near(PK_SURF_t surf_1, PK_SURF_t surf_2,
                                                           PK_VECTOR_t near, PK_CURVE_t* curve);
 

@@ -521,7 +521,8 @@ TEST_F(CreateTest, BSurfaceIsoparametersAndExtension) {
 
 // A saddle-shaped cubic patch over [-0.05, 0.05] in x and y (z within 3 mm of 0), crossed by
 // each kind of analytic surface: the branch traced from a point lies on both surfaces, keeps
-// to the side of the point where two branches cross the patch, and runs to the patch's edge.
+// to the side of the point where two branches cross the patch, and runs to the patch's edge,
+// or to where the surfaces touch.
 // A closed branch, surfaces that do not meet, and a pair with no spline are left to the
 // general intersection.
 TEST_F(CreateTest, TheBranchNearAPointIsTracedOverASpline) {
@@ -639,6 +640,37 @@ TEST_F(CreateTest, TheBranchNearAPointIsTracedOverASpline) {
       if (c.across >= 0) {
         EXPECT_LT(ends[0].coord[c.across] * ends[1].coord[c.across], 0.0);
       }
+    }
+  }
+  // The plane z = 0 touches the saddle at its middle, where the branches y = x and y = -x
+  // cross: the branch near a point of y = x runs from the patch's corner to the touch.
+  for (const double s : {1.0, -1.0}) {
+    SCOPED_TRACE(s > 0 ? "touched, near +x" : "touched, near -x");
+    for (const bool splineFirst : {true, false}) {
+      const PK_PLANE_t flat = plane(kO, kZ);
+      PK_CURVE_t branch = 0;
+      ASSERT_EQ(
+          FR_KERNEL_SURF_intersect_surf_near(splineFirst ? patch : flat, splineFirst ? flat : patch,
+                                             vec(0.02 * s, 0.021 * s, 0), &branch),
+          PK_ERROR_no_errors);
+      PK_INTERVAL_t range{};
+      ASSERT_EQ(PK_CURVE_ask_interval(branch, &range), PK_ERROR_no_errors);
+      double reach[2] = {1.0, 0.0};  // the least and most |x| along the branch
+      for (int k = 0; k <= 50; ++k) {
+        PK_VECTOR_t p[1];
+        ASSERT_EQ(PK_CURVE_eval(branch, range.value[0] + (range.value[1] - range.value[0]) * k / 50,
+                                0, p),
+                  PK_ERROR_no_errors);
+        const double x = p[0].coord[0], y = p[0].coord[1];
+        EXPECT_NEAR(p[0].coord[2], 0.0, 1e-7);
+        EXPECT_LT(offPatch(p[0]), 1e-7);
+        EXPECT_NEAR(x, y, 1e-6);
+        EXPECT_GE(x * s, -1e-7);
+        reach[0] = std::min(reach[0], std::abs(x));
+        reach[1] = std::max(reach[1], std::abs(x));
+      }
+      EXPECT_LT(reach[0], 1e-6);
+      EXPECT_NEAR(reach[1], 0.05, 1e-7);
     }
   }
   // A sphere meets the patch in a closed loop; a plane above it not at all; two planes have

@@ -75,6 +75,7 @@ bool pairOf(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b, IntS
 struct Sample {
   gp_Pnt2d uv;
   gp_Pnt p;
+  bool touch = false;  // where the surfaces touch: the branch's tangent is ill-defined there
 };
 
 // The implicit surface's value (about a distance) over the spline's (u, v), with what tracing
@@ -132,7 +133,8 @@ class Meeting {
           fell = true;
         }
       }
-      if (!fell) return false;
+      // No step lessens it: as near as the numbers go.
+      if (!fell) break;
     }
     return std::abs(a.f) < 1e-2 * tolerance_ && (!slant || slanted(a));
   }
@@ -151,6 +153,56 @@ class Meeting {
       }
     }
     return false;
+  }
+  // Where the surfaces touch ahead of from, the branch running on by duv a unit of length:
+  // the value's gradient over (u, v) falls to nought there. Started from the least gradient
+  // met along the way ahead, within reach, and polished by Newton's steps that lessen it; the
+  // value there must lie within the tolerance.
+  bool touchAhead(const Sample& from, const gp_Vec2d& duv, double least, double reach,
+                  Sample& out) const {
+    At a = at(from.uv);
+    const double now = a.g.Magnitude();
+    gp_Pnt2d uv = from.uv;
+    for (double s = 0.25 * least; s <= reach; s *= 1.5) {
+      gp_Pnt2d tried(from.uv.XY() + duv.XY() * s);
+      if (!inside(tried)) break;
+      At b;
+      if (!settle(tried, b, false)) continue;
+      if (b.g.Magnitude() < a.g.Magnitude()) {
+        uv = tried;
+        a = b;
+      }
+    }
+    if (uv.IsEqual(from.uv, 0.0)) return false;
+    const double e[2] = {1e-7 * (bounds_[1] - bounds_[0]), 1e-7 * (bounds_[3] - bounds_[2])};
+    for (int k = 0; k < 8 && a.g.Magnitude() > 1e-9 * now; ++k) {
+      gp_Vec2d d[2];
+      for (int c = 0; c < 2; ++c) {
+        const gp_XY step = c == 0 ? gp_XY(e[0], 0.0) : gp_XY(0.0, e[1]);
+        d[c] = (at(gp_Pnt2d(uv.XY() + step)).g - at(gp_Pnt2d(uv.XY() - step)).g) / (2.0 * e[c]);
+      }
+      const double det = d[0].X() * d[1].Y() - d[1].X() * d[0].Y();
+      if (std::abs(det) < std::numeric_limits<double>::min()) break;
+      const gp_XY move((-a.g.X() * d[1].Y() + a.g.Y() * d[1].X()) / det,
+                       (-a.g.Y() * d[0].X() + a.g.X() * d[0].Y()) / det);
+      // Only steps that lessen the gradient are taken, halved until they do.
+      bool lessened = false;
+      for (double f = 1.0; f > 1e-3 && !lessened; f *= 0.5) {
+        const gp_Pnt2d tried(uv.XY() + move * f);
+        const At b = at(tried);
+        if (b.g.Magnitude() < a.g.Magnitude()) {
+          uv = tried;
+          a = b;
+          lessened = true;
+        }
+      }
+      if (!lessened) break;
+    }
+    // Else the least met was no touch, only the surfaces coming close to it.
+    if (a.g.Magnitude() > 1e-5 * now) return false;
+    if (std::abs(a.f) > tolerance_ || !inside(uv) || a.p.Distance(from.p) > reach) return false;
+    out = Sample{uv, a.p, true};
+    return true;
   }
   bool inside(const gp_Pnt2d& uv) const {
     const double pu = Precision::PConfusion();
@@ -285,6 +337,41 @@ bool startNear(const Meeting& m, const gp_Pnt& near, Sample& start, double& size
   return false;
 }
 
+// Samples of the branch from here on to its end, which lies ahead where the surfaces touch
+// (and no step is taken cleanly, the slant being too low): points evenly along the way over
+// (u, v) settled onto the meeting, each near the chord and turning little from the last, else
+// the end is not where this branch runs and false.
+bool runsTo(const Meeting& m, const Sample& here, const Sample& end, double least,
+            std::vector<Sample>& out) {
+  const double length = here.p.Distance(end.p);
+  const int n = std::clamp(static_cast<int>(std::ceil(length / (2.0 * least))), 1, 64);
+  const gp_Vec chord(here.p, end.p);
+  std::vector<Sample> way;
+  Sample last = here;
+  gp_Vec before;
+  for (int k = 1; k < n; ++k) {
+    gp_Pnt2d uv(here.uv.XY() + (end.uv.XY() - here.uv.XY()) * (double(k) / n));
+    Meeting::At a;
+    if (!m.settle(uv, a, false) || !m.inside(uv)) return false;
+    const gp_Vec from(here.p, a.p);
+    const double along = from.Dot(chord) / (length * length);
+    if (along <= 0.0 || along >= 1.0 || (from - chord * along).Magnitude() > 0.25 * length) {
+      return false;
+    }
+    const gp_Vec step(last.p, a.p);
+    if (k > 1 && step.Magnitude() > 0.0 && before.Magnitude() > 0.0 &&
+        step.Normalized().Dot(before.Normalized()) < kTurn) {
+      return false;
+    }
+    before = step;
+    last = Sample{uv, a.p};
+    way.push_back(last);
+  }
+  out.insert(out.end(), way.begin(), way.end());
+  out.push_back(end);
+  return true;
+}
+
 // The branch traced from the start one way (+1 or -1) to where it leaves the bounds, the start
 // not included; false when it does not get there cleanly.
 bool traceOneWay(const Meeting& m, const Sample& start, double way, double size,
@@ -318,10 +405,19 @@ bool traceOneWay(const Meeting& m, const Sample& start, double way, double size,
     }
     if (!ok) {
       h *= 0.5;
-      // A sharp bend, or the surfaces coming to touch, where the branch meets another and its
-      // end is ill-defined: the general intersection judges those.
-      if (h < least) return false;
-      continue;
+      if (h >= least) continue;
+      // The surfaces come to touch ahead, where the branch meets another: it ends there. Else
+      // a sharp bend, which the general intersection judges.
+      Sample end;
+      if (!m.touchAhead(here, duv, least, 4.0 * most, end)) return false;
+      // A touch met just past the last sample takes its place.
+      const bool close = end.p.Distance(here.p) < 0.25 * least;
+      if (close && out.empty()) return false;
+      if (close) {
+        out.back() = end;
+        return true;
+      }
+      return runsTo(m, here, end, least, out);
     }
     double fraction = 1.0;
     int held = -1;
@@ -405,7 +501,7 @@ Handle(Geom_Curve) fitted(const Meeting& m, std::vector<Sample> samples) {
         const Sample& next = samples[e == 0 ? 1 : n - 2];
         gp_Vec t;
         gp_Vec2d unused;
-        if (!m.tangent(m.at(samples[i].uv), 1.0, t, unused)) continue;
+        if (samples[i].touch || !m.tangent(m.at(samples[i].uv), 1.0, t, unused)) continue;
         const gp_Vec chord = e == 0 ? gp_Vec(samples[i].p, next.p) : gp_Vec(next.p, samples[i].p);
         tangents.SetValue(i + 1, t.Dot(chord) < 0.0 ? -t : t);
         given->SetValue(i + 1, Standard_True);

@@ -14,10 +14,11 @@ namespace fr::kernel::occt {
 [[nodiscard]] bool tracesBranches(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b);
 
 // The branch of the meeting of an implicit surface (plane, cylinder, cone, sphere or torus)
-// with a spline surface that passes nearest the point, traced over the spline's bounds and
-// fitted within the tolerance; either surface may come first. Null when the two are not such a
-// pair, they do not cross, or the branch cannot be traced cleanly (it closes on itself, the
-// surfaces meet nearly tangent, or the fit strays): the general intersection answers those.
+// with a spline surface that passes nearest the point, traced to the spline's bounds or to
+// where the surfaces touch, and fitted within the tolerance; either surface may come first.
+// Null when the two are not such a pair, they do not cross, or the branch cannot be traced
+// cleanly (it closes on itself, bends sharply, the surfaces meet nearly tangent without
+// touching, or the fit strays): the general intersection answers those.
 [[nodiscard]] Handle(Geom_Curve)
     branchNear(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b, const gp_Pnt& near,
                double tolerance);
