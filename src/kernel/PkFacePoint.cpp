@@ -52,14 +52,16 @@ PK_ERROR_code_t faceWithGeometry(PK_FACE_t face, TopolShape& t) {
   return PK_ERROR_no_errors;
 }
 
-// Whether the parameter point (u, v) of the face lies in it: true when told so, false when
-// out or not told. The face's kept boundary classifier where there is one; building one costs
-// more than a nearest-point search, so otherwise the exact classifier, trusted only well
-// inside.
-bool holdsParameters(const TopolShape& t, const Handle(Geom_Surface) & s, double u, double v) {
+// Where the parameter point (u, v) of the face lies: IN when told it lies in the face, OUT
+// when told it lies clear outside, UNKNOWN when not told. The face's kept boundary classifier
+// where there is one (its boundary counts as in); building one costs more than a
+// nearest-point search, so otherwise the exact classifier, trusted only well inside or out.
+TopAbs_State parameterState(const TopolShape& t, const Handle(Geom_Surface) & s, double u,
+                            double v) {
   const BodyView& view = *t.view;
   if (const BRepTopAdaptor_FClass2d* kept = keptFaceClassifier(t.body, view, t.index)) {
-    return insideFace(*kept, u, v);
+    const TopAbs_State state = kept->Perform(gp_Pnt2d(u, v));
+    return state == TopAbs_ON ? TopAbs_IN : state;
   }
   const TopoDS_Face& shape = TopoDS::Face(view.faces[t.index].shape);
   // A plane face of lines and arcs, or a cylinder's bounded by its circles and lines,
@@ -71,9 +73,10 @@ bool holdsParameters(const TopolShape& t, const Handle(Geom_Surface) & s, double
                  Handle(Geom_CylindricalSurface)::DownCast(s)) {
     state = cylinderState(shape, cylinder->Radius(), u, v, kClearance);
   }
-  if (state != TopAbs_UNKNOWN) return state == TopAbs_IN;
-  BRepClass_FaceClassifier exact(shape, gp_Pnt2d(u, v), Precision::Confusion());
-  return exact.State() == TopAbs_IN;
+  if (state == TopAbs_IN || state == TopAbs_OUT) return state;
+  const BRepClass_FaceClassifier exact(shape, gp_Pnt2d(u, v), Precision::Confusion());
+  const TopAbs_State told = exact.State();
+  return told == TopAbs_IN || told == TopAbs_OUT ? told : TopAbs_UNKNOWN;
 }
 
 // The face's surface, null when it has none the classifiers can use.
@@ -108,24 +111,32 @@ PK_ERROR_code_t FR_KERNEL_FACE_holds_vector(PK_FACE_t face, PK_VECTOR_t point, d
     double u = 0, v = 0, distance = 0;
     if (!nearestOnSurface(tag, s, p, u, v, distance)) return PK_ERROR_no_errors;
     if (!(s->Value(u, v).Distance(p) < tolerance)) return PK_ERROR_no_errors;
-    if (holdsParameters(t, s, u, v)) *on = PK_LOGICAL_true;
+    if (parameterState(t, s, u, v) == TopAbs_IN) *on = PK_LOGICAL_true;
     return PK_ERROR_no_errors;
   });
 }
 
-PK_ERROR_code_t FR_KERNEL_FACE_holds_uv(PK_FACE_t face, PK_UV_t uv, PK_LOGICAL_t* on) {
+PK_ERROR_code_t FR_KERNEL_FACE_classify_uv(PK_FACE_t face, PK_UV_t uv, PK_LOGICAL_t* on,
+                                           PK_LOGICAL_t* out) {
   return guarded([&] {
     if (!on) return PK_ERROR_null_arg;
     *on = PK_LOGICAL_false;
+    if (out) *out = PK_LOGICAL_false;
     if (!std::isfinite(uv.param[0]) || !std::isfinite(uv.param[1])) return PK_ERROR_bad_value;
     TopolShape t;
     const PK_ERROR_code_t err = faceWithGeometry(face, t);
     if (err != PK_ERROR_no_errors) return err;
     const Handle(Geom_Surface) s = surfaceOf(t, nullptr);
     if (s.IsNull()) return PK_ERROR_no_errors;
-    if (holdsParameters(t, s, uv.param[0], uv.param[1])) *on = PK_LOGICAL_true;
+    const TopAbs_State state = parameterState(t, s, uv.param[0], uv.param[1]);
+    if (state == TopAbs_IN) *on = PK_LOGICAL_true;
+    if (out && state == TopAbs_OUT) *out = PK_LOGICAL_true;
     return PK_ERROR_no_errors;
   });
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_holds_uv(PK_FACE_t face, PK_UV_t uv, PK_LOGICAL_t* on) {
+  return FR_KERNEL_FACE_classify_uv(face, uv, on, nullptr);
 }
 
 namespace {

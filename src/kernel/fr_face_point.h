@@ -20,3 +20,9 @@ PK_ERROR_code_t FR_KERNEL_FACE_holds_vector(PK_FACE_t face, PK_VECTOR_t point, d
 // for callers that have the parameters already. Sets *on to 0 when it lies outside or cannot
 // be told quickly. A tag that is not a face is refused with the kernel's usual code for it.
 PK_ERROR_code_t FR_KERNEL_FACE_holds_uv(PK_FACE_t face, PK_UV_t uv, PK_LOGICAL_t* on);
+
+// As FR_KERNEL_FACE_holds_uv, and sets *out (may be null) to 1 when the point lies outside the
+// face clear of its boundary, as the face's classifier tells: a nearer look would not find it
+// on the face. Both 0 when it cannot be told quickly.
+PK_ERROR_code_t FR_KERNEL_FACE_classify_uv(PK_FACE_t face, PK_UV_t uv, PK_LOGICAL_t* on,
+                                           PK_LOGICAL_t* out);

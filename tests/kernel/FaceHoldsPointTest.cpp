@@ -127,7 +127,8 @@ TEST(FaceHoldsPoint, RefusesWhatIsNotAFace) {
 
 // Told by parameters, the answer is the one the point of the surface there gets: over a grid
 // across the parameter boxes of a pocketed top, a cylinder's side and a half of one, before
-// and after the faces keep a classifier. Refused as the point's answer is.
+// and after the faces keep a classifier; a point told outside lies off the face. Refused as
+// the point's answer is.
 TEST(FaceHoldsPoint, ParametersAreToldAsTheirPointOfTheSurface) {
   PK_SESSION_reset();
   const PK_BODY_t block = makeBlock(kFaceHoldsPointDx, kFaceHoldsPointDy, kFaceHoldsPointDz);
@@ -145,7 +146,7 @@ TEST(FaceHoldsPoint, ParametersAreToldAsTheirPointOfTheSurface) {
     PK_SURF_t surface = 0;
     ASSERT_EQ(PK_FACE_ask_surf(face, &surface), 0);
     for (int pass = 0; pass < 2; ++pass) {
-      int inside = 0;
+      int inside = 0, outside = 0;
       for (double a = 0.03; a < 1.0; a += 0.0617) {
         for (double b = 0.03; b < 1.0; b += 0.0731) {
           PK_UV_t uv{};
@@ -159,9 +160,20 @@ TEST(FaceHoldsPoint, ParametersAreToldAsTheirPointOfTheSurface) {
           ASSERT_EQ(FR_KERNEL_FACE_holds_uv(face, uv, &on), 0);
           EXPECT_EQ(on, quick(face, p.coord[0], p.coord[1], p.coord[2]));
           inside += on ? 1 : 0;
+          // Told outside only where the face's nearest point lies off the point.
+          PK_LOGICAL_t in = -1, out = -1;
+          ASSERT_EQ(FR_KERNEL_FACE_classify_uv(face, uv, &in, &out), 0);
+          EXPECT_EQ(in, on);
+          if (out) {
+            EXPECT_FALSE(in);
+            EXPECT_GT(nearestDistance(face, p.coord[0], p.coord[1], p.coord[2]), 1e-7);
+          }
+          outside += out ? 1 : 0;
         }
       }
       EXPECT_GT(inside, 20);
+      // The pocket lies in the top's box.
+      if (face == top) EXPECT_GT(outside, 5);
       // The second pass after a nearest-point query has left the face a kept classifier.
       (void)nearestDistance(face, 0.0, 0.0, 0.0);
     }
@@ -170,6 +182,10 @@ TEST(FaceHoldsPoint, ParametersAreToldAsTheirPointOfTheSurface) {
   EXPECT_EQ(FR_KERNEL_FACE_holds_uv(block, PK_UV_t{{0, 0}}, &on), PK_ERROR_wrong_class);
   EXPECT_EQ(FR_KERNEL_FACE_holds_uv(top, PK_UV_t{{0, 0}}, nullptr), PK_ERROR_null_arg);
   EXPECT_EQ(FR_KERNEL_FACE_holds_uv(top, PK_UV_t{{NAN, 0}}, &on), PK_ERROR_bad_value);
+  PK_LOGICAL_t out = 0;
+  EXPECT_EQ(FR_KERNEL_FACE_classify_uv(block, PK_UV_t{{0, 0}}, &on, &out), PK_ERROR_wrong_class);
+  EXPECT_EQ(FR_KERNEL_FACE_classify_uv(top, PK_UV_t{{0, 0}}, nullptr, &out), PK_ERROR_null_arg);
+  EXPECT_EQ(FR_KERNEL_FACE_classify_uv(top, PK_UV_t{{0, NAN}}, &on, &out), PK_ERROR_bad_value);
 }
 
 TEST(FaceTellsPoint, AgreesWithTheNearestPointAndTellsPointsClearOfTheTolerance) {

@@ -362,16 +362,19 @@ MILReturn<int> MDLFace::IsOnFace(const FRPosition& point, int excludeBoundary) c
 
 MILReturn<int> MDLFace::IsOnFaceAt(double u, double v, const FRPosition& point,
                                    int excludeBoundary) const {
-  if (excludeBoundary != 0 && OnAnEdge(*this, point)) return MILReturn<int>(0, MIL_STATUS_OK);
   // The parameters are known: the face's boundary tells them without projecting the point,
   // which on a spline surface costs a search of the whole surface the first time.
-  PK_LOGICAL_t on = PK_LOGICAL_false;
+  PK_LOGICAL_t on = PK_LOGICAL_false, out = PK_LOGICAL_false;
   const int face = *this;
   PK_UV_t uv{};
   uv.param[0] = u;
   uv.param[1] = v;
-  if (FR_KERNEL_FACE_holds_uv(face, uv, &on) == PK_ERROR_no_errors && on)
-    return MILReturn<int>(1, MIL_STATUS_OK);
+  const bool told = FR_KERNEL_FACE_classify_uv(face, uv, &on, &out) == PK_ERROR_no_errors;
+  // A point clear outside is no point inside, and its edges are not asked (a face's every
+  // edge, for each point a search tries).
+  if (excludeBoundary != 0 && told && out) return MILReturn<int>(0, MIL_STATUS_OK);
+  if (excludeBoundary != 0 && OnAnEdge(*this, point)) return MILReturn<int>(0, MIL_STATUS_OK);
+  if (told && on) return MILReturn<int>(1, MIL_STATUS_OK);
   return IsOnFace(point, 0);
 }
 
