@@ -98,5 +98,27 @@ TEST(SplineFollow, PointsOfARationalSplineAreFoundWhereTheyWereTaken) {
   }
 }
 
+// Over a cylinder, a line along it and a circle round it run straight over (u, v) at the
+// curve's own pace, and are given a line; the same line at another pace a straight B-curve;
+// a helix fitted by a cubic, a cubic. Each at the curve's parameter lies on the curve.
+TEST(SplineFollow, CurvesStraightOverACylinderAreLines) {
+  struct Case {
+    const char* kind;
+    bool line;
+    int degree;
+  };
+  const Case cases[] = {
+      {"line", true, 0}, {"circle", true, 0}, {"slow line", false, 1}, {"helix", false, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const FollowedOnCylinder followed = followOnCylinder(c.kind, kTolerance);
+    ASSERT_TRUE(followed.made);
+    EXPECT_EQ(followed.line, c.line);
+    EXPECT_EQ(followed.degree, c.degree);
+    // The helix's fit lies on the cylinder only to within its own fit.
+    EXPECT_LE(followed.off, c.degree == 3 ? 1e-6 : 1e-12);
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

@@ -8,6 +8,7 @@
 #include <ElSLib.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Line.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
@@ -16,6 +17,7 @@
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
+#include <gp_Dir2d.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Vec.hxx>
 
@@ -603,6 +605,42 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
   return made;
 }
 
+namespace {
+
+// The (u, v) of the samples as an affine map of their parameters, where they are one to the
+// last bits: a line where the map keeps the pace (a unit of parameter a unit of (u, v)), else
+// a straight B-curve of degree one; null where they are not.
+Handle(Geom2d_Curve)
+    straightOver(const TColgp_Array1OfPnt2d& points, const TColStd_Array1OfReal& params) {
+  const int lo = points.Lower(), hi = points.Upper();
+  const double t0 = params(lo), t1 = params(hi);
+  if (!(t1 > t0)) return nullptr;
+  const gp_XY from = points(lo).XY();
+  const gp_XY pace = (points(hi).XY() - from) / (t1 - t0);
+  const double scale =
+      std::max(1.0, std::max(std::abs(from.X()), std::abs(from.Y())) + pace.Modulus() * (t1 - t0));
+  for (int i = lo + 1; i < hi; ++i) {
+    const gp_XY on = from + pace * (params(i) - t0);
+    if ((points(i).XY() - on).Modulus() > 1e-12 * scale) return nullptr;
+  }
+  const double speed = pace.Modulus();
+  if (speed < gp::Resolution()) return nullptr;
+  if (std::abs(speed - 1.0) <= 1e-12) {
+    return new Geom2d_Line(gp_Pnt2d(from - pace * t0), gp_Dir2d(pace));
+  }
+  TColgp_Array1OfPnt2d poles(1, 2);
+  poles(1) = points(lo);
+  poles(2) = points(hi);
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = t0;
+  knots(2) = t1;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(2);
+  return new Geom2d_BSplineCurve(poles, knots, mults, 1);
+}
+
+}  // namespace
+
 Handle(Geom2d_Curve)
     followedOnElementary(const Handle(Geom_Curve) & curve, double first, double last,
                          const Handle(Geom_Surface) & surface, double tolerance, double& reached) {
@@ -672,6 +710,14 @@ Handle(Geom2d_Curve)
         points->SetValue(i + 1, uv);
         params->SetValue(i + 1, t);
         previous = uv;
+      }
+      // A line along the axis, or a circle about it, runs straight over (u, v), at a pace set
+      // by the curve's parameter: a line then, light for all that reads it after.
+      if (n == kFewest) {
+        if (const Handle(Geom2d_Curve) straight = straightOver(*points, *params)) {
+          reached = off;
+          return straight;
+        }
       }
       Geom2dAPI_Interpolate interpolation(points, params, Standard_False, 1e-12);
       interpolation.Perform();
