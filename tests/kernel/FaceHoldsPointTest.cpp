@@ -5,6 +5,7 @@
 // parameters, the first answer is the one their point gets.
 
 #include "KernelTestSupport.h"
+#include "fixtures/ExtremeFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_face_point.h"
@@ -284,6 +285,49 @@ TEST(FaceHoldsPoint, APlaneFaceOfLinesAndArcsAnswersAsTheNearestPointAcrossItsPl
   // The grid reaches every part of the face and the holes: it is a test of both.
   EXPECT_GT(inside, 200);
   EXPECT_GT(static_cast<int>(asked.size()) - inside, 200);
+}
+
+// The same over the plane faces of a plate whose curved edges are all B-spline curves (its
+// dimples' and countersinks' circles, as some writers store them), turned off the axes: a
+// grid of points of each plane across its face's parameter box. Told before any nearest
+// point.
+TEST(FaceHoldsPoint, APlaneFaceWithSplineEdgesAnswersAsTheNearestPointAcrossItsPlane) {
+  PK_SESSION_reset();
+  const PK_BODY_t plate = makeDimplePlate(2, true);
+  int n = 0;
+  PK_FACE_t* faces = nullptr;
+  ASSERT_EQ(PK_BODY_ask_faces(plate, &n, &faces), 0);
+  int planes = 0, inside = 0, outside = 0;
+  for (int f = 0; f < n; ++f) {
+    PK_SURF_t surface = 0;
+    ASSERT_EQ(PK_FACE_ask_surf(faces[f], &surface), 0);
+    if (classOf(surface) != PK_CLASS_plane) continue;
+    ++planes;
+    SCOPED_TRACE(::testing::Message() << "face " << faces[f]);
+    PK_UVBOX_t box{};
+    ASSERT_EQ(PK_FACE_find_uvbox(faces[f], &box), 0);
+    for (double a = 0.017; a < 1.0; a += 0.0471) {
+      for (double b = 0.023; b < 1.0; b += 0.0533) {
+        PK_UV_t uv{};
+        uv.param[0] = box.param[0] + a * (box.param[2] - box.param[0]);
+        uv.param[1] = box.param[1] + b * (box.param[3] - box.param[1]);
+        PK_VECTOR_t p{}, normal{};
+        ASSERT_EQ(PK_SURF_eval_with_normal(surface, uv, 0, 0, PK_LOGICAL_false, &p, &normal), 0);
+        const double x = p.coord[0], y = p.coord[1], z = p.coord[2];
+        SCOPED_TRACE(::testing::Message() << "at " << a << ", " << b);
+        const PK_LOGICAL_t on = quick(faces[f], x, y, z);
+        const int answer = told(faces[f], x, y, z);
+        const bool near = nearestDistance(faces[f], x, y, z) < kTol;
+        EXPECT_EQ(on, near ? 1 : 0);
+        EXPECT_EQ(answer, near ? 1 : 0);
+        (near ? inside : outside) += 1;
+      }
+    }
+  }
+  PK_MEMORY_free(faces);
+  EXPECT_GE(planes, 3);
+  EXPECT_GT(inside, 200);
+  EXPECT_GT(outside, 20);
 }
 
 // The same over the side of a cylinder with a notch cut out of one half, whose edges lie

@@ -9,6 +9,7 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
 #include <TopAbs_State.hxx>
@@ -84,7 +85,30 @@ class PlaneRay {
     if (curve.GetType() == GeomAbs_Line) return crossLine(curve, margin);
     if (curve.GetType() == GeomAbs_Circle)
       return crossArc(curve, circle ? *circle : curve.Circle(), margin);
+    if (curve.GetType() == GeomAbs_BSplineCurve) return missesPoles(curve, margin);
     return false;
+  }
+
+  // A spline edge lies within the hull of its poles: where they all lie clear to one side of
+  // the ray's line, or behind the point, the ray misses it and the point keeps clear of it.
+  bool missesPoles(const BRepAdaptor_Curve& curve, double margin) {
+    const Handle(Geom_BSplineCurve) spline = curve.BSpline();
+    if (spline.IsNull()) return false;
+    if (spline->IsRational()) {
+      for (int i = 1; i <= spline->NbPoles(); ++i) {
+        if (!(spline->Weight(i) > 0)) return false;
+      }
+    }
+    bool left = true, right = true, behind = true;
+    for (int i = 1; i <= spline->NbPoles(); ++i) {
+      double x = 0, y = 0;
+      ElSLib::Parameters(plane_, spline->Pole(i), x, y);
+      const double side = (x - px_) * kRayY - (y - py_) * kRayX;
+      left = left && side > margin;
+      right = right && side < -margin;
+      behind = behind && (x - px_) * kRayX + (y - py_) * kRayY < -margin;
+    }
+    return left || right || behind;
   }
 
   bool crossLine(const BRepAdaptor_Curve& curve, double margin) {
