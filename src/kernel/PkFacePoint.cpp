@@ -64,8 +64,8 @@ TopAbs_State parameterState(const TopolShape& t, const Handle(Geom_Surface) & s,
     return state == TopAbs_ON ? TopAbs_IN : state;
   }
   const TopoDS_Face& shape = TopoDS::Face(view.faces[t.index].shape);
-  // A plane face of lines and arcs, or a cylinder's bounded by its circles and lines,
-  // tells most points by a ray.
+  // A plane face of lines, arcs and splines clear of the ray, or a cylinder's bounded by its
+  // circles and lines, tells most points by a ray.
   TopAbs_State state = TopAbs_UNKNOWN;
   if (const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(s)) {
     state = planarState(shape, plane->Pln(), s->Value(u, v), kClearance);

@@ -1,17 +1,18 @@
 #pragma once
 
 // Where a point lies against a face told by a ray, without building a classifier: a planar
-// face bounded by lines and circle arcs, a cylindrical face bounded by its circles and lines.
-// A ray from the point crosses the boundary an odd number of times just when the point is
-// inside. The ray is cast in a direction unlikely to graze a vertex or touch a circle; when
-// it passes near either, when the point lies near an edge, or when an edge is of another
-// kind, the answer is TopAbs_UNKNOWN and left to a full classifier.
+// face bounded by lines and circle arcs (and spline edges the ray passes clear of), a
+// cylindrical face bounded by its circles and lines. A ray from the point crosses the
+// boundary an odd number of times just when the point is inside. The ray is cast in a
+// direction unlikely to graze a vertex or touch a circle; when it passes near either, when
+// the point lies near an edge, or when an edge is of another kind, the answer is
+// TopAbs_UNKNOWN and left to a full classifier.
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRep_Tool.hxx>
-#include <Geom_BSplineCurve.hxx>
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <TopAbs_State.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -50,11 +51,12 @@ inline int rayCrosses(double px, double py, double ax, double ay, double bx, dou
 }
 
 // Where a point of a planar face's plane lies against the face, when all its edges are lines
-// and circle arcs and the point keeps clear of every one of them by the clearance (more for
-// an edge of wider tolerance): a ray from the point crosses the boundary an odd number of
-// times just when the point is inside. The ray is cast in a direction unlikely to graze a
-// vertex or touch a circle; when it passes near either, or meets another kind of edge, the
-// answer is left to the full classifier (TopAbs_UNKNOWN). The edges are given one by one.
+// and circle arcs, or splines the ray passes clear of, and the point keeps clear of every one
+// of them by the clearance (more for an edge of wider tolerance): a ray from the point crosses
+// the boundary an odd number of times just when the point is inside. The ray is cast in a
+// direction unlikely to graze a vertex or touch a circle; when it passes near either, or
+// meets another kind of edge, the answer is left to the full classifier (TopAbs_UNKNOWN). The
+// edges are given one by one.
 class PlaneRay {
  public:
   PlaneRay(const gp_Pln& plane, const gp_Pnt& point, double clearance)
