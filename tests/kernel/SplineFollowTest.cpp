@@ -20,7 +20,8 @@ struct PathCase {
 };
 
 // Each curve crosses creases, runs along one or through where two meet. Its parameter curve
-// stays on the path it was made on and its surface points on the curve.
+// stays on the path it was made on and its surface points on the curve; one along a single
+// parameter is a line.
 TEST(SplineFollow, CurvesAcrossCreasesKeepToThePathTheyWereMadeOn) {
   const PathCase cases[] = {
       {"across both creases in u", {0.1, 0.3}, {0.9, 0.45}},
@@ -39,6 +40,8 @@ TEST(SplineFollow, CurvesAcrossCreasesKeepToThePathTheyWereMadeOn) {
     EXPECT_LE(followed.off, kTolerance);
     // The surface is about 0.1 across its unit parameters.
     EXPECT_LE(followed.fromPath, 1e-5);
+    // A path along one parameter, at the curve's pace, is given the line itself.
+    EXPECT_EQ(followed.straight, c.from[0] == c.to[0] || c.from[1] == c.to[1]);
   }
 }
 

@@ -20,6 +20,7 @@
 #include <gp_Dir2d.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Vec.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -489,6 +490,38 @@ Handle(Geom2d_BSplineCurve) joined(const std::vector<Handle(Geom2d_BSplineCurve)
   return new Geom2d_BSplineCurve(polesArray, knotsArray, multsArray, degree);
 }
 
+// The (u, v) of the samples as an affine map of their parameters, where they are one to the
+// last bits: a line where the map keeps the pace (a unit of parameter a unit of (u, v)), else
+// a straight B-curve of degree one; null where they are not.
+Handle(Geom2d_Curve)
+    straightOver(const TColgp_Array1OfPnt2d& points, const TColStd_Array1OfReal& params) {
+  const int lo = points.Lower(), hi = points.Upper();
+  const double t0 = params(lo), t1 = params(hi);
+  if (!(t1 > t0)) return nullptr;
+  const gp_XY from = points(lo).XY();
+  const gp_XY pace = (points(hi).XY() - from) / (t1 - t0);
+  const double scale =
+      std::max(1.0, std::max(std::abs(from.X()), std::abs(from.Y())) + pace.Modulus() * (t1 - t0));
+  for (int i = lo + 1; i < hi; ++i) {
+    const gp_XY on = from + pace * (params(i) - t0);
+    if ((points(i).XY() - on).Modulus() > 1e-12 * scale) return nullptr;
+  }
+  const double speed = pace.Modulus();
+  if (speed < gp::Resolution()) return nullptr;
+  if (std::abs(speed - 1.0) <= 1e-12) {
+    return new Geom2d_Line(gp_Pnt2d(from - pace * t0), gp_Dir2d(pace));
+  }
+  TColgp_Array1OfPnt2d poles(1, 2);
+  poles(1) = points(lo);
+  poles(2) = points(hi);
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = t0;
+  knots(2) = t1;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.Init(2);
+  return new Geom2d_BSplineCurve(poles, knots, mults, 1);
+}
+
 constexpr int kFewest = 32, kMost = 512;
 
 // The best interpolation met so far, and how far it strays.
@@ -534,6 +567,27 @@ void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>&
         }
         points->SetValue(i + 1, previous);
         params->SetValue(i + 1, t);
+      }
+      // A path along one of the surface's parameters at the curve's own pace (an edge along
+      // a knot or iso line) is the line through its points, where it keeps to the curve
+      // between them.
+      const gp_Vec2d across(points->Value(1), points->Value(n + 1));
+      const bool iso = std::min(std::abs(across.X()), std::abs(across.Y())) <=
+                       1e-12 * std::max(1.0, across.Magnitude());
+      if (n == fewest && breaks.size() == 2 && iso) {
+        if (const Handle(Geom2d_Curve) straight = straightOver(*points, *params)) {
+          double between = off;
+          for (int i = 0; i < n; ++i) {
+            const double t = 0.5 * (sampleAt(first, last, i, n) + sampleAt(first, last, i + 1, n));
+            between =
+                std::max(between, curve->Value(t).Distance(view.foot->value(straight->Value(t))));
+          }
+          if (between <= tolerance && between < best.off) {
+            best.curve = straight;
+            best.off = between;
+            return;
+          }
+        }
       }
       Geom2dAPI_Interpolate interpolation(points, params, Standard_False, 1e-12);
       interpolation.Perform();
@@ -604,42 +658,6 @@ Handle(Geom2d_Curve) followedOn(const Handle(Geom_Curve) & curve, double first, 
   }
   return made;
 }
-
-namespace {
-
-// The (u, v) of the samples as an affine map of their parameters, where they are one to the
-// last bits: a line where the map keeps the pace (a unit of parameter a unit of (u, v)), else
-// a straight B-curve of degree one; null where they are not.
-Handle(Geom2d_Curve)
-    straightOver(const TColgp_Array1OfPnt2d& points, const TColStd_Array1OfReal& params) {
-  const int lo = points.Lower(), hi = points.Upper();
-  const double t0 = params(lo), t1 = params(hi);
-  if (!(t1 > t0)) return nullptr;
-  const gp_XY from = points(lo).XY();
-  const gp_XY pace = (points(hi).XY() - from) / (t1 - t0);
-  const double scale =
-      std::max(1.0, std::max(std::abs(from.X()), std::abs(from.Y())) + pace.Modulus() * (t1 - t0));
-  for (int i = lo + 1; i < hi; ++i) {
-    const gp_XY on = from + pace * (params(i) - t0);
-    if ((points(i).XY() - on).Modulus() > 1e-12 * scale) return nullptr;
-  }
-  const double speed = pace.Modulus();
-  if (speed < gp::Resolution()) return nullptr;
-  if (std::abs(speed - 1.0) <= 1e-12) {
-    return new Geom2d_Line(gp_Pnt2d(from - pace * t0), gp_Dir2d(pace));
-  }
-  TColgp_Array1OfPnt2d poles(1, 2);
-  poles(1) = points(lo);
-  poles(2) = points(hi);
-  TColStd_Array1OfReal knots(1, 2);
-  knots(1) = t0;
-  knots(2) = t1;
-  TColStd_Array1OfInteger mults(1, 2);
-  mults.Init(2);
-  return new Geom2d_BSplineCurve(poles, knots, mults, 1);
-}
-
-}  // namespace
 
 Handle(Geom2d_Curve)
     followedOnElementary(const Handle(Geom_Curve) & curve, double first, double last,
