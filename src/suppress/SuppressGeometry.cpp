@@ -224,36 +224,11 @@ int ComputeIntersectedEdgeGeometry(const MOD_EDGE& edge, double positionToleranc
   FRUnitVector tangent;
   if (!CurveTangentAtMiddle(edge, mid, tangent)) return 0;
 
-  // The branch through the middle, traced from it where the kernel can; otherwise the
-  // nearest of every branch.
+  // The branch through the middle.
   MOD_CURVE copy;
-  const MOD_SURFACE s1 = a.owner_face().geometry(), s2 = a.partner().owner_face().geometry();
-  if (!MilIntersectors().IntersectSurfaceWithSurfaceNear(s1, s2, mid, copy)) {
-    MODENT_LIST candidates;
-    if (!MilIntersectors().IntersectSurfaceWithSurface(s1, s2, candidates)) {
-      return 0;
-    }
-    if (candidates.num_ents() == 0) return 0;
-    int chosen = 0;
-    if (candidates.num_ents() > 1) {
-      double best = -1.0;
-      for (int i = 0; i < candidates.num_ents(); ++i) {
-        FRPosition closest;
-        double t = 0.0;
-        if (!MOD_CURVE(candidates.get(i)).GetClosestPoint(mid, closest, t)) {
-          DeleteAll(candidates);
-          return 0;
-        }
-        const double d = closest.distance(mid);
-        if (best < 0.0 || d < best) {
-          best = d;
-          chosen = i;
-        }
-      }
-    }
-    copy = MOD_CURVE(candidates.get(chosen)).copy();
-    DeleteAll(candidates);
-    if (copy.isNULL()) return 0;
+  if (!MilIntersectors().IntersectSurfaceWithSurfaceNear(
+          a.owner_face().geometry(), a.partner().owner_face().geometry(), mid, copy)) {
+    return 0;
   }
   FRPosition closest;
   double t = 0.0;

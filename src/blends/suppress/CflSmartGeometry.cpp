@@ -21,49 +21,13 @@
 
 namespace {
 
-// Deletes every curve of the list but keep.
-void DeleteCurvesBut(const MODENT_LIST& curves, int keep) {
-  for (int i = 0; i < curves.num_ents(); ++i) {
-    if (curves.get(i) != keep) (void)MOD_CURVE(curves.get(i)).delete_curve();
-  }
-}
-
-// A copy of the branch where the surfaces of the two faces meet nearest to the point: traced
-// from the point where the kernel can; otherwise, of every branch, the first in the kernel's
-// order unless a later one is strictly nearer. 0 when they do not meet or a distance cannot
-// be measured.
+// A copy of the branch where the surfaces of the two faces meet nearest to the point; 0 when
+// they do not meet or a distance cannot be measured.
 int IntersectTwoFacesNear(const MOD_FACE& f1, const MOD_FACE& f2, const FRPosition& near,
                           MOD_CURVE& copy) {
   if (f1.isNULL() || f2.isNULL()) return 0;
-  MilIntersectors intersect;
-  if (intersect.IntersectSurfaceWithSurfaceNear(f1.geometry(), f2.geometry(), near, copy)) {
-    return 1;
-  }
-  MODENT_LIST curves;
-  if (!intersect.IntersectSurfaceWithSurface(f1.geometry(), f2.geometry(), curves)) return 0;
-  int chosen = 0;
-  bool failed = curves.num_ents() == 0;
-  if (curves.num_ents() == 1) {
-    chosen = curves.get(0);
-  } else {
-    double best = 0.0;
-    for (int i = 0; i < curves.num_ents() && !failed; ++i) {
-      FRPosition closest;
-      double t = 0.0;
-      if (!MOD_CURVE(curves.get(i)).GetClosestPoint(near, closest, t)) {
-        failed = true;
-        break;
-      }
-      const double d = closest.distance(near);
-      if (i == 0 || d < best) {
-        best = d;
-        chosen = curves.get(i);
-      }
-    }
-  }
-  if (!failed && chosen) copy = MOD_CURVE(chosen).copy();
-  DeleteCurvesBut(curves, 0);
-  return !failed && !copy.isNULL() ? 1 : 0;
+  return MilIntersectors().IntersectSurfaceWithSurfaceNear(f1.geometry(), f2.geometry(), near,
+                                                           copy);
 }
 
 // The same for the surfaces of the edge's two faces.

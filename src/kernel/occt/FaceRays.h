@@ -91,16 +91,12 @@ class PlaneRay {
     return false;
   }
 
-  // A spline edge lies within the hull of its poles: where they all lie clear to one side of
-  // the ray's line, or behind the point, the ray misses it and the point keeps clear of it.
+  // A spline edge lies within the hull of its poles (its weights are all positive): where
+  // they all lie clear to one side of the ray's line, or behind the point, the ray misses it
+  // and the point keeps clear of it.
   bool missesPoles(const BRepAdaptor_Curve& curve, double margin) {
     const Handle(Geom_BSplineCurve) spline = curve.BSpline();
     if (spline.IsNull()) return false;
-    if (spline->IsRational()) {
-      for (int i = 1; i <= spline->NbPoles(); ++i) {
-        if (!(spline->Weight(i) > 0)) return false;
-      }
-    }
     bool left = true, right = true, behind = true;
     for (int i = 1; i <= spline->NbPoles(); ++i) {
       double x = 0, y = 0;

@@ -522,6 +522,13 @@ Handle(Geom2d_Curve)
   return new Geom2d_BSplineCurve(poles, knots, mults, 1);
 }
 
+// Whether the samples' first and last (u, v) differ in one parameter only, to the last bits.
+bool alongOneParameter(const TColgp_Array1OfPnt2d& points) {
+  const gp_Vec2d across(points(points.Lower()), points(points.Upper()));
+  return std::min(std::abs(across.X()), std::abs(across.Y())) <=
+         1e-12 * std::max(1.0, across.Magnitude());
+}
+
 constexpr int kFewest = 32, kMost = 512;
 
 // The best interpolation met so far, and how far it strays.
@@ -535,6 +542,19 @@ double sampleAt(double first, double last, int i, int n) {
   return first + 0.5 * (last - first) * (1.0 - std::cos(M_PI * i / n));
 }
 
+// The most the surface's point at the curve on it strays from the curve halfway between each
+// two of the n + 1 samples over [first, last], where an interpolation strays most; at least
+// off. pointAt gives the surface's point at (u, v).
+template <typename PointAt>
+double strayedBetween(const Handle(Geom_Curve) & curve, const Handle(Geom2d_Curve) & made,
+                      double first, double last, int n, double off, PointAt pointAt) {
+  for (int i = 0; i < n; ++i) {
+    const double t = 0.5 * (sampleAt(first, last, i, n) + sampleAt(first, last, i + 1, n));
+    off = std::max(off, curve->Value(t).Distance(pointAt(made->Value(t))));
+  }
+  return off;
+}
+
 // The curve's points found on the surface one after the next and interpolated, each stretch
 // between two breaks apart, from fewest points on, doubled up to most while the interpolation
 // strays between them by more than the tolerance and gets nearer with more. The points gather
@@ -543,6 +563,7 @@ double sampleAt(double first, double last, int i, int n) {
 void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>& breaks,
                     const SurfaceView& view, StartOn& start, double tolerance, int fewest, int most,
                     Interpolated& best) {
+  const auto onSurface = [&view](const gp_Pnt2d& uv) { return view.foot->value(uv); };
   for (int n = fewest; n <= most; n *= 2) {
     std::vector<Handle(Geom2d_BSplineCurve)> pieces;
     gp_Pnt2d previous;
@@ -571,17 +592,9 @@ void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>&
       // A path along one of the surface's parameters at the curve's own pace (an edge along
       // a knot or iso line) is the line through its points, where it keeps to the curve
       // between them.
-      const gp_Vec2d across(points->Value(1), points->Value(n + 1));
-      const bool iso = std::min(std::abs(across.X()), std::abs(across.Y())) <=
-                       1e-12 * std::max(1.0, across.Magnitude());
-      if (n == fewest && breaks.size() == 2 && iso) {
+      if (n == fewest && breaks.size() == 2 && alongOneParameter(*points)) {
         if (const Handle(Geom2d_Curve) straight = straightOver(*points, *params)) {
-          double between = off;
-          for (int i = 0; i < n; ++i) {
-            const double t = 0.5 * (sampleAt(first, last, i, n) + sampleAt(first, last, i + 1, n));
-            between =
-                std::max(between, curve->Value(t).Distance(view.foot->value(straight->Value(t))));
-          }
+          const double between = strayedBetween(curve, straight, first, last, n, off, onSurface);
           if (between <= tolerance && between < best.off) {
             best.curve = straight;
             best.off = between;
@@ -594,12 +607,7 @@ void interpolatedOn(const Handle(Geom_Curve) & curve, const std::vector<double>&
       done = interpolation.IsDone();
       if (!done) break;
       const Handle(Geom2d_BSplineCurve) made(interpolation.Curve());
-      // Halfway between each two points, where the interpolation strays most.
-      for (int i = 0; i < n; ++i) {
-        const double t = 0.5 * (sampleAt(first, last, i, n) + sampleAt(first, last, i + 1, n));
-        const gp_Pnt2d uv = made->Value(t);
-        off = std::max(off, curve->Value(t).Distance(view.foot->value(uv)));
-      }
+      off = strayedBetween(curve, made, first, last, n, off, onSurface);
       pieces.push_back(made);
     }
     if (!done) break;
@@ -704,7 +712,6 @@ Handle(Geom2d_Curve)
     const auto onPeriodOf = [](double value, double before) {
       return value + 2.0 * M_PI * std::round((before - value) / (2.0 * M_PI));
     };
-    const auto at = [first, last](int i, int n) { return sampleAt(first, last, i, n); };
     Interpolated best;
     for (int n = kFewest; n <= kMost; n *= 2) {
       Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, n + 1);
@@ -712,7 +719,7 @@ Handle(Geom2d_Curve)
       double off = 0.0;
       gp_Pnt2d previous;
       for (int i = 0; i <= n; ++i) {
-        const double t = at(i, n);
+        const double t = sampleAt(first, last, i, n);
         const gp_Pnt p = curve->Value(t);
         if (type == GeomAbs_Sphere && gp_Lin(axis).Distance(p) < near) return nullptr;
         if (type == GeomAbs_Cone && p.Distance(axis.Location()) < near) return nullptr;
@@ -741,11 +748,8 @@ Handle(Geom2d_Curve)
       interpolation.Perform();
       if (!interpolation.IsDone()) break;
       const Handle(Geom2d_BSplineCurve) made = interpolation.Curve();
-      for (int i = 0; i < n; ++i) {
-        const double t = 0.5 * (at(i, n) + at(i + 1, n));
-        const gp_Pnt2d uv = made->Value(t);
-        off = std::max(off, curve->Value(t).Distance(a.Value(uv.X(), uv.Y())));
-      }
+      off = strayedBetween(curve, made, first, last, n, off,
+                           [&a](const gp_Pnt2d& uv) { return a.Value(uv.X(), uv.Y()); });
       const bool nearer = off < 0.7 * best.off;
       if (off < best.off) {
         best.curve = made;

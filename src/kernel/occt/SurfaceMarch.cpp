@@ -103,6 +103,22 @@ class Meeting {
     a.g.SetCoord(a.grad.Dot(a.su), a.grad.Dot(a.sv));
     return a;
   }
+  // The move from uv, halved up to tries - 1 times until what measure tells of the point
+  // falls below what it tells of a: uv and a are then that point; false when no try does.
+  template <typename Measure>
+  bool lessened(gp_Pnt2d& uv, At& a, gp_XY move, int tries, Measure measure) const {
+    const double before = measure(a);
+    for (int k = 0; k < tries; ++k, move *= 0.5) {
+      const gp_Pnt2d tried(uv.XY() + move);
+      const At b = at(tried);
+      if (measure(b) < before) {
+        uv = tried;
+        a = b;
+        return true;
+      }
+    }
+    return false;
+  }
   // Whether the two surfaces cross cleanly there.
   bool slanted(const At& a) const {
     const gp_Vec n = a.su.Crossed(a.sv);
@@ -123,18 +139,8 @@ class Meeting {
       if (gg < std::numeric_limits<double>::min()) return false;
       gp_XY move = a.g.XY() * (-a.f / gg);
       if (move.Modulus() > far) move *= far / move.Modulus();
-      bool fell = false;
-      for (int halving = 0; halving < 6 && !fell; ++halving, move *= 0.5) {
-        const gp_Pnt2d tried(uv.XY() + move);
-        const At b = at(tried);
-        if (std::abs(b.f) < std::abs(a.f)) {
-          uv = tried;
-          a = b;
-          fell = true;
-        }
-      }
       // No step lessens it: as near as the numbers go.
-      if (!fell) break;
+      if (!lessened(uv, a, move, 6, [](const At& x) { return std::abs(x.f); })) break;
     }
     return std::abs(a.f) < 1e-2 * tolerance_ && (!slant || slanted(a));
   }
@@ -185,18 +191,8 @@ class Meeting {
       if (std::abs(det) < std::numeric_limits<double>::min()) break;
       const gp_XY move((-a.g.X() * d[1].Y() + a.g.Y() * d[1].X()) / det,
                        (-a.g.Y() * d[0].X() + a.g.X() * d[0].Y()) / det);
-      // Only steps that lessen the gradient are taken, halved until they do.
-      bool lessened = false;
-      for (double f = 1.0; f > 1e-3 && !lessened; f *= 0.5) {
-        const gp_Pnt2d tried(uv.XY() + move * f);
-        const At b = at(tried);
-        if (b.g.Magnitude() < a.g.Magnitude()) {
-          uv = tried;
-          a = b;
-          lessened = true;
-        }
-      }
-      if (!lessened) break;
+      // Only steps that lessen the gradient are taken.
+      if (!lessened(uv, a, move, 10, [](const At& x) { return x.g.Magnitude(); })) break;
     }
     // Else the least met was no touch, only the surfaces coming close to it.
     if (a.g.Magnitude() > 1e-5 * now) return false;
@@ -359,7 +355,7 @@ bool runsTo(const Meeting& m, const Sample& here, const Sample& end, double leas
       return false;
     }
     const gp_Vec step(last.p, a.p);
-    if (k > 1 && step.Magnitude() > 0.0 && before.Magnitude() > 0.0 &&
+    if (step.Magnitude() > 0.0 && before.Magnitude() > 0.0 &&
         step.Normalized().Dot(before.Normalized()) < kTurn) {
       return false;
     }

@@ -38,11 +38,35 @@ int MilIntersectors::IntersectSurfaceWithSurfaceNear(const MOD_SURFACE& s1, cons
                                                      const FRPosition& near,
                                                      MOD_CURVE& curve) const {
   PK_CURVE_t made = PK_ENTITY_null;
-  if (FR_KERNEL_SURF_intersect_surf_near(s1.data(), s2.data(), ToPK(near), &made) !=
+  if (FR_KERNEL_SURF_intersect_surf_near(s1.data(), s2.data(), ToPK(near), &made) ==
       PK_ERROR_no_errors) {
-    return 0;
+    curve = MOD_CURVE(made);
+    return 1;
   }
-  curve = MOD_CURVE(made);
+  MODENT_LIST curves;
+  if (!IntersectSurfaceWithSurface(s1, s2, curves)) return 0;
+  int chosen = 0;
+  bool failed = curves.num_ents() == 0;
+  if (curves.num_ents() == 1) {
+    chosen = curves.get(0);
+  } else {
+    double best = 0.0;
+    for (int i = 0; i < curves.num_ents() && !failed; ++i) {
+      FRPosition closest;
+      double t = 0.0;
+      failed = !MOD_CURVE(curves.get(i)).GetClosestPoint(near, closest, t);
+      const double d = closest.distance(near);
+      if (!failed && (i == 0 || d < best)) {
+        best = d;
+        chosen = curves.get(i);
+      }
+    }
+  }
+  MOD_CURVE copy;
+  if (!failed && chosen) copy = MOD_CURVE(chosen).copy();
+  for (int i = 0; i < curves.num_ents(); ++i) (void)MOD_CURVE(curves.get(i)).delete_curve();
+  if (failed || copy.isNULL()) return 0;
+  curve = copy;
   return 1;
 }
 

@@ -16,9 +16,10 @@ class FR_API MilIntersectors {
   // kernel answered, also with no curve; 0 with the list unchanged otherwise.
   int IntersectSurfaceWithSurface(const MOD_SURFACE& s1, const MOD_SURFACE& s2,
                                   MODENT_LIST& curves) const;
-  // The branch of where the surfaces meet that passes nearest the point (a new free curve),
-  // traced from it where the kernel can (an analytic surface and a spline): 1 with the curve
-  // set, 0 with it untouched where it cannot, and the caller intersects the surfaces whole.
+  // The branch of where the surfaces meet that passes nearest the point (a new free curve):
+  // traced from it where the kernel can (an analytic surface and a spline), else of every
+  // branch the first in the kernel's order unless a later one is strictly nearer. 1 with the
+  // curve set; 0 with it untouched when they do not meet or a distance cannot be measured.
   int IntersectSurfaceWithSurfaceNear(const MOD_SURFACE& s1, const MOD_SURFACE& s2,
                                       const FRPosition& near, MOD_CURVE& curve) const;
   // The points where the curve over its whole interval meets the surface, in curve order:
