@@ -295,6 +295,25 @@ bool PlanesMeet(const int faces[3], FRPosition& point) {
 // Below this sine of the angle between them a run counts as running along an edge.
 constexpr double kAlongSine = 1e-3;
 
+// A face the chain ends against that stays and meets the blend's supports aslant at one end
+// (a chamfer on a pocket's wall where the chamfers along its rim end on it): the faces beyond
+// the two supports there differ, and the supports' restored edge meets the end face where the
+// face beyond one of them passes too. The vertex of the cross then goes there, and the edges
+// at the cross's other end part from it along a new edge between the end face and the other
+// support.
+bool EndFaceMeetsAslant(const MOD_COEDGE& cross, const MOD_COEDGE& before, const MOD_COEDGE& after,
+                        const MOD_FACE& f1, const MOD_FACE& f2) {
+  const int end = cross.owner_face_partner().data();
+  const int own[2] = {before.owner_face_partner().data(), after.owner_face_partner().data()};
+  if (end == 0 || own[0] == 0 || own[1] == 0 || own[0] == own[1]) return false;
+  for (const int beyond : {f1.data(), f2.data()}) {
+    const int supports[4] = {own[0], end, own[1], beyond};
+    FRPosition point;
+    if (beyond != end && SupportsMeetAtPoint(supports, cross.mid_pos(), point)) return true;
+  }
+  return false;
+}
+
 // A mitre run from first to last against a face outside the chain, followed not by the other
 // side's support but by a run against a second such face and only then the support: the end
 // is capped by two faces in a row. The restored edge ends on the face it meets first, from
@@ -686,6 +705,7 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
       if (f1.isNULL() || f2.isNULL()) continue;
       AFRList<int> seams;
       bool pastCorner = false;
+      bool aslant = false;
       if (f1.data() != f2.data()) {
         if (MeetsEndFaceAtOneCorner(m, last, f1, f2)) {
           // The face beyond the other support meets the chain only at that corner, yet its
@@ -693,11 +713,22 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
           const MOD_FACE f3 = m.owner_face_partner();
           m_adjacentFaces.add(f1.data() == f3.data() ? f2.data() : f1.data());
         } else if (!EndFaceRunsOn(m, last, f1, f2, seams)) {
-          if (!EndFaceMeetsPastCorner(m, last, before, after, f1, f2, m_featureFaces, *cross)) {
+          if (EndFaceMeetsPastCorner(m, last, before, after, f1, f2, m_featureFaces, *cross)) {
+            pastCorner = true;
+          } else if (EndFaceMeetsAslant(m, before, after, f1, f2)) {
+            aslant = true;
+          } else {
             continue;
           }
-          pastCorner = true;
         }
+      }
+      if (aslant) {
+        // Collapsed as a blend end against a face is, its vertex parted later
+        // (PartCollapsedCross).
+        cross->Mark();
+        crosses.push_back(std::move(cross));
+        found = 1;
+        continue;
       }
       if (pastCorner) {
         // The seams and extend edges were read with the corners.

@@ -24,14 +24,69 @@ namespace {
 
 // An open edge whose two vertices stand (at their place) at one point, within the kernel's
 // resolution.
-bool IsCollapsed(const MOD_EDGE& edge,
-                 const std::function<FRPosition(const MOD_VERTEX&)>& place =
-                     [](const MOD_VERTEX& vertex) { return vertex.get_point(); }) {
+bool IsCollapsed(
+    const MOD_EDGE& edge, const std::function<FRPosition(const MOD_VERTEX&)>& place =
+                              [](const MOD_VERTEX& vertex) { return vertex.get_point(); }) {
   if (edge.isNULL()) return false;
   const MOD_VERTEX start = edge.start_vertex();
   const MOD_VERTEX end = edge.end_vertex();
   if (start.isNULL() || end.isNULL() || start.data() == end.data()) return false;
   return place(start).distance(place(end)) < FR_KERN_RESABS;
+}
+
+// Whether the edge runs back from one of its vertices over another edge there of one of its
+// faces, and so can go, that vertex's edges all passing through its other vertex: then it is
+// gone, the other vertex taking them (and the records of the one that went).
+bool SpikeRemoved(const MOD_EDGE& edge, std::map<int, CflCreatedVertexGeom*>& byVertex) {
+  const MOD_VERTEX ends[2] = {edge.start_vertex(), edge.end_vertex()};
+  if (ends[0].isNULL() || ends[1].isNULL() || ends[0].data() == ends[1].data()) return false;
+  const MOD_COEDGE c = edge.coedge();
+  if (c.isNULL() || c.partner().isNULL()) return false;
+  const int faces[2] = {c.owner_face().data(), c.partner().owner_face().data()};
+  const FRPosition mid = edge.mid_pos();
+  for (int k = 0; k < 2; ++k) {
+    const MOD_VERTEX& at = ends[k];
+    const MOD_VERTEX& far = ends[1 - k];
+    const FRPosition from = at.get_point();
+    const FRPosition to = far.get_point();
+    MODENT_LIST around;
+    at.all_edges(around);
+    bool spike = false;
+    for (int i = 0; i < around.num_ents() && !spike; ++i) {
+      const MOD_EDGE other(around.get(i));
+      if (other.data() == edge.data()) continue;
+      const MOD_COEDGE o = other.coedge();
+      if (o.isNULL() || o.partner().isNULL()) continue;
+      const int f1 = o.owner_face().data(), f2 = o.partner().owner_face().data();
+      if (f1 != faces[0] && f1 != faces[1] && f2 != faces[0] && f2 != faces[1]) continue;
+      const MOD_CURVE curve = other.geometry();
+      if (curve.isNULL()) continue;
+      const MILCurve along(curve.data());
+      if (!along.TestPointOnCurve(to).GetValue() || !along.TestPointOnCurve(mid).GetValue())
+        continue;
+      // Back over it, not on beyond it: its far vertex lies between the two ends of the other.
+      const MOD_VERTEX beyond =
+          other.start_vertex().data() == at.data() ? other.end_vertex() : other.start_vertex();
+      if (beyond.isNULL()) continue;
+      const FRVector over = beyond.get_point() - from;
+      const FRVector back = to - from;
+      spike = over % back > 0.0 && back.len() < over.len();
+    }
+    if (!spike) continue;
+    bool passes = true;
+    for (int i = 0; i < around.num_ents() && passes; ++i) {
+      if (around.get(i) == edge.data()) continue;
+      const MOD_CURVE curve = MOD_EDGE(around.get(i)).geometry();
+      passes = !curve.isNULL() && MILCurve(curve.data()).TestPointOnCurve(to).GetValue();
+    }
+    if (!passes) continue;
+    const int gone = at.data();
+    if (!MilEulerOperators().DeleteEdgeMergeVertices(edge, at)) return false;
+    const auto found = byVertex.find(gone);
+    if (found != byVertex.end()) found->second->vertex = far.data();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -135,6 +190,13 @@ int CflSmartSuppressor::RemoveZeroLengthEdges(CflChainInfo* info) {
     found->second->vertex = b.data();
     if (!euler.DeleteEdgeMergeVertices(edge, a)) return 0;
     geom->edge = 0;
+  }
+  // An edge made along another edge of a face, from their common vertex back over it (two
+  // faces meeting along a line a third already meets them on): a spike of the face's loop.
+  // It goes, its far vertex taking the common one's edges, where they all pass there.
+  for (CflCreatedEdgeGeom* geom : edges) {
+    if (!geom || geom->edge == 0) continue;
+    if (SpikeRemoved(MOD_EDGE(geom->edge), byVertex)) geom->edge = 0;
   }
   return 1;
 }

@@ -433,14 +433,7 @@ int CflSmartSuppressor::ComputeOpenCornerGeometry(CflCrossInfo* cross, CflChainI
   cross->edgeGeoms.push_back(std::move(geom));
   if (!IntersectEdgeCurve(edge)) return 0;
   info->createdEdgeGeoms.push_back(edge);
-  double t = 0.0;
-  FRPosition closest;
-  FRUnitVector tangent;
-  const MOD_CURVE curve(edge->curve);
-  if (!curve.GetClosestPoint(edge->position, closest, t) || !curve.GetTangent(t, tangent)) {
-    return 0;
-  }
-  edge->sense = tangent % (to - from) > 0.0 ? 1 : 0;
+  if (!SenseFromTo(edge, from, to)) return 0;
   return ExtendSupportEdges(cross, info, kept->vertex, kept->newPosition,
                             cross->openVertexGeom->newPosition);
 }

@@ -6,7 +6,9 @@
 #include "base/geometry/FRConstants.h"
 #include "blends/CflMessages.h"
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilIntersectors.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -233,7 +236,166 @@ int CflSmartSuppressor::ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* 
   }
   const int result = ComputeVertexPoint(vertex);
   info->createdVertexGeoms.push_back(vertex);
+  if (result && vertex->kind == 0) return PartCollapsedCross(cross, info);
   return result;
+}
+
+int CflSmartSuppressor::PartCollapsedCross(CflCrossInfo* cross, CflChainInfo* info) {
+  CflCreatedVertexGeom* geom = cross && info ? cross->vertexGeom.get() : nullptr;
+  if (!geom || geom->vertex == 0 || !geom->edgeGeom || geom->edgeGeom->curve == 0) return 1;
+  const MOD_VERTEX vertex(geom->vertex);
+  const int own = geom->edgeGeom->edge;
+  const MOD_CURVE restored(geom->edgeGeom->curve);
+  // The curves the vertex's other edges end on: the new ones given so far, else their own.
+  std::vector<std::pair<int, MOD_CURVE>> through;
+  MODENT_LIST edges;
+  vertex.all_edges(edges);
+  for (int i = 0; i < edges.num_ents(); ++i) {
+    const int edge = edges.get(i);
+    if (edge == own) continue;
+    const auto given = std::find_if(
+        info->createdEdgeGeoms.begin(), info->createdEdgeGeoms.end(),
+        [edge](const CflCreatedEdgeGeom* g) { return g && g->edge == edge && g->curve != 0; });
+    const MOD_CURVE curve = given != info->createdEdgeGeoms.end() ? MOD_CURVE((*given)->curve)
+                                                                  : MOD_EDGE(edge).geometry();
+    if (curve.isNULL()) return 1;
+    through.emplace_back(edge, curve);
+  }
+  const auto missed = [&through](const FRPosition& point) {
+    std::vector<int> edges;
+    for (const auto& [edge, curve] : through) {
+      if (!MILCurve(curve.data()).TestPointOnCurve(point).GetValue()) edges.push_back(edge);
+    }
+    return edges;
+  };
+  const auto meet = [](const MOD_CURVE& a, const MOD_CURVE& b, const FRPosition& near,
+                       FRPosition& point) {
+    int count = 0;
+    FRPosition* points = nullptr;
+    const int found = MilIntersectors().IntersectCurveWithCurve(a, b, count, points);
+    const std::unique_ptr<FRPosition[]> owner(points);
+    if (!found || count == 0 || !points) return false;
+    point = Nearest(points, count, near);
+    return true;
+  };
+  const auto curveOf = [&through](int edge) {
+    for (const auto& [e, curve] : through) {
+      if (e == edge) return curve;
+    }
+    return MOD_CURVE();
+  };
+  const std::vector<int> projectedMisses = missed(geom->newPosition);
+  if (projectedMisses.empty()) return 1;
+  // The face across the cross meets the restored edge aslant (a chamfer ending on a chamfer
+  // it does not chain with), so the point square below the cross leaves edges through the
+  // vertex: the vertex goes where the restored edge crosses one of them, the crossing that
+  // keeps it on the most.
+  FRPosition corner;
+  size_t fewest = through.size() + 1;
+  for (const int edge : projectedMisses) {
+    FRPosition crossing;
+    if (!meet(restored, curveOf(edge), geom->position, crossing)) continue;
+    const size_t misses = missed(crossing).size();
+    if (misses < fewest) {
+      fewest = misses;
+      corner = crossing;
+    }
+  }
+  if (fewest > through.size()) return 1;
+  const std::vector<int> off = missed(corner);
+  if (off.empty()) {
+    geom->newPosition = corner;
+    return 1;
+  }
+  // Edges that pass elsewhere keep their own meeting, a vertex of their own joined to the
+  // corner by a new edge between the two faces that part them from the others.
+  if (off.size() < 2 || off.size() == through.size()) return 1;
+  FRPosition apart;
+  if (!meet(curveOf(off[0]), curveOf(off[1]), vertex.get_point(), apart) ||
+      apart.distance(corner) < FR_KERN_RESABS) {
+    return 1;
+  }
+  for (const int edge : off) {
+    if (!MILCurve(curveOf(edge).data()).TestPointOnCurve(apart).GetValue()) return 1;
+  }
+  const auto goes = [&off](int edge) {
+    return std::find(off.begin(), off.end(), edge) != off.end();
+  };
+  std::vector<MOD_FACE> parting;
+  {
+    std::vector<int> around;
+    for (int i = 0; i < edges.num_ents(); ++i) {
+      const MOD_COEDGE c = MOD_EDGE(edges.get(i)).coedge();
+      for (const int face : {c.owner_face().data(), c.partner().owner_face().data()}) {
+        if (face != 0 && std::find(around.begin(), around.end(), face) == around.end()) {
+          around.push_back(face);
+        }
+      }
+    }
+    for (const int face : around) {
+      MOD_COEDGE in;
+      if (!fr::blends::detail::SoleCoedgeEndingAt(MOD_FACE(face), vertex, in)) return 1;
+      if (goes(in.edge().data()) != goes(in.next().edge().data())) parting.emplace_back(face);
+    }
+  }
+  if (parting.size() != 2) return 1;
+  MilEulerOperators euler;
+  for (int order = 0; order < 2; ++order) {
+    MOD_COEDGE first;
+    MOD_COEDGE second;
+    if (!fr::blends::detail::SoleCoedgeEndingAt(parting[order], vertex, first) ||
+        !fr::blends::detail::SoleCoedgeEndingAt(parting[1 - order], vertex, second)) {
+      return order == 0 ? 1 : 0;
+    }
+    MOD_EDGE edge;
+    MOD_VERTEX made;
+    if (!euler.OpenVertexIntoEdge(vertex, first, second, edge, made)) continue;
+    MODENT_LIST at;
+    made.all_edges(at);
+    bool right = at.num_ents() == static_cast<int>(off.size()) + 1;
+    for (int i = 0; i < at.num_ents() && right; ++i) {
+      right = at.get(i) == edge.data() || goes(at.get(i));
+    }
+    if (!right) {
+      if (!euler.DeleteEdgeMergeVertices(edge, made)) return 0;
+      continue;
+    }
+    geom->newPosition = corner;
+    auto kept = std::make_unique<CflCreatedVertexGeom>();
+    kept->vertex = made.data();
+    kept->position = apart;
+    kept->newPosition = apart;
+    info->createdVertexGeoms.push_back(kept.get());
+    cross->openVertexGeom = std::move(kept);
+    auto line = std::make_unique<CflCreatedEdgeGeom>();
+    CflCreatedEdgeGeom* parted = line.get();
+    parted->edge = edge.data();
+    parted->position = FRPosition(0.5 * (corner.x() + apart.x()), 0.5 * (corner.y() + apart.y()),
+                                  0.5 * (corner.z() + apart.z()));
+    cross->edgeGeoms.push_back(std::move(line));
+    if (!IntersectEdgeCurve(parted)) return 0;
+    info->createdEdgeGeoms.push_back(parted);
+    const MILCurve curve(parted->curve);
+    if (!curve.TestPointOnCurve(corner).GetValue() || !curve.TestPointOnCurve(apart).GetValue()) {
+      return 0;
+    }
+    const bool fromMade = edge.start_vertex().data() == made.data();
+    return SenseFromTo(parted, fromMade ? apart : corner, fromMade ? corner : apart);
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::SenseFromTo(CflCreatedEdgeGeom* geom, const FRPosition& from,
+                                    const FRPosition& to) {
+  double t = 0.0;
+  FRPosition closest;
+  FRUnitVector tangent;
+  const MOD_CURVE curve(geom->curve);
+  if (!curve.GetClosestPoint(geom->position, closest, t) || !curve.GetTangent(t, tangent)) {
+    return 0;
+  }
+  geom->sense = tangent % (to - from) > 0.0 ? 1 : 0;
+  return 1;
 }
 
 int CflSmartSuppressor::ComputeDoubleChangeGeometry(CflCrossInfo* cross, CflChainInfo* info) {

@@ -174,6 +174,10 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int OpenFlatCorner(CflCrossInfo* cross);
   int ComputeFlatCornerGeometry(CflCrossInfo* cross, CflChainInfo* info);
   int ComputeOpenCornerGeometry(CflCrossInfo* cross, CflChainInfo* info);
+  // For a cross collapsed into a vertex projected onto its restored edge: the vertex moved to
+  // where that edge crosses the edges through it, and those passing elsewhere opened off onto
+  // a vertex of their own with a new edge; 0 only when the surgery there failed half done.
+  int PartCollapsedCross(CflCrossInfo* cross, CflChainInfo* info);
   int ExtendSupportEdges(CflCrossInfo* cross, CflChainInfo* info, int keptVertex,
                          const FRPosition& atKept, const FRPosition& atOther);
   void DetachCornerFaces();
@@ -244,6 +248,9 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int ComputeVertexPoint(CflCreatedVertexGeom* geom);
   int IntersectVertexPoint(CflCreatedVertexGeom* geom);
   int ProjectVertexPoint(CflCreatedVertexGeom* geom);
+  // The sense of the edge's new curve for running from one point to the other, read at the
+  // edge's position; 0 when the curve cannot say.
+  static int SenseFromTo(CflCreatedEdgeGeom* geom, const FRPosition& from, const FRPosition& to);
   int ComputeCutGeometry(CflCutInfo* cut, CflChainInfo* info);
   int AttachCreatedFaceGeometry(CflCreatedFaceGeom* geom);
 
