@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace fr::blends_test {
 namespace {
 
@@ -46,6 +48,35 @@ TEST_F(BittenChamferSurgery, ChamferBittenByAHoleGoesBySurgery) {
     SCOPED_TRACE(c.id);
     const fixtures::BittenChamferPart part = fixtures::makeBittenChamferBlock(
         0.04, 0.05, 0.02, 0.01, 0.003, c.hx, c.hy, c.rh, c.mirrored);
+    ASSERT_NE(part.body, 0);
+    ASSERT_TRUE(fixtures::isValid(part.body));
+    ChainedBlends blends;
+    ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(part.body, blends));
+    CflChain* chamfer = LastChamferChain(blends.chains);
+    ASSERT_NE(chamfer, nullptr);
+    ExpectChainGoesBySurgery(part.body, chamfer, part.sharpFaces, part.sharpVolume);
+  }
+}
+
+TEST_F(BittenChamferSurgery, ChamferBittenByHolesInARowGoesBySurgery) {
+  // Two or three holes along the straight chamfer, each biting it between springs the next
+  // shares: the top grows round every bite, the chamfer keeping one side along them all.
+  struct Case {
+    const char* id;
+    std::vector<fixtures::DrilledHole> holes;
+    bool mirrored;
+  };
+  const Case kCases[] = {
+      {"TwoHoles", {{-0.03, 0.0055, 0.004}, {-0.015, 0.0075, 0.005}}, false},
+      {"TwoHolesMirrored", {{-0.03, 0.0055, 0.004}, {-0.015, 0.0075, 0.005}}, true},
+      {"ThreeHoles",
+       {{-0.033, 0.0055, 0.003}, {-0.022, 0.0055, 0.003}, {-0.011, 0.005, 0.003}},
+       false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    const fixtures::BittenChamferPart part =
+        fixtures::makeBittenChamferBlock(0.04, 0.05, 0.02, 0.01, 0.003, c.holes, c.mirrored);
     ASSERT_NE(part.body, 0);
     ASSERT_TRUE(fixtures::isValid(part.body));
     ChainedBlends blends;

@@ -22,8 +22,10 @@
 #include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using fr::blends::detail::CoedgeEndVertex;
 using fr::blends::detail::CoedgeStartVertex;
@@ -296,20 +298,50 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
           then.partner().next().owner_face_partner().data() != acrossLast) {
         continue;
       }
-      // Two bites between the same springs would each merge and cut them; so would one
-      // whose springs run round from one end to the other (a ring side with one bite).
+      // A bite whose springs run round from one end to the other (a ring side with one bite)
+      // would merge and cut them twice.
       bool shared = false;
       for (int k = 0; k < bite->after.num_entry() && !shared; ++k) {
         shared = bite->before.find(bite->after[k]) != 0;
       }
-      for (const auto& other : info->biteInfos) {
-        for (const AFRList<int>* run : {&other->before, &other->after}) {
+      if (shared) continue;
+      // The next bite along the same side of one face (holes drilled in a row beside a rim)
+      // starts where the last one's springs end: the two are one bite, the springs between
+      // them edges of the support on both sides once it has grown.
+      CflBiteInfo* row = nullptr;
+      for (const auto& earlier : info->biteInfos) {
+        if (earlier->spring == spring && earlier->crossEdge == 0 && bite->crossEdge == 0 &&
+            earlier->after.num_entry() == bite->before.num_entry()) {
+          bool same = true;
+          for (int k = 0; k < bite->before.num_entry() && same; ++k) {
+            same = earlier->after[k] == bite->before[k];
+          }
+          if (same) row = earlier.get();
+        }
+      }
+      // Any other sharing would merge and cut the same springs twice.
+      for (const auto& earlier : info->biteInfos) {
+        if (earlier.get() == row) continue;
+        for (const AFRList<int>* run : {&earlier->before, &earlier->after}) {
           for (int k = 0; k < run->num_entry() && !shared; ++k) {
             shared = bite->before.find((*run)[k]) || bite->after.find((*run)[k]);
           }
         }
       }
       if (shared) continue;
+      if (row) {
+        row->between.push_back(row->after);
+        row->breaks.push_back(row->coedges.num_entry());
+        row->after = bite->after;
+        for (int k = 0; k < bite->coedges.num_entry(); ++k) {
+          row->coedges.push(bite->coedges[k]);
+          auto edge = std::make_unique<CflCreatedEdgeGeom>();
+          edge->position = MOD_COEDGE(bite->coedges[k]).mid_pos();
+          row->edgeGeoms.push_back(std::move(edge));
+        }
+        row->Mark();
+        continue;
+      }
       bite->spring = spring;
       bite->spring2 = other;
       bite->side = SideAlong(spring, bite->before);
@@ -354,6 +386,12 @@ int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
   const MOD_FACE face = bite->crossEdge == 0 || IsPlanar(face1) ? face1 : face2;
   // Each spring run is one edge first: the run's last coedge's edge stands for it.
   if (!MergeSpringEdges(bite->before) || !MergeSpringEdges(bite->after)) return 0;
+  std::vector<MOD_EDGE> between;
+  for (const AFRList<int>& run : bite->between) {
+    if (run.num_entry() == 0 || !MergeSpringEdges(run)) return 0;
+    between.push_back(MOD_COEDGE(run[run.num_entry() - 1]).edge());
+  }
+  if (!between.empty() && bite->crossEdge != 0) return 0;
   const MOD_EDGE e1 = MOD_COEDGE(bite->before[bite->before.num_entry() - 1]).edge();
   const MOD_EDGE e2 = MOD_COEDGE(bite->after[bite->after.num_entry() - 1]).edge();
   // Two faces across a cross edge become one, the corner a vertex of its other side.
@@ -397,8 +435,17 @@ int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
   if (piece.data() == face.data() || !euler.DeleteEdgeMergeFaces(e1, piece)) return 0;
   MOD_LOOP loop;
   if (!euler.DeleteEdgeSplitLoop(e2, loop)) return 0;
+  // So do the springs between bites in a row, each bite's faces closing round on their own.
+  for (const MOD_EDGE& edge : between) {
+    if (!euler.DeleteEdgeSplitLoop(edge, loop)) return 0;
+  }
   // The vertices between the bite's edges go onto the support too.
   for (size_t i = 0; i + 1 < bite->edgeGeoms.size(); ++i) {
+    // Not across the springs between two bites.
+    if (std::find(bite->breaks.begin(), bite->breaks.end(), static_cast<int>(i + 1)) !=
+        bite->breaks.end()) {
+      continue;
+    }
     const MOD_EDGE first(bite->edgeGeoms[i]->edge);
     const MOD_EDGE second(bite->edgeGeoms[i + 1]->edge);
     MOD_VERTEX shared = first.end_vertex();

@@ -321,6 +321,10 @@ class FR_API CflBiteInfo : public CflInfoBase {
   AFRList<int> before;
   AFRList<int> after;
   AFRList<int> coedges;
+  // Bites in a row along one side of one face make one: the spring runs between them, each
+  // in loop order, and where in coedges each bite after the first starts.
+  std::vector<AFRList<int>> between;
+  std::vector<int> breaks;
   // The cross edge between the two faces, 0 when the bite lies on one face.
   int crossEdge = 0;
   // The springs of the two faces (the second null for one face; not owned), the side (1
