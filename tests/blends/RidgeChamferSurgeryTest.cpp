@@ -3,7 +3,8 @@
 // chamfer along a ridge on the top's plane and no top, so it is read as no blend. The ring's
 // chain of the other three chamfers ends against it at both corners. Suppressing the chain
 // raises the side walls to the top: at each corner the front wall's chamfer is cut off by the
-// side wall along a new edge, from the pocket's corner up to the ridge's line.
+// side wall along a new edge, from the pocket's corner up to the ridge's line. The front chamfer
+// then goes too, the top growing round the pocket's opening.
 
 #include "BlendsTestSupport.h"
 #include "blends/CflChain.h"
@@ -51,7 +52,7 @@ TEST_F(RidgeChamferSurgery, RingEndingOnTheFrontWallsChamferGoes) {
     SCOPED_TRACE(c.id);
     for (const Variant& v : kVariants) {
       SCOPED_TRACE(v.id);
-      const fixtures::ChamferedPart part =
+      const fixtures::RidgeChamferPart part =
           fixtures::makeRidgeChamferPart(c.front, c.pocket, c.splineRim);
       ASSERT_NE(part.body, 0);
       int body = part.body;
@@ -76,6 +77,15 @@ TEST_F(RidgeChamferSurgery, RingEndingOnTheFrontWallsChamferGoes) {
         EXPECT_NEAR(chamfer->GetWidth(), c.pocket * std::sqrt(2.0), 1e-9);
       }
       ExpectChainGoesBySurgery(body, ring, part.sharpFaces, part.sharpVolume);
+      // Then the front chamfer, which the front wall's chamfer bites along the ridge: the top
+      // grows round the pocket's opening, meeting that chamfer along the ridge.
+      CflChain* front = nullptr;
+      for (int i = 0; i < blends.chains.num_entry(); ++i) {
+        if (blends.chains[i] != ring && !blends.chains[i]->IsSuppressed()) front = blends.chains[i];
+      }
+      ASSERT_NE(front, nullptr);
+      ASSERT_EQ(front->GetFeatureFaces().num_entry(), 1);
+      ExpectChainGoesBySurgery(body, front, part.bareFaces, part.bareVolume);
     }
   }
 }

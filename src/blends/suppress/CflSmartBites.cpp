@@ -291,11 +291,18 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
       // their edges there and the bite's close round them once the support has grown.
       const MOD_COEDGE first = MOD_COEDGE(bite->before[bite->before.num_entry() - 1]);
       const MOD_COEDGE then = MOD_COEDGE(bite->after[0]);
+      // Or a face between the support and the bite's face at that end, beside both (a
+      // pocket's wall where the pocket opens through the blend): the support then closes round
+      // the bite through that face's edges.
+      const MOD_COEDGE lastBite(bite->coedges[bite->coedges.num_entry() - 1]);
       const int acrossFirst = b.owner_face_partner().data();
-      const int acrossLast =
-          MOD_COEDGE(bite->coedges[bite->coedges.num_entry() - 1]).owner_face_partner().data();
-      if (first.partner().previous().owner_face_partner().data() != acrossFirst ||
-          then.partner().next().owner_face_partner().data() != acrossLast) {
+      const int acrossLast = lastBite.owner_face_partner().data();
+      const auto goesOn = [](const MOD_COEDGE& onSupport, int across, const MOD_COEDGE& onBite) {
+        const int beside = onSupport.owner_face_partner().data();
+        return beside == across || (beside != 0 && beside == onBite.owner_face_partner().data());
+      };
+      if (!goesOn(first.partner().previous(), acrossFirst, b.partner().next()) ||
+          !goesOn(then.partner().next(), acrossLast, lastBite.partner().previous())) {
         continue;
       }
       // A bite whose springs run round from one end to the other (a ring side with one bite)
