@@ -48,13 +48,7 @@ TEST_F(BittenChamferSurgery, ChamferBittenByAHoleGoesBySurgery) {
     SCOPED_TRACE(c.id);
     const fixtures::BittenChamferPart part = fixtures::makeBittenChamferBlock(
         0.04, 0.05, 0.02, 0.01, 0.003, c.hx, c.hy, c.rh, c.mirrored);
-    ASSERT_NE(part.body, 0);
-    ASSERT_TRUE(fixtures::isValid(part.body));
-    ChainedBlends blends;
-    ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(part.body, blends));
-    CflChain* chamfer = LastChamferChain(blends.chains);
-    ASSERT_NE(chamfer, nullptr);
-    ExpectChainGoesBySurgery(part.body, chamfer, part.sharpFaces, part.sharpVolume);
+    ExpectLastChamferGoesBySurgery(part.body, part.sharpFaces, part.sharpVolume);
   }
 }
 
@@ -77,13 +71,7 @@ TEST_F(BittenChamferSurgery, ChamferBittenByHolesInARowGoesBySurgery) {
     SCOPED_TRACE(c.id);
     const fixtures::BittenChamferPart part =
         fixtures::makeBittenChamferBlock(0.04, 0.05, 0.02, 0.01, 0.003, c.holes, c.mirrored);
-    ASSERT_NE(part.body, 0);
-    ASSERT_TRUE(fixtures::isValid(part.body));
-    ChainedBlends blends;
-    ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(part.body, blends));
-    CflChain* chamfer = LastChamferChain(blends.chains);
-    ASSERT_NE(chamfer, nullptr);
-    ExpectChainGoesBySurgery(part.body, chamfer, part.sharpFaces, part.sharpVolume);
+    ExpectLastChamferGoesBySurgery(part.body, part.sharpFaces, part.sharpVolume);
   }
 }
 

@@ -161,6 +161,16 @@ void ExpectChainGoesBySurgery(int body, CflChain* chain, int faces, double sharp
   EXPECT_TRUE(fixtures::isValid(body));
 }
 
+void ExpectLastChamferGoesBySurgery(int body, int faces, double sharp) {
+  ASSERT_NE(body, 0);
+  ASSERT_TRUE(fixtures::isValid(body));
+  ChainedBlends blends;
+  ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(body, blends));
+  CflChain* chamfer = LastChamferChain(blends.chains);
+  ASSERT_NE(chamfer, nullptr);
+  ExpectChainGoesBySurgery(body, chamfer, faces, sharp);
+}
+
 void ExpectMirrorAlike(int body, ChainedBlends& found) {
   ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(body, found));
   const std::vector<int> faces = FacesOfBody(body);

@@ -70,6 +70,8 @@ CflChain* LastChamferChain(const AFRList<CflChain*>& chains);
 // Suppresses the one chain by surgery (not face deletion); the body then has `faces` faces,
 // the volume `sharp` (within 1e-7 of itself) and passes the check.
 void ExpectChainGoesBySurgery(int body, CflChain* chain, int faces, double sharp);
+// The body passes the check, and its blends' last chamfer chain goes by surgery as above.
+void ExpectLastChamferGoesBySurgery(int body, int faces, double sharp);
 // Recognises the body's chamfers and fillets into `found`, and those of its mirror images
 // in two planes, one square to an axis and one slanted: each blend of the body has a twin of
 // the same kind and sizes on the image of its face, and the chains are the images of its

@@ -41,13 +41,7 @@ TEST_F(SlottedChamferSurgery, ChamferBittenBySlotFacesGoesBySurgery) {
     SCOPED_TRACE(c.id);
     const fixtures::SlottedChamferPart part = fixtures::makeSlottedChamferBlock(
         0.06, 0.04, 0.02, 0.005, 0.02, 0.04, 0.008, c.roof, c.depth, c.angle);
-    ASSERT_NE(part.body, 0);
-    ASSERT_TRUE(fixtures::isValid(part.body));
-    ChainedBlends blends;
-    ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(part.body, blends));
-    CflChain* chamfer = LastChamferChain(blends.chains);
-    ASSERT_NE(chamfer, nullptr);
-    ExpectChainGoesBySurgery(part.body, chamfer, part.sharpFaces, part.sharpVolume);
+    ExpectLastChamferGoesBySurgery(part.body, part.sharpFaces, part.sharpVolume);
   }
 }
 
