@@ -326,12 +326,14 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
           if (same) row = earlier.get();
         }
       }
-      // Any other sharing would merge and cut the same springs twice.
+      // Any other sharing would merge and cut the same springs twice, as would a row that
+      // runs round a ring side back to its first springs.
       for (const auto& earlier : info->biteInfos) {
-        if (earlier.get() == row) continue;
         for (const AFRList<int>* run : {&earlier->before, &earlier->after}) {
+          if (earlier.get() == row && run == &earlier->after) continue;
           for (int k = 0; k < run->num_entry() && !shared; ++k) {
-            shared = bite->before.find((*run)[k]) || bite->after.find((*run)[k]);
+            shared = bite->after.find((*run)[k]) ||
+                     (earlier.get() != row && bite->before.find((*run)[k]));
           }
         }
       }
