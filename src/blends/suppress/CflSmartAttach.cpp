@@ -227,25 +227,27 @@ int CflSmartSuppressor::ForecastCreatedVertices(CflChainInfo* info) {
     const auto found = points.find(vertex.data());
     return found == points.end() ? vertex.get_point() : found->second;
   };
-  std::map<int, int> curves;
   for (const CflCreatedEdgeGeom* geom : info->createdEdgeGeoms) {
-    if (!geom || geom->edge == 0) continue;
     // An edge that collapses is removed and its ends merged after attaching: which vertex
     // then stands where is not known here.
-    if (IsCollapsed(MOD_EDGE(geom->edge), placed)) return 1;
-    curves[geom->edge] = geom->curve;
+    if (geom && geom->edge != 0 && IsCollapsed(MOD_EDGE(geom->edge), placed)) return 1;
   }
   for (const auto& [tag, point] : points) {
     MODENT_LIST edges;
     MOD_VERTEX(tag).all_edges(edges);
     for (int i = 0; i < edges.num_ents(); ++i) {
-      const auto given = curves.find(edges.get(i));
-      const int curve =
-          given != curves.end() ? given->second : MOD_EDGE(edges.get(i)).geometry().data();
+      const int curve = CurveAfterAttach(*info, edges.get(i));
       if (curve != 0 && !MILCurve(curve).TestPointOnCurve(point).GetValue()) return 0;
     }
   }
   return 1;
+}
+
+int CurveAfterAttach(const CflChainInfo& info, int edge) {
+  for (auto it = info.createdEdgeGeoms.rbegin(); it != info.createdEdgeGeoms.rend(); ++it) {
+    if (*it && (*it)->edge == edge) return (*it)->curve;
+  }
+  return MOD_EDGE(edge).geometry().data();
 }
 
 int CflSmartSuppressor::CheckNeighbourFaces(int body) {

@@ -138,6 +138,15 @@ int OtherSupport(const CflSpringInfo* spring, int side) {
   return other.num_entry() > 0 ? MOD_COEDGE(other[0]).owner_face_partner().data() : 0;
 }
 
+// For each bitten coedge of the run, the record of its edge's new curve, placed at its middle.
+void AddBiteEdgeGeoms(CflBiteInfo& bite, const AFRList<int>& run) {
+  for (int k = 0; k < run.num_entry(); ++k) {
+    auto edge = std::make_unique<CflCreatedEdgeGeom>();
+    edge->position = MOD_COEDGE(run[k]).mid_pos();
+    bite.edgeGeoms.push_back(std::move(edge));
+  }
+}
+
 // The coedge of the edge in the face.
 MOD_COEDGE CoedgeIn(const MOD_EDGE& edge, const MOD_FACE& face) {
   const MOD_COEDGE c = edge.coedge();
@@ -342,12 +351,8 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
         row->between.push_back(row->after);
         row->breaks.push_back(row->coedges.num_entry());
         row->after = bite->after;
-        for (int k = 0; k < bite->coedges.num_entry(); ++k) {
-          row->coedges.push(bite->coedges[k]);
-          auto edge = std::make_unique<CflCreatedEdgeGeom>();
-          edge->position = MOD_COEDGE(bite->coedges[k]).mid_pos();
-          row->edgeGeoms.push_back(std::move(edge));
-        }
+        row->coedges.push(bite->coedges);
+        AddBiteEdgeGeoms(*row, bite->coedges);
         row->Mark();
         continue;
       }
@@ -357,11 +362,7 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
       bite->side2 = other ? SideAlong(other, bite->after) : 0;
       if (bite->side == 0 || (other && bite->side2 == 0)) continue;
       bite->otherSupport = OtherSupport(spring, bite->side);
-      for (int k = 0; k < bite->coedges.num_entry(); ++k) {
-        auto edge = std::make_unique<CflCreatedEdgeGeom>();
-        edge->position = MOD_COEDGE(bite->coedges[k]).mid_pos();
-        bite->edgeGeoms.push_back(std::move(edge));
-      }
+      AddBiteEdgeGeoms(*bite, bite->coedges);
       bite->Mark();
       info->biteInfos.push_back(std::move(bite));
       found = 1;

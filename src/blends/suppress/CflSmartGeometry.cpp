@@ -246,20 +246,16 @@ int CflSmartSuppressor::PartCollapsedCross(CflCrossInfo* cross, CflChainInfo* in
   const MOD_VERTEX vertex(geom->vertex);
   const int own = geom->edgeGeom->edge;
   const MOD_CURVE restored(geom->edgeGeom->curve);
-  // The curves the vertex's other edges end on: the new ones given so far, else their own.
+  // The curves the vertex's other edges end on, as the chain's geometry gives them so far.
   std::vector<std::pair<int, MOD_CURVE>> through;
   MODENT_LIST edges;
   vertex.all_edges(edges);
   for (int i = 0; i < edges.num_ents(); ++i) {
     const int edge = edges.get(i);
     if (edge == own) continue;
-    const auto given = std::find_if(
-        info->createdEdgeGeoms.begin(), info->createdEdgeGeoms.end(),
-        [edge](const CflCreatedEdgeGeom* g) { return g && g->edge == edge && g->curve != 0; });
-    const MOD_CURVE curve = given != info->createdEdgeGeoms.end() ? MOD_CURVE((*given)->curve)
-                                                                  : MOD_EDGE(edge).geometry();
-    if (curve.isNULL()) return 1;
-    through.emplace_back(edge, curve);
+    const int curve = CurveAfterAttach(*info, edge);
+    if (curve == 0) return 1;
+    through.emplace_back(edge, MOD_CURVE(curve));
   }
   const auto missed = [&through](const FRPosition& point) {
     std::vector<int> edges;

@@ -311,3 +311,7 @@ FR_API int OwnEdgeMeetsAcross(const int supports[4], const FRPosition& near, FRP
 
 // 1 when the position lies on the curve of every edge at the vertex.
 FR_API int VertexLiesOnEdges(const MOD_VERTEX& vertex, const FRPosition& position);
+
+// The curve the edge runs on once the chain's geometry is attached: the last new curve the
+// chain gives it (0 when that one has none), else its own (0 for none).
+FR_API int CurveAfterAttach(const CflChainInfo& info, int edge);
