@@ -3,6 +3,7 @@
 
 #include "KernelTestSupport.h"
 #include "fixtures/LocalDeleteFixtures.h"
+#include "fixtures/MergeFixtures.h"
 #include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
@@ -119,6 +120,20 @@ TEST(LocalFaceDelete, APieceRoundTheFacesGivesTheWholeBodysResult) {
     const double built = 0.08 * 0.08 * 0.005 + 16 * (0.01 * 0.01 * 0.005 - hole);
     EXPECT_NEAR(piece.volume, built + c.facesRemoved / 2 * hole, 1e-12);
   }
+}
+
+// A shell turned round, as some files hold theirs: the faces kept round the healed piece stay
+// turned as they were, and the body is not left inside out.
+TEST(LocalFaceDelete, ABodyWithItsShellTurnedRoundStaysRightSideOut) {
+  const auto turned = [] { return withShellTurned(bossPlate()); };
+  const auto hole = [](PK_BODY_t b) { return onBoss(b, 1, 2, 0.003, 0.007); };
+  const Deletion piece = deleteOn(turned, hole, true);
+  const Deletion whole = deleteOn(turned, hole, false);
+  ASSERT_EQ(whole.error, PK_ERROR_no_errors);
+  EXPECT_TRUE(piece.local);
+  expectSameBody(piece, whole);
+  const double drilled = 3.14159265358979 * 0.002 * 0.002 * 0.003;
+  EXPECT_NEAR(piece.volume, 0.08 * 0.08 * 0.005 + 16 * (0.01 * 0.01 * 0.005) - 15 * drilled, 1e-12);
 }
 
 TEST(LocalFaceDelete, WhereThePieceCannotDecideTheWholeBodyIsHealed) {

@@ -159,6 +159,38 @@ TEST(MergeRegionTest, SplitBodyMergesAsTheLibraryMergesItWhole) {
   }
 }
 
+// Some files hold a solid's shell turned round, each face turned round within it. Merging
+// keeps the solid as it was, not inside out: the same faces as the body held the usual way
+// merges to, and the same volume.
+TEST(MergeRegionTest, BodyWithItsShellTurnedRoundMergesTheSameWay) {
+  const double pi = std::acos(-1.0);
+  struct Case {
+    const char* what;
+    PK_BODY_t (*build)();
+    double volume;
+  } cases[] = {
+      {"hole split in halves", fixtures::splitHoleBlock, 40 * 30 * 20 - pi * 25 * 20},
+      {"step", fixtures::splitStep, 20 * 30 * 20 + 20 * 30 * 12},
+      {"stepped slot as cut", steppedSlot, 100 * 60 * 40 - 20 * 60 * 5 - 10 * 60 * 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const PK_BODY_t usual = c.build();
+    ASSERT_NE(usual, 0);
+    const PK_BODY_t turned = fixtures::withShellTurned(usual);
+    ASSERT_NE(turned, 0);
+    ASSERT_NEAR(measuredVolume(turned), c.volume, 1e-6);
+    ASSERT_EQ(PK_TOPOL_delete_redundant(usual), PK_ERROR_no_errors);
+    ASSERT_EQ(PK_TOPOL_delete_redundant(turned), PK_ERROR_no_errors);
+    EXPECT_NEAR(measuredVolume(turned), c.volume, 1e-6);
+    EXPECT_TRUE(isValid(turned));
+    EXPECT_EQ(fixtures::summaryDifference(fixtures::faceSummaries(turned),
+                                          fixtures::faceSummaries(usual), 1e-9),
+              "");
+  }
+}
+
 // The faces grown over deleted blends are new, and so are the edges where they meet; every
 // other face comes back as it was. The merge after each deletion gives the library's whole
 // merge, faces in the same order.

@@ -742,7 +742,9 @@ bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
   bool spliced = false;
-  for (TopoDS_Iterator shells(root); shells.More(); shells.Next()) {
+  // Shells and faces as root holds them, each turned as within its holder (a shell turned
+  // round, as some files hold theirs, keeps its faces turned within it).
+  for (TopoDS_Iterator shells(root, Standard_False); shells.More(); shells.Next()) {
     const TopoDS_Shape& old = shells.Value();
     if (old.ShapeType() != TopAbs_SHELL) return false;
     if (view.shellIndex(old) != shell) {
@@ -751,7 +753,7 @@ bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy
     }
     TopoDS_Shell made;
     builder.MakeShell(made);
-    for (TopoDS_Iterator it(old); it.More(); it.Next()) {
+    for (TopoDS_Iterator it(old, Standard_False); it.More(); it.Next()) {
       const int fi = view.faceIndex(it.Value());
       if (fi < 0 || !removed[fi]) builder.Add(made, it.Value());
     }

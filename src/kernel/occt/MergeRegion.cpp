@@ -800,10 +800,15 @@ bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
   TopTools_MapOfShape placed;
-  for (TopoDS_Iterator shells(root); shells.More(); shells.Next()) {
+  // Shells and faces go in as root holds them, each turned as within its holder; the region's
+  // images come turned as root shows them, through solid and shell, and are turned back. A
+  // shell turned round (as some files hold theirs) would else come out inside out.
+  for (TopoDS_Iterator shells(root, Standard_False); shells.More(); shells.Next()) {
     TopoDS_Shell shell;
     builder.MakeShell(shell);
-    for (TopoDS_Iterator faces(shells.Value()); faces.More(); faces.Next()) {
+    const TopAbs_Orientation through =
+        TopAbs::Compose(shells.Value().Orientation(), root.Orientation());
+    for (TopoDS_Iterator faces(shells.Value(), Standard_False); faces.More(); faces.Next()) {
       const TopoDS_Shape& face = faces.Value();
       if (!region.Contains(face)) {
         builder.Add(shell, face);
@@ -813,7 +818,7 @@ bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
       const int at = images.FindIndex(imageOf.Find(face));
       if (at == 0) return false;
       if (!placed.Add(images(at))) continue;
-      builder.Add(shell, images(at));
+      builder.Add(shell, images(at).Composed(through));
     }
     shell.Closed(shells.Value().Closed());
     shell.Orientation(shells.Value().Orientation());
