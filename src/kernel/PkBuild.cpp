@@ -1285,8 +1285,10 @@ TopoDS_Face capOnOneSurface(const BodyView& v, const TopoDS_Shape& faces,
       }
     }
   }
-  // A single face across is cutFromCaps' where the opening is one of its inner loops.
-  if (free.size() < 2 || acrossFaces.size() < 2) return TopoDS_Face();
+  // A single face across is cutFromCaps' where the opening is one of its inner loops; one
+  // that winds round it (a recess at the axis of a domed or pointed end) or runs across its
+  // seam (a hole drilled across a cylinder's) is capped here.
+  if (free.empty()) return TopoDS_Face();
   const TopoDS_Face& first = v.faces[acrossFaces.front()].shape;
   const BRepAdaptor_Surface surface(first, Standard_False);
   const Handle(Geom_Surface) capSurface = analyticCopy(surface);

@@ -421,8 +421,10 @@ TEST(SolidFromFaces, AFaultOfAFaceOfTheBodyFailsTheCheckOfAFilledSolid) {
 // own: the pocket's opening runs over both halves, round the pole when cut at the top, across
 // the halves' common edges when cut into the side. Either way its faces close on the sphere
 // itself into the solid the cut took: the sphere's height over the floor summed over the
-// square. Filled back into the ball, that solid gives the whole ball.
-TEST(SolidFromFaces, AnOpeningOverTwoFacesOfOneSphereClosesOnTheSphere) {
+// square. Filled back into the ball, that solid gives the whole ball. So it does in a ball
+// whose sphere is one face: round the pole the opening winds round that face, into the side
+// it runs across the face's seam.
+TEST(SolidFromFaces, AnOpeningOnASphereClosesOnTheSphereWhateverFacesHoldIt) {
   constexpr double R = 0.02, a = 0.004, d = 0.003, mid = R - d / 2 - 0.0005, off = 0.001;
   double volume = 0.0;
   constexpr int kSteps = 1000;
@@ -449,34 +451,36 @@ TEST(SolidFromFaces, AnOpeningOverTwoFacesOfOneSphereClosesOnTheSphere) {
        {{mid, a, off}, {mid, -a, off}, {mid, off, a}, {mid, off, -a}, {R - d, off, off}},
        {R, 0, 0}},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    PK_SESSION_reset();
-    const PK_BODY_t ball = makeSplitSphere(R);
-    ASSERT_NE(ball, 0);
-    ASSERT_EQ(cutBox(ball, c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5]),
-              PK_ERROR_no_errors);
-    const std::vector<int> tags = allTags(ball);
-    std::vector<PK_BODY_t> solids = solidsOf(facesAt(ball, c.walls), PK_FACE_heal_fill);
-    ASSERT_EQ(solids.size(), 1u);
-    EXPECT_NEAR(measuredVolume(solids[0]), volume, volume * 1e-6);
-    EXPECT_EQ(faces(solids[0]).size(), c.walls.size() + 1);
-    EXPECT_NE(faceAt(solids[0], c.inOpening[0], c.inOpening[1], c.inOpening[2]), 0);
-    EXPECT_EQ(faultCount(solids[0]), 0);
-    EXPECT_EQ(allTags(ball), tags);
+  for (const Case& c : kCases)
+    for (const bool split : {true, false}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(split ? "two half faces" : "one face");
+      PK_SESSION_reset();
+      const PK_BODY_t ball = split ? makeSplitSphere(R) : makeSphere(R);
+      ASSERT_NE(ball, 0);
+      ASSERT_EQ(cutBox(ball, c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5]),
+                PK_ERROR_no_errors);
+      const std::vector<int> tags = allTags(ball);
+      std::vector<PK_BODY_t> solids = solidsOf(facesAt(ball, c.walls), PK_FACE_heal_fill);
+      ASSERT_EQ(solids.size(), 1u);
+      EXPECT_NEAR(measuredVolume(solids[0]), volume, volume * 1e-6);
+      EXPECT_EQ(faces(solids[0]).size(), c.walls.size() + 1);
+      EXPECT_NE(faceAt(solids[0], c.inOpening[0], c.inOpening[1], c.inOpening[2]), 0);
+      EXPECT_EQ(faultCount(solids[0]), 0);
+      EXPECT_EQ(allTags(ball), tags);
 
-    PK_BODY_boolean_o_t fill;
-    fill.function = PK_boolean_unite;
-    fill.glue = PK_boolean_glue_coincident;
-    PK_boolean_r_t results;
-    PK_LOGICAL_t merged = PK_LOGICAL_false;
-    ASSERT_EQ(FR_KERNEL_BODY_boolean_merge(ball, 1, &solids[0], &fill, &results, &merged),
-              PK_ERROR_no_errors);
-    ASSERT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
-    const double whole = 4.0 / 3.0 * kPi * R * R * R;
-    EXPECT_NEAR(measuredVolume(ball), whole, whole * 1e-6);
-    EXPECT_EQ(faultCount(ball), 0);
-  }
+      PK_BODY_boolean_o_t fill;
+      fill.function = PK_boolean_unite;
+      fill.glue = PK_boolean_glue_coincident;
+      PK_boolean_r_t results;
+      PK_LOGICAL_t merged = PK_LOGICAL_false;
+      ASSERT_EQ(FR_KERNEL_BODY_boolean_merge(ball, 1, &solids[0], &fill, &results, &merged),
+                PK_ERROR_no_errors);
+      ASSERT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+      const double whole = 4.0 / 3.0 * kPi * R * R * R;
+      EXPECT_NEAR(measuredVolume(ball), whole, whole * 1e-6);
+      EXPECT_EQ(faultCount(ball), 0);
+    }
 }
 
 }  // namespace
