@@ -3,6 +3,7 @@
 // compared with the same boolean on a body that never went through a boolean.
 
 #include "KernelTestSupport.h"
+#include "fixtures/MergeFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
@@ -70,6 +71,32 @@ TEST(BooleanOrientationTest, InsideOutBodyIsNotTakenForOutward) {
   EXPECT_EQ(invertedAfterBoolean.bodies, inverted.bodies);
   EXPECT_NEAR(invertedAfterBoolean.volume, inverted.volume, 1e-9);
   EXPECT_EQ(invertedAfterBoolean.faces, inverted.faces);
+}
+
+// A solid as some files hold it, its shell turned round and each face within it: the same
+// solid, so a boolean gives what it gives on the block held the usual way, right side out.
+TEST(BooleanOrientationTest, ABodyWithItsShellTurnedRoundStaysRightSideOut) {
+  struct Case {
+    const char* what;
+    bool unite;
+    double volume;
+  } cases[] = {{"notch cut", false, 2 - 0.25}, {"block added", true, 2 + 0.5 - 0.125}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool turned : {false, true}) {
+      SCOPED_TRACE(turned ? "shell turned round" : "held the usual way");
+      ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+      PK_BODY_t block = makeBox(0, 0, 0, 2, 1, 1);
+      if (turned) block = fixtures::withShellTurned(block);
+      ASSERT_NEAR(measuredVolume(block), 2, 1e-9);
+      const PK_BODY_t result =
+          c.unite ? united(block, makeBox(1.5, 0.5, 0.5, 2.5, 1.5, 1), PK_boolean_glue_none)
+                  : subtracted(block, makeBox(1.5, -1, 0.5, 3, 2, 2));
+      ASSERT_NE(result, 0);
+      EXPECT_NEAR(measuredVolume(result), c.volume, 1e-9);
+      EXPECT_TRUE(fixtures::isValid(result));
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // other fill is worked out in full.
 
 #include "KernelTestSupport.h"
+#include "fixtures/MergeFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
@@ -139,6 +140,18 @@ TEST(LoopFill, HolesAndABossOnOneFaceAreTakenBackToThePlate) {
       // The boss's side and top go; its cap faces down, against the top's hole.
       {"boss",
        [] { return united(loopFillPlate(), makeBar(3, 1, 0.5, 1, 1.5), PK_boolean_glue_none); },
+       [] { return makeBar(3, 1, 0.5, 1, 1.5); }, PK_boolean_subtract},
+      // As some files hold a solid: its shell turned round, each face turned round within it.
+      {"through hole, the shell turned round",
+       [] {
+         return fixtures::withShellTurned(subtracted(loopFillPlate(), makeBar(3, 1, 0.3, -1, 2)));
+       },
+       [] { return makeBar(3, 1, 0.3, 0, 1); }, PK_boolean_unite},
+      {"boss, the shell turned round",
+       [] {
+         return fixtures::withShellTurned(
+             united(loopFillPlate(), makeBar(3, 1, 0.5, 1, 1.5), PK_boolean_glue_none));
+       },
        [] { return makeBar(3, 1, 0.5, 1, 1.5); }, PK_boolean_subtract},
   };
   for (const Case& c : cases) {

@@ -819,7 +819,10 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     if (vertexGoes[v]) history->Remove(twinVertex[v]);
   if (asWhole && !inBuilderOrder(out)) return false;
   out.Closed(shell.Closed());
-  out.Orientation(shell.Orientation());
+  // The faces come turned as the target shows them, through its shell and solid: the shell
+  // undoes the solid's turn alone (a shell turned round, as some files hold theirs, would
+  // else come out inside out).
+  out.Orientation(target.Orientation());
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
   builder.Add(solid, out);
