@@ -6,10 +6,12 @@
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
 #include "fixtures/CorpusParts.h"
+#include "fixtures/MergeFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -53,6 +55,45 @@ TEST_P(VerbsCorpus, EveryVerbEnds) {
       EXPECT_EQ(runs[i].out.rfind("{", 0), 0u);
     }
   }
+}
+
+// Some files hold a solid's shell turned round, each face turned round within it: the same
+// solid, and every answer is the same as for the part held the usual way. Both are written as
+// BRep files from one read, so they differ in nothing else.
+TEST_P(VerbsCorpus, AShellTurnedRoundChangesNoAnswer) {
+  const std::string name = fixtures::corpusPartName(GetParam());
+  const std::string dir = testing::TempDir();
+  const std::string asRead = dir + name + "_as_read.brep", turned = dir + name + "_turned.brep";
+  ASSERT_TRUE(fixtures::writeShellTurnedCopies(GetParam(), asRead, turned));
+  const std::vector<std::string> verbs = {"atomic --quiet ", "blends --quiet --suppress "};
+  std::vector<std::string> runs;
+  for (const std::string& verb : verbs) {
+    runs.push_back(verb + "'" + asRead + "'");
+    runs.push_back(verb + "'" + turned + "'");
+  }
+  const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
+  // The answers less the line naming the file.
+  const auto answer = [](const std::string& out) {
+    std::string kept;
+    std::size_t from = 0;
+    while (from < out.size()) {
+      const std::size_t end = std::min(out.find('\n', from), out.size());
+      const std::string line = out.substr(from, end - from);
+      if (line.find("\"part\":") == std::string::npos) kept += line + "\n";
+      from = end + 1;
+    }
+    return kept;
+  };
+  for (std::size_t i = 0; i < verbs.size(); ++i) {
+    SCOPED_TRACE("fabscape " + verbs[i]);
+    const ToolRun& usual = done[2 * i];
+    const ToolRun& other = done[2 * i + 1];
+    ASSERT_FALSE(usual.timedOut || other.timedOut);
+    EXPECT_EQ(other.exitCode, usual.exitCode) << other.err;
+    EXPECT_EQ(answer(other.out), answer(usual.out));
+  }
+  std::remove(asRead.c_str());
+  std::remove(turned.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, VerbsCorpus, testing::ValuesIn(partsToRun()),
