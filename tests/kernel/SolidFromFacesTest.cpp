@@ -422,8 +422,8 @@ TEST(SolidFromFaces, AFaultOfAFaceOfTheBodyFailsTheCheckOfAFilledSolid) {
 // the halves' common edges when cut into the side. Either way its faces close on the sphere
 // itself into the solid the cut took: the sphere's height over the floor summed over the
 // square. Filled back into the ball, that solid gives the whole ball. So it does in a ball
-// whose sphere is one face: round the pole the opening winds round that face, into the side
-// it runs across the face's seam.
+// whose sphere is one face (merged as the recognition core merges a part): round the pole the
+// opening winds round that face, into the side it runs across the face's seam.
 TEST(SolidFromFaces, AnOpeningOnASphereClosesOnTheSphereWhateverFacesHoldIt) {
   constexpr double R = 0.02, a = 0.004, d = 0.003, mid = R - d / 2 - 0.0005, off = 0.001;
   double volume = 0.0;
@@ -460,6 +460,7 @@ TEST(SolidFromFaces, AnOpeningOnASphereClosesOnTheSphereWhateverFacesHoldIt) {
       ASSERT_NE(ball, 0);
       ASSERT_EQ(cutBox(ball, c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5]),
                 PK_ERROR_no_errors);
+      if (!split) ASSERT_EQ(PK_TOPOL_delete_redundant(ball), PK_ERROR_no_errors);
       const std::vector<int> tags = allTags(ball);
       std::vector<PK_BODY_t> solids = solidsOf(facesAt(ball, c.walls), PK_FACE_heal_fill);
       ASSERT_EQ(solids.size(), 1u);
@@ -474,8 +475,14 @@ TEST(SolidFromFaces, AnOpeningOnASphereClosesOnTheSphereWhateverFacesHoldIt) {
       fill.glue = PK_boolean_glue_coincident;
       PK_boolean_r_t results;
       PK_LOGICAL_t merged = PK_LOGICAL_false;
+      FR_KERNEL_boolean_ways_t was, now;
+      ASSERT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
       ASSERT_EQ(FR_KERNEL_BODY_boolean_merge(ball, 1, &solids[0], &fill, &results, &merged),
                 PK_ERROR_no_errors);
+      ASSERT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
+      // Round the pole of a merged one-face ball, the cap runs to the pole: it is kept beside
+      // the sphere without intersecting them.
+      if (!split && c.inOpening[2] == R) EXPECT_EQ(now.outlines - was.outlines, 1);
       ASSERT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
       const double whole = 4.0 / 3.0 * kPi * R * R * R;
       EXPECT_NEAR(measuredVolume(ball), whole, whole * 1e-6);

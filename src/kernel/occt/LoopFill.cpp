@@ -94,6 +94,27 @@ bool oneSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, doub
   }
 }
 
+// Whether two faces' surfaces are one sphere or torus. Faces of one are not told apart by
+// their edges, so this only serves a tool face kept beside a target face.
+bool oneRoundSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, double tolerance) {
+  if (a.GetType() != b.GetType()) return false;
+  auto sameFrame = [tolerance](const gp_Ax3& p, const gp_Ax3& q) {
+    return p.Location().Distance(q.Location()) <= tolerance &&
+           p.Direction().IsParallel(q.Direction(), kFillParallel);
+  };
+  switch (a.GetType()) {
+    case GeomAbs_Sphere:
+      return std::fabs(a.Sphere().Radius() - b.Sphere().Radius()) <= tolerance &&
+             a.Sphere().Location().Distance(b.Sphere().Location()) <= tolerance;
+    case GeomAbs_Torus:
+      return sameFrame(a.Torus().Position(), b.Torus().Position()) &&
+             std::fabs(a.Torus().MajorRadius() - b.Torus().MajorRadius()) <= tolerance &&
+             std::fabs(a.Torus().MinorRadius() - b.Torus().MinorRadius()) <= tolerance;
+    default:
+      return false;
+  }
+}
+
 // The face's normal at a point of its surface, turned to the face's outside; false where the
 // surface has none.
 bool outsideNormal(const BRepAdaptor_Surface& s, const TopoDS_Shape& face, const gp_Pnt& at,
@@ -108,6 +129,12 @@ bool outsideNormal(const BRepAdaptor_Surface& s, const TopoDS_Shape& face, const
       break;
     case GeomAbs_Cone:
       ElSLib::Parameters(s.Cone(), at, u, v);
+      break;
+    case GeomAbs_Sphere:
+      ElSLib::Parameters(s.Sphere(), at, u, v);
+      break;
+    case GeomAbs_Torus:
+      ElSLib::Parameters(s.Torus(), at, u, v);
       break;
     default:
       return false;
@@ -178,7 +205,7 @@ bool oneSplineSurface(const TopoDS_Shape& face, const TopoDS_Shape& other, doubl
 enum class Side { apart, sameWay, otherWay, unknown };
 
 Side sideOf(const BRepAdaptor_Surface& surface, const TopoDS_Shape& face, const gp_Pnt& at,
-            const gp_Vec& normal, const TopoDS_Shape& other) {
+            const gp_Vec& normal, const TopoDS_Shape& other, bool round = false) {
   const double tolerance = std::max(BRep_Tool::Tolerance(TopoDS::Face(face)),
                                     BRep_Tool::Tolerance(TopoDS::Face(other))) +
                            Precision::Confusion();
@@ -188,7 +215,9 @@ Side sideOf(const BRepAdaptor_Surface& surface, const TopoDS_Shape& face, const 
     return face.Orientation() == other.Orientation() ? Side::sameWay : Side::otherWay;
   }
   const BRepAdaptor_Surface surfaceOf(TopoDS::Face(other), Standard_False);
-  if (!oneSurface(surface, surfaceOf, tolerance)) return Side::apart;
+  if (!oneSurface(surface, surfaceOf, tolerance) &&
+      !(round && oneRoundSurface(surface, surfaceOf, tolerance)))
+    return Side::apart;
   gp_Vec normalOf;
   if (!outsideNormal(surfaceOf, other, at, normalOf)) return Side::unknown;
   return normal.Dot(normalOf) > 0.0 ? Side::sameWay : Side::otherWay;
@@ -567,8 +596,12 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
   }
   reaches.keepOnly(faces);
   if (clash) return false;
+  // A tool vertex lies on a target vertex, or (newEdges) at the end of new tool edges only.
   for (std::size_t k = 0; k < twinVertex.size(); ++k) {
-    if (twinVertex[k].IsNull()) return false;
+    if (twinVertex[k].IsNull()) {
+      if (!newEdges) return false;
+      continue;
+    }
     for (std::size_t j = 0; j < k; ++j)
       if (twinVertex[j].IsSame(twinVertex[k])) return false;
   }
@@ -861,7 +894,8 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
   std::vector<char> goes(faces.size(), 0);
   std::vector<TopoDS_Shape> kept;
   std::vector<int> mine, theirs, own;
-  bool someNew = false;
+  bool someNew = false, roundKept = false;
+  std::vector<char> onRound(toolEdges.size(), 0);  // new edges of caps kept on a sphere or torus
   for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Shape& face = ex.Current();
     own.clear();
@@ -875,12 +909,16 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     if (surface.GetType() != GeomAbs_BSplineSurface && !outsideNormal(surface, face, at, normal))
       return false;
     const bool twinned = edgeIndices(face, m.toolEdgeTwin, mine) && !mine.empty();
+    // A face with edges of its own may be kept beside a face of its sphere or torus too (a
+    // cap over an opening that winds round a domed end, up to its tip).
+    const bool round =
+        !twinned && (surface.GetType() == GeomAbs_Sphere || surface.GetType() == GeomAbs_Torus);
     int twin = -1, beside = 0;
     for (int e : own) {
       if (toolEdges[e].twin < 0) continue;
       for (int g : edges[toolEdges[e].twin].faces) {
         const TopoDS_Shape& other = faces[g];
-        const Side side = sideOf(surface, face, at, normal, other);
+        const Side side = sideOf(surface, face, at, normal, other, round);
         if (side == Side::apart) continue;
         if (side == Side::unknown) return false;
         const bool sameWay = side == Side::sameWay;
@@ -889,7 +927,7 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
           // for a subtraction.
           if (sameWay == unite || (twin >= 0 && twin != g)) return false;
           twin = g;
-        } else if (sameWay == unite && surface.GetType() == GeomAbs_Plane) {
+        } else if (sameWay == unite && (surface.GetType() == GeomAbs_Plane || round)) {
           ++beside;
         }
       }
@@ -902,8 +940,22 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     int loops = 0;
     for (TopoDS_Iterator w(face); w.More(); w.Next()) ++loops;
     if (beside == 0 || loops != 1 || !unite) return false;
-    for (int e : own) someNew = someNew || toolEdges[e].twin < 0;
+    for (int e : own) {
+      someNew = someNew || toolEdges[e].twin < 0;
+      if (round && toolEdges[e].twin < 0) onRound[e] = 1;
+    }
+    roundKept = roundKept || round;
     kept.push_back(face);
+  }
+  // A tool vertex on none of the target's is the tip of a cap kept on a sphere or torus: only
+  // such a cap's own edges end there.
+  for (std::size_t k = 0; k < m.twinVertex.size(); ++k) {
+    if (!m.twinVertex[k].IsNull()) continue;
+    for (std::size_t t = 0; t < toolEdges.size(); ++t) {
+      const bool at =
+          toolEdges[t].a == static_cast<int>(k) || toolEdges[t].b == static_cast<int>(k);
+      if (at && !onRound[t]) return false;
+    }
   }
   if (kept.empty() || !someNew) return false;
 
@@ -926,7 +978,11 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     TargetEdge& e = edges[k];
     int staying = 0;
     for (int f : e.faces) staying += !goes[f];
-    if (e.faces.size() != 2 && staying > 0) return false;
+    // A seam bounds its one face on both sides (a dome's, where a kept cap meets it).
+    const bool seam = roundKept && e.faces.size() == 1 && staying == 1 &&
+                      BRep_Tool::IsClosed(TopoDS::Edge(e.edge), TopoDS::Face(faces[e.faces[0]]));
+    if (seam) staying = 2;
+    if (e.faces.size() != 2 && staying > 0 && !seam) return false;
     e.gone = staying == 0;
     if (e.gone ? keptOn[k] != 0 : staying + keptOn[k] != 2) return false;
     if (e.gone) continue;
@@ -935,12 +991,18 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     if (e.a >= 0) vertexStays[e.a] = 1;
     if (e.b >= 0) vertexStays[e.b] = 1;
   }
+  // A new edge lies between two kept tool faces, or is the degenerate edge at the tip of one.
   for (std::size_t t = 0; t < toolEdges.size(); ++t) {
     if (toolEdges[t].twin >= 0) continue;
-    if (keptOnNew[t] != 2 || toolEdges[t].degenerate) return false;
+    if (keptOnNew[t] != (toolEdges[t].degenerate ? 1 : 2)) return false;
     vertexStays[toolEdges[t].a] = vertexStays[toolEdges[t].b] = 1;
   }
-  if (static_cast<int>(faces.size()) <= kFewFaces && regionSavesLittle(target, tool)) return false;
+  // Near most of a small target the region boolean lays its result out as the whole-body one
+  // does, and so would this. A cap on a sphere or torus is the exception: it costs the boolean
+  // its intersections along the opening's (often spline) edges, so it is built here, in the
+  // target's order.
+  if (!roundKept && static_cast<int>(faces.size()) <= kFewFaces && regionSavesLittle(target, tool))
+    return false;
   // A remade plane face with several loops goes into the boolean without the loops it takes
   // to lie far from the tool, which come back after the others: its loops end up in that
   // order. The loop the fill changes must be the largest, and no other may touch the fill.
@@ -952,8 +1014,11 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     for (TopoDS_Iterator w(faces[fi].Oriented(TopAbs_FORWARD)); w.More(); w.Next())
       loops.push_back(w.Value());
     if (loops.size() < 2) continue;
-    if (BRepAdaptor_Surface(TopoDS::Face(faces[fi]), Standard_False).GetType() != GeomAbs_Plane)
+    if (BRepAdaptor_Surface(TopoDS::Face(faces[fi]), Standard_False).GetType() != GeomAbs_Plane) {
+      // Beside a cap kept on its sphere or torus, a curved face keeps its loops in their order.
+      if (roundKept) continue;
       return false;
+    }
     if (near.IsVoid()) regionMargin(tool, near);
     std::vector<Bnd_Box> boxes(loops.size());
     std::size_t largest = 0, changed = loops.size();
@@ -995,15 +1060,20 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
   TopTools_DataMapOfShapeShape subs;
   std::vector<TopoDS_Shape> newVertex(m.toolPoints.size());
   for (std::size_t k = 0; k < newVertex.size(); ++k) {
-    const TopoDS_Vertex& old = TopoDS::Vertex(m.twinVertex[k]);
     if (!vertexStays[k]) continue;
     TopoDS_Vertex v;
-    builder.MakeVertex(v, BRep_Tool::Pnt(old),
-                       std::max(BRep_Tool::Tolerance(old), m.toolPoints[k].tolerance));
+    if (m.twinVertex[k].IsNull()) {
+      // The tool's own, at the tip of a kept cap.
+      builder.MakeVertex(v, m.toolPoints[k].at, m.toolPoints[k].tolerance);
+    } else {
+      const TopoDS_Vertex& old = TopoDS::Vertex(m.twinVertex[k]);
+      builder.MakeVertex(v, BRep_Tool::Pnt(old),
+                         std::max(BRep_Tool::Tolerance(old), m.toolPoints[k].tolerance));
+      subs.Bind(old, v);
+      history->AddModified(old, v);
+    }
     newVertex[k] = v;
-    subs.Bind(old, v);
     subs.Bind(m.toolVertices(static_cast<int>(k) + 1), v);
-    history->AddModified(old, v);
   }
   auto remade = [&](const TopoDS_Shape& edge) {
     TopoDS_Shape copy = edge.Oriented(TopAbs_FORWARD).EmptyCopied();
@@ -1068,7 +1138,26 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     if (!image.IsSame(faces[fi])) history->AddModified(faces[fi], image);
     builder.Add(out, image);
   }
-  for (const TopoDS_Shape& face : kept) builder.Add(out, remadeFace(face, {}));
+  for (const TopoDS_Shape& face : kept) {
+    const TopoDS_Shape image = remadeFace(face, {});
+    // The target's edges it now runs along have their curves on its surface from the tool's
+    // (a plane's are worked out when asked).
+    if (BRepAdaptor_Surface(TopoDS::Face(face), Standard_False).GetType() != GeomAbs_Plane) {
+      for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        const int t = m.toolEdgeMap.FindIndex(edge) - 1;
+        if (t < 0 || toolEdges[t].twin < 0) continue;
+        double first = 0.0, last = 0.0;
+        const Handle(Geom2d_Curve) pcurve =
+            BRep_Tool::CurveOnSurface(edge, TopoDS::Face(face), first, last);
+        if (pcurve.IsNull()) return false;
+        const TopoDS_Edge& onto = TopoDS::Edge(subs.Find(edge));
+        builder.UpdateEdge(onto, pcurve, TopoDS::Face(image), BRep_Tool::Tolerance(onto));
+        builder.Range(onto, TopoDS::Face(image), first, last);
+      }
+    }
+    builder.Add(out, image);
+  }
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
