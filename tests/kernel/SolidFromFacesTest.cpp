@@ -490,5 +490,50 @@ TEST(SolidFromFaces, AnOpeningOnASphereClosesOnTheSphereWhateverFacesHoldIt) {
     }
 }
 
+// A square pocket cut at the point of a cone: its opening winds round the cone's face, and its
+// faces close on the cone, up to the apex, into the solid the cut took (the cone's height over
+// the floor summed over the square). Filled back into the merged cone, without intersecting
+// them, that solid gives the whole cone.
+TEST(SolidFromFaces, APocketAtAConesPointClosesOnTheConeUpToItsApex) {
+  constexpr double r = 0.02, h = 0.03, a = 0.002, d = 0.01, mid = h - d / 2 - 0.002, off = 0.0005;
+  double volume = 0.0;
+  constexpr int kSteps = 1000;
+  const double step = 2 * a / kSteps;
+  for (int i = 0; i < kSteps; ++i) {
+    for (int j = 0; j < kSteps; ++j) {
+      const double x = -a + (i + 0.5) * step, y = -a + (j + 0.5) * step;
+      volume += (d - h * std::hypot(x, y) / r) * step * step;
+    }
+  }
+  PK_SESSION_reset();
+  const PK_BODY_t cone = makeCone(r, h);
+  ASSERT_NE(cone, 0);
+  ASSERT_EQ(cutBox(cone, -a, -a, h - d, a, a, h + 0.01), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_TOPOL_delete_redundant(cone), PK_ERROR_no_errors);
+  const std::vector<std::vector<double>> walls = {
+      {a, off, mid}, {-a, off, mid}, {off, a, mid}, {off, -a, mid}, {off, off, h - d}};
+  std::vector<PK_BODY_t> solids = solidsOf(facesAt(cone, walls), PK_FACE_heal_fill);
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_NEAR(measuredVolume(solids[0]), volume, volume * 1e-6);
+  EXPECT_EQ(faces(solids[0]).size(), walls.size() + 1);
+  EXPECT_EQ(faultCount(solids[0]), 0);
+
+  PK_BODY_boolean_o_t fill;
+  fill.function = PK_boolean_unite;
+  fill.glue = PK_boolean_glue_coincident;
+  PK_boolean_r_t results;
+  PK_LOGICAL_t merged = PK_LOGICAL_false;
+  FR_KERNEL_boolean_ways_t was, now;
+  ASSERT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
+  ASSERT_EQ(FR_KERNEL_BODY_boolean_merge(cone, 1, &solids[0], &fill, &results, &merged),
+            PK_ERROR_no_errors);
+  ASSERT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+  ASSERT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
+  EXPECT_EQ(now.outlines - was.outlines, 1);
+  const double whole = kPi * r * r * h / 3;
+  EXPECT_NEAR(measuredVolume(cone), whole, whole * 1e-6);
+  EXPECT_EQ(faultCount(cone), 0);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

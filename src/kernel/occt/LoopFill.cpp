@@ -895,7 +895,7 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
   std::vector<TopoDS_Shape> kept;
   std::vector<int> mine, theirs, own;
   bool someNew = false, roundKept = false;
-  std::vector<char> onRound(toolEdges.size(), 0);  // new edges of caps kept on a sphere or torus
+  std::vector<char> onRound(toolEdges.size(), 0);  // new edges of caps kept on a round face
   for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Shape& face = ex.Current();
     own.clear();
@@ -909,10 +909,11 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     if (surface.GetType() != GeomAbs_BSplineSurface && !outsideNormal(surface, face, at, normal))
       return false;
     const bool twinned = edgeIndices(face, m.toolEdgeTwin, mine) && !mine.empty();
-    // A face with edges of its own may be kept beside a face of its sphere or torus too (a
-    // cap over an opening that winds round a domed end, up to its tip).
+    // A face with edges of its own may be kept beside a face of its sphere, torus or cone too
+    // (a cap over an opening that winds round a domed or pointed end, up to its tip).
+    const GeomAbs_SurfaceType kind = surface.GetType();
     const bool round =
-        !twinned && (surface.GetType() == GeomAbs_Sphere || surface.GetType() == GeomAbs_Torus);
+        !twinned && (kind == GeomAbs_Sphere || kind == GeomAbs_Torus || kind == GeomAbs_Cone);
     int twin = -1, beside = 0;
     for (int e : own) {
       if (toolEdges[e].twin < 0) continue;
@@ -947,8 +948,8 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     roundKept = roundKept || round;
     kept.push_back(face);
   }
-  // A tool vertex on none of the target's is the tip of a cap kept on a sphere or torus: only
-  // such a cap's own edges end there.
+  // A tool vertex on none of the target's is the tip of a cap kept on a sphere, torus or cone:
+  // only such a cap's own edges end there.
   for (std::size_t k = 0; k < m.twinVertex.size(); ++k) {
     if (!m.twinVertex[k].IsNull()) continue;
     for (std::size_t t = 0; t < toolEdges.size(); ++t) {
@@ -998,9 +999,9 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     vertexStays[toolEdges[t].a] = vertexStays[toolEdges[t].b] = 1;
   }
   // Near most of a small target the region boolean lays its result out as the whole-body one
-  // does, and so would this. A cap on a sphere or torus is the exception: it costs the boolean
-  // its intersections along the opening's (often spline) edges, so it is built here, in the
-  // target's order.
+  // does, and so would this. A cap on a sphere, torus or cone is the exception: it costs the
+  // boolean its intersections along the opening's (often spline) edges, so it is built here,
+  // in the target's order.
   if (!roundKept && static_cast<int>(faces.size()) <= kFewFaces && regionSavesLittle(target, tool))
     return false;
   // A remade plane face with several loops goes into the boolean without the loops it takes
@@ -1015,7 +1016,7 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
       loops.push_back(w.Value());
     if (loops.size() < 2) continue;
     if (BRepAdaptor_Surface(TopoDS::Face(faces[fi]), Standard_False).GetType() != GeomAbs_Plane) {
-      // Beside a cap kept on its sphere or torus, a curved face keeps its loops in their order.
+      // Beside a cap kept on its sphere, torus or cone, a curved face keeps its loops in order.
       if (roundKept) continue;
       return false;
     }
