@@ -12,6 +12,7 @@
 #include "core/recognition/AfrRecognition.h"
 #include "core/recognition/AfrRecognizer.h"
 #include "fixtures/HoleFixtures.h"
+#include "fixtures/MergeFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "modeler/handles/MILControls.h"
@@ -37,6 +38,12 @@ std::set<int> Bodies() {
 }
 
 class RecognitionTest : public CoreTest {};
+
+PK_BODY_t pointPocketCone(bool turned) {
+  const PK_BODY_t cone = makeCone(0.02, 0.03);
+  EXPECT_EQ(cutBox(cone, -0.002, -0.002, 0.02, 0.002, 0.002, 0.04), 0);
+  return turned ? withShellTurned(cone) : cone;
+}
 
 // One feature of a part built in code: its type and its faces, each named by a point on it
 // (metres) taken from how the part was built.
@@ -85,6 +92,27 @@ const OneFeatureCase kOneFeatureCases[] = {
      {{0.05, 0.03, 0.03}, {0.04, 0.03, 0.035}, {0.06, 0.03, 0.035}},
      {},
      {{0.05, 0.0, 0.01}, {0.05, 0.06, 0.01}, {0.01, 0.03, 0.04}, {0.09, 0.03, 0.04}}},
+    // A cone 40 mm across and 30 mm high with a 4 x 4 mm pocket 10 mm deep at its point: the
+    // pocket opens round the cone's one face, and closes on it up to the apex. So it does in
+    // the same cone as some files hold it, its shell turned round.
+    {"pocket at a cone's point",
+     [] { return pointPocketCone(false); },
+     {FEA_HOLE, FEA_BLIND, VOLUME_DEPRESSION},
+     {{0.002, 0.0005, 0.023},
+      {-0.002, 0.0005, 0.023},
+      {0.0005, 0.002, 0.023},
+      {0.0005, -0.002, 0.023}},
+     {{0.0005, 0.0005, 0.02}},
+     {{0.01, 0.0, 0.015}}},
+    {"pocket at a cone's point, the shell turned round",
+     [] { return pointPocketCone(true); },
+     {FEA_HOLE, FEA_BLIND, VOLUME_DEPRESSION},
+     {{0.002, 0.0005, 0.023},
+      {-0.002, 0.0005, 0.023},
+      {0.0005, 0.002, 0.023},
+      {0.0005, -0.002, 0.023}},
+     {{0.0005, 0.0005, 0.02}},
+     {{0.01, 0.0, 0.015}}},
 };
 
 TEST_F(RecognitionTest, OneFeatureWithItsTypeAndFaces) {
