@@ -39,12 +39,6 @@ std::set<int> Bodies() {
 
 class RecognitionTest : public CoreTest {};
 
-PK_BODY_t pointPocketCone(bool turned) {
-  const PK_BODY_t cone = makeCone(0.02, 0.03);
-  EXPECT_EQ(cutBox(cone, -0.002, -0.002, 0.02, 0.002, 0.002, 0.04), 0);
-  return turned ? withShellTurned(cone) : cone;
-}
-
 // One feature of a part built in code: its type and its faces, each named by a point on it
 // (metres) taken from how the part was built.
 struct OneFeatureCase {
@@ -93,19 +87,13 @@ const OneFeatureCase kOneFeatureCases[] = {
      {},
      {{0.05, 0.0, 0.01}, {0.05, 0.06, 0.01}, {0.01, 0.03, 0.04}, {0.09, 0.03, 0.04}}},
     // A cone 40 mm across and 30 mm high with a 4 x 4 mm pocket 10 mm deep at its point: the
-    // pocket opens round the cone's one face, and closes on it up to the apex. So it does in
-    // the same cone as some files hold it, its shell turned round.
+    // pocket opens round the cone's one face, and closes on it up to the apex.
     {"pocket at a cone's point",
-     [] { return pointPocketCone(false); },
-     {FEA_HOLE, FEA_BLIND, VOLUME_DEPRESSION},
-     {{0.002, 0.0005, 0.023},
-      {-0.002, 0.0005, 0.023},
-      {0.0005, 0.002, 0.023},
-      {0.0005, -0.002, 0.023}},
-     {{0.0005, 0.0005, 0.02}},
-     {{0.01, 0.0, 0.015}}},
-    {"pocket at a cone's point, the shell turned round",
-     [] { return pointPocketCone(true); },
+     [] {
+       const PK_BODY_t cone = makeCone(0.02, 0.03);
+       EXPECT_EQ(cutBox(cone, -0.002, -0.002, 0.02, 0.002, 0.002, 0.04), 0);
+       return cone;
+     },
      {FEA_HOLE, FEA_BLIND, VOLUME_DEPRESSION},
      {{0.002, 0.0005, 0.023},
       {-0.002, 0.0005, 0.023},
@@ -115,27 +103,31 @@ const OneFeatureCase kOneFeatureCases[] = {
      {{0.01, 0.0, 0.015}}},
 };
 
+// Each part is tried as built and as some files hold it, its shell turned round and each face
+// within it: the same solid, the same feature.
 TEST_F(RecognitionTest, OneFeatureWithItsTypeAndFaces) {
-  for (const OneFeatureCase& c : kOneFeatureCases) {
-    SCOPED_TRACE(c.name);
-    const PK_BODY_t body = c.make();
-    ASSERT_NE(body, 0);
-    const std::set<int> walls = FacesAt(body, c.walls);
-    const std::set<int> floors = FacesAt(body, c.floors);
-    const std::set<int> shared = FacesAt(body, c.shared);
-    std::set<int> created = walls;
-    created.insert(floors.begin(), floors.end());
-    Recognised run(body);
-    ASSERT_EQ(run.n, 1);
-    EXPECT_NE(run.resultBody, 0);
-    EXPECT_NE(run.resultBody, body);
-    const int id = run.Id(0);
-    EXPECT_EQ(run.Type(id), c.type);
-    EXPECT_EQ(run.Created(id), created);
-    EXPECT_EQ(run.Created(id, CSF), walls);
-    EXPECT_EQ(run.Created(id, CEF), floors);
-    EXPECT_EQ(run.Shared(id), shared);
-  }
+  for (const OneFeatureCase& c : kOneFeatureCases)
+    for (const bool turned : {false, true}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(turned ? "shell turned round" : "as built");
+      const PK_BODY_t body = turned ? withShellTurned(c.make()) : c.make();
+      ASSERT_NE(body, 0);
+      const std::set<int> walls = FacesAt(body, c.walls);
+      const std::set<int> floors = FacesAt(body, c.floors);
+      const std::set<int> shared = FacesAt(body, c.shared);
+      std::set<int> created = walls;
+      created.insert(floors.begin(), floors.end());
+      Recognised run(body);
+      ASSERT_EQ(run.n, 1);
+      EXPECT_NE(run.resultBody, 0);
+      EXPECT_NE(run.resultBody, body);
+      const int id = run.Id(0);
+      EXPECT_EQ(run.Type(id), c.type);
+      EXPECT_EQ(run.Created(id), created);
+      EXPECT_EQ(run.Created(id, CSF), walls);
+      EXPECT_EQ(run.Created(id, CEF), floors);
+      EXPECT_EQ(run.Shared(id), shared);
+    }
 }
 
 // Four holes through a plate from one top face: each is found once.

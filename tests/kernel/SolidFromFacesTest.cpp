@@ -417,6 +417,41 @@ TEST(SolidFromFaces, AFaultOfAFaceOfTheBodyFailsTheCheckOfAFilledSolid) {
   }
 }
 
+// A height over the square [-a, a] x [-a, a] summed by the midpoint rule: the volume under it.
+template <class Height>
+double overSquare(double a, Height height) {
+  constexpr int kSteps = 1000;
+  const double step = 2 * a / kSteps;
+  double volume = 0.0;
+  for (int i = 0; i < kSteps; ++i) {
+    for (int j = 0; j < kSteps; ++j) {
+      volume += height(-a + (i + 0.5) * step, -a + (j + 0.5) * step) * step * step;
+    }
+  }
+  return volume;
+}
+
+// Fills the solid back into the body, glued and merged as the recognition core does; which
+// ways the boolean went, counted for this fill alone.
+FR_KERNEL_boolean_ways_t filledBack(PK_BODY_t body, PK_BODY_t solid) {
+  PK_BODY_boolean_o_t fill;
+  fill.function = PK_boolean_unite;
+  fill.glue = PK_boolean_glue_coincident;
+  PK_boolean_r_t results;
+  PK_LOGICAL_t merged = PK_LOGICAL_false;
+  FR_KERNEL_boolean_ways_t was, now;
+  EXPECT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
+  EXPECT_EQ(FR_KERNEL_BODY_boolean_merge(body, 1, &solid, &fill, &results, &merged),
+            PK_ERROR_no_errors);
+  EXPECT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+  EXPECT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
+  now.region -= was.region;
+  now.whole -= was.whole;
+  now.loops -= was.loops;
+  now.outlines -= was.outlines;
+  return now;
+}
+
 // A square pocket cut into a ball whose sphere is two half faces, each on a surface of its
 // own: the pocket's opening runs over both halves, round the pole when cut at the top, across
 // the halves' common edges when cut into the side. Either way its faces close on the sphere
@@ -426,15 +461,8 @@ TEST(SolidFromFaces, AFaultOfAFaceOfTheBodyFailsTheCheckOfAFilledSolid) {
 // opening winds round that face, into the side it runs across the face's seam.
 TEST(SolidFromFaces, AnOpeningOnASphereClosesOnTheSphereWhateverFacesHoldIt) {
   constexpr double R = 0.02, a = 0.004, d = 0.003, mid = R - d / 2 - 0.0005, off = 0.001;
-  double volume = 0.0;
-  constexpr int kSteps = 1000;
-  const double step = 2 * a / kSteps;
-  for (int i = 0; i < kSteps; ++i) {
-    for (int j = 0; j < kSteps; ++j) {
-      const double x = -a + (i + 0.5) * step, y = -a + (j + 0.5) * step;
-      volume += (std::sqrt(R * R - x * x - y * y) - (R - d)) * step * step;
-    }
-  }
+  const double volume =
+      overSquare(a, [&](double x, double y) { return std::sqrt(R * R - x * x - y * y) - (R - d); });
   struct Case {
     const char* name;
     std::vector<double> box;  // the cut's x0, y0, z0, x1, y1, z1
@@ -470,20 +498,10 @@ TEST(SolidFromFaces, AnOpeningOnASphereClosesOnTheSphereWhateverFacesHoldIt) {
       EXPECT_EQ(faultCount(solids[0]), 0);
       EXPECT_EQ(allTags(ball), tags);
 
-      PK_BODY_boolean_o_t fill;
-      fill.function = PK_boolean_unite;
-      fill.glue = PK_boolean_glue_coincident;
-      PK_boolean_r_t results;
-      PK_LOGICAL_t merged = PK_LOGICAL_false;
-      FR_KERNEL_boolean_ways_t was, now;
-      ASSERT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
-      ASSERT_EQ(FR_KERNEL_BODY_boolean_merge(ball, 1, &solids[0], &fill, &results, &merged),
-                PK_ERROR_no_errors);
-      ASSERT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
+      const FR_KERNEL_boolean_ways_t ways = filledBack(ball, solids[0]);
       // Round the pole of a merged one-face ball, the cap runs to the pole: it is kept beside
       // the sphere without intersecting them.
-      if (!split && c.inOpening[2] == R) EXPECT_EQ(now.outlines - was.outlines, 1);
-      ASSERT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+      if (!split && c.inOpening[2] == R) EXPECT_EQ(ways.outlines, 1);
       const double whole = 4.0 / 3.0 * kPi * R * R * R;
       EXPECT_NEAR(measuredVolume(ball), whole, whole * 1e-6);
       EXPECT_EQ(faultCount(ball), 0);
@@ -496,15 +514,8 @@ TEST(SolidFromFaces, AnOpeningOnASphereClosesOnTheSphereWhateverFacesHoldIt) {
 // them, that solid gives the whole cone.
 TEST(SolidFromFaces, APocketAtAConesPointClosesOnTheConeUpToItsApex) {
   constexpr double r = 0.02, h = 0.03, a = 0.002, d = 0.01, mid = h - d / 2 - 0.002, off = 0.0005;
-  double volume = 0.0;
-  constexpr int kSteps = 1000;
-  const double step = 2 * a / kSteps;
-  for (int i = 0; i < kSteps; ++i) {
-    for (int j = 0; j < kSteps; ++j) {
-      const double x = -a + (i + 0.5) * step, y = -a + (j + 0.5) * step;
-      volume += (d - h * std::hypot(x, y) / r) * step * step;
-    }
-  }
+  const double volume =
+      overSquare(a, [&](double x, double y) { return d - h * std::hypot(x, y) / r; });
   PK_SESSION_reset();
   const PK_BODY_t cone = makeCone(r, h);
   ASSERT_NE(cone, 0);
@@ -518,18 +529,7 @@ TEST(SolidFromFaces, APocketAtAConesPointClosesOnTheConeUpToItsApex) {
   EXPECT_EQ(faces(solids[0]).size(), walls.size() + 1);
   EXPECT_EQ(faultCount(solids[0]), 0);
 
-  PK_BODY_boolean_o_t fill;
-  fill.function = PK_boolean_unite;
-  fill.glue = PK_boolean_glue_coincident;
-  PK_boolean_r_t results;
-  PK_LOGICAL_t merged = PK_LOGICAL_false;
-  FR_KERNEL_boolean_ways_t was, now;
-  ASSERT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
-  ASSERT_EQ(FR_KERNEL_BODY_boolean_merge(cone, 1, &solids[0], &fill, &results, &merged),
-            PK_ERROR_no_errors);
-  ASSERT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
-  ASSERT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
-  EXPECT_EQ(now.outlines - was.outlines, 1);
+  EXPECT_EQ(filledBack(cone, solids[0]).outlines, 1);
   const double whole = kPi * r * r * h / 3;
   EXPECT_NEAR(measuredVolume(cone), whole, whole * 1e-6);
   EXPECT_EQ(faultCount(cone), 0);
