@@ -96,6 +96,38 @@ TEST_P(VerbsCorpus, AShellTurnedRoundChangesNoAnswer) {
   std::remove(turned.c_str());
 }
 
+// A small screw whose file holds its shell turned round: a shank of radius 1.35 mm and
+// 4.5 mm, and in its domed head a cross recess of 28 plane walls whose floor (face 6, at
+// x = -0.58 mm) lies 0.83 mm below the head's top (-1.41 mm), both read off the file's faces.
+// Recognition finds the recess as a depression, capped on the dome up to its tip, and the
+// shank as a protrusion.
+TEST(VerbsCorpusScrew, ARecessInADomedHeadAndTheShankComeTheRightWayRound) {
+  const std::string part = std::string(FR_CORPUS_DIR) + "/turned/HEL-05-03000-00.step";
+  if (!std::filesystem::exists(part)) GTEST_SKIP() << "no corpus";
+  const ToolRun run = runFabscape("atomic --quiet '" + part + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json document = Json::Parse(run.out);
+  const Json& features = document["bodies"][0]["features"];
+  ASSERT_EQ(features.size(), 2u) << run.out;
+  int recesses = 0, shanks = 0;
+  for (const Json& f : features.Items()) {
+    if (f["volume"].String() == "depression") {
+      ++recesses;
+      EXPECT_EQ(f["walls"].size(), 28u);
+      EXPECT_EQ(f["floors"].Numbers(), std::vector<double>{6});
+      EXPECT_NEAR(f["depth"].Number(), 0.00141 - 0.00058, 2e-6);
+      EXPECT_NEAR(f["axis"][0].Number(), 1.0, 1e-9);
+    } else {
+      ++shanks;
+      EXPECT_EQ(f["volume"].String(), "protrusion");
+      EXPECT_NEAR(f["depth"].Number(), 0.0045, 1e-9);
+      EXPECT_NEAR(f["profiles"][1]["parameters"]["RADIUS"].Number(), 0.00135, 1e-9);
+    }
+  }
+  EXPECT_EQ(recesses, 1);
+  EXPECT_EQ(shanks, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Parts, VerbsCorpus, testing::ValuesIn(partsToRun()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return fixtures::corpusPartName(info.param) + "_" +

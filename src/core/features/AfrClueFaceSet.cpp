@@ -265,6 +265,41 @@ void AFR_CLUE_FACESET::AddSharedFace(AFR_FACE* face) {
   if (face) (void)m_sharedFaces.add(face);
 }
 
+void AFR_CLUE_FACESET::ReplaceFace(const AFR_FACE* old, AFR_FACE* fresh) {
+  if (!old || !fresh || old == fresh) return;
+  for (AFR_Lin_List* list : {&m_firstEndFaces, &m_secondEndFaces, &m_sharedSideFaces, &m_sideFaces,
+                             &m_sharedFaces, &m_createdFaces, &m_neighbourFaces}) {
+    for (int i = 0; i < list->num_entry(); ++i) {
+      if ((*list)[i] != old) continue;
+      (void)list->remove(i);
+      (void)list->ins(fresh, i);
+    }
+  }
+  if (m_preferredEnd1 == old) m_preferredEnd1 = fresh;
+  if (m_preferredEnd2 == old) m_preferredEnd2 = fresh;
+  AFR_FACE* const key = const_cast<AFR_FACE*>(old);
+  FRPosition at;
+  if (m_facePositions.Lookup(key, at)) {
+    (void)m_facePositions.RemoveKey(key);
+    m_facePositions.SetAt(fresh, at);
+  }
+  AFR_FACE* by = nullptr;
+  if (m_faceReplacements.Lookup(key, by)) {
+    (void)m_faceReplacements.RemoveKey(key);
+    m_faceReplacements.SetAt(fresh, by);
+  }
+  AFR_Lin_List naming;
+  auto pos = m_faceReplacements.GetStartPosition();
+  while (pos) {
+    AFR_FACE* v = nullptr;
+    AFR_FACE* r = nullptr;
+    m_faceReplacements.GetNextAssoc(pos, v, r);
+    if (r == old) naming.push(v);
+  }
+  for (int i = 0; i < naming.num_entry(); ++i)
+    m_faceReplacements.SetAt(GetListEntry(naming, i), fresh);
+}
+
 void AFR_CLUE_FACESET::ForgetFace(AFR_FACE* face) {
   if (!face) return;
   for (AFR_Lin_List* list : {&m_firstEndFaces, &m_secondEndFaces, &m_sharedSideFaces, &m_sideFaces,
