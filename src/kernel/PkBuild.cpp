@@ -1355,6 +1355,23 @@ TopoDS_Face capOnOneSurface(const BodyView& v, const TopoDS_Shape& faces,
     cycle.push_back(edges[next]);
   }
   if (!cycle.back().to.IsSame(cycle.front().from)) return TopoDS_Face();
+  for (int f : acrossFaces) {
+    const TopoDS_Face& face = v.faces[f].shape;
+    size_t start = cycle.size();
+    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More() && start == cycle.size(); ex.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+      if (!BRep_Tool::IsClosed(edge, face)) continue;
+      for (TopoDS_Iterator end(edge); end.More() && start == cycle.size(); end.Next()) {
+        for (size_t i = 0; i < cycle.size(); ++i) {
+          if (cycle[i].from.IsSame(end.Value())) start = i;
+        }
+      }
+    }
+    if (start < cycle.size()) {
+      std::rotate(cycle.begin(), cycle.begin() + static_cast<std::ptrdiff_t>(start), cycle.end());
+      break;
+    }
+  }
 
   // Curves moved by whole periods to follow on; the turns the cycle makes round the surface.
   const bool uClosed = surface.IsUPeriodic(), vClosed = surface.IsVPeriodic();

@@ -530,6 +530,9 @@ TEST(SolidFromFaces, APocketAtAConesPointClosesOnTheConeUpToItsApex) {
   EXPECT_EQ(faultCount(solids[0]), 0);
 
   EXPECT_EQ(filledBack(cone, solids[0]).outlines, 1);
+  // The cap takes its seam where the cone has its own: the two merge again, to the whole
+  // cone of two faces.
+  EXPECT_EQ(faces(cone).size(), 2u);
   const double whole = kPi * r * r * h / 3;
   EXPECT_NEAR(measuredVolume(cone), whole, whole * 1e-6);
   EXPECT_EQ(faultCount(cone), 0);
