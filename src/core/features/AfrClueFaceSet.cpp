@@ -265,6 +265,18 @@ void AFR_CLUE_FACESET::AddSharedFace(AFR_FACE* face) {
   if (face) (void)m_sharedFaces.add(face);
 }
 
+AFR_Lin_List AFR_CLUE_FACESET::ReplacedBy(const AFR_FACE* face) const {
+  AFR_Lin_List out;
+  auto pos = m_faceReplacements.GetStartPosition();
+  while (pos) {
+    AFR_FACE* v = nullptr;
+    AFR_FACE* r = nullptr;
+    m_faceReplacements.GetNextAssoc(pos, v, r);
+    if (r == face) out.push(v);
+  }
+  return out;
+}
+
 void AFR_CLUE_FACESET::ReplaceFace(const AFR_FACE* old, AFR_FACE* fresh) {
   if (!old || !fresh || old == fresh) return;
   for (AFR_Lin_List* list : {&m_firstEndFaces, &m_secondEndFaces, &m_sharedSideFaces, &m_sideFaces,
@@ -288,14 +300,7 @@ void AFR_CLUE_FACESET::ReplaceFace(const AFR_FACE* old, AFR_FACE* fresh) {
     (void)m_faceReplacements.RemoveKey(key);
     m_faceReplacements.SetAt(fresh, by);
   }
-  AFR_Lin_List naming;
-  auto pos = m_faceReplacements.GetStartPosition();
-  while (pos) {
-    AFR_FACE* v = nullptr;
-    AFR_FACE* r = nullptr;
-    m_faceReplacements.GetNextAssoc(pos, v, r);
-    if (r == old) naming.push(v);
-  }
+  const AFR_Lin_List naming = ReplacedBy(old);
   for (int i = 0; i < naming.num_entry(); ++i)
     m_faceReplacements.SetAt(GetListEntry(naming, i), fresh);
 }
@@ -311,14 +316,7 @@ void AFR_CLUE_FACESET::ForgetFace(AFR_FACE* face) {
   (void)m_facePositions.RemoveKey(face);
   (void)m_faceReplacements.RemoveKey(face);
   // A replacement naming the face goes too.
-  AFR_Lin_List replaced;
-  auto pos = m_faceReplacements.GetStartPosition();
-  while (pos) {
-    AFR_FACE* v = nullptr;
-    AFR_FACE* r = nullptr;
-    m_faceReplacements.GetNextAssoc(pos, v, r);
-    if (r == face) replaced.push(v);
-  }
+  const AFR_Lin_List replaced = ReplacedBy(face);
   for (int i = 0; i < replaced.num_entry(); ++i)
     (void)m_faceReplacements.RemoveKey(GetListEntry(replaced, i));
 }

@@ -143,6 +143,9 @@ class AFR_CLUE_FACESET {
   void ChoosePreferredSecondEndByDirection();
   void ChoosePreferredEnds();
 
+  // The faces whose replacement is the face given.
+  AFR_Lin_List ReplacedBy(const AFR_FACE* face) const;
+
   AFR_Lin_List m_firstEndFaces;
   AFR_Lin_List m_secondEndFaces;
   AFR_Lin_List m_sharedSideFaces;
