@@ -1254,6 +1254,21 @@ struct CapEdge {
   TopoDS_Vertex from, to;
 };
 
+// The place in the cycle of the edge starting at an end of a seam of the face; the cycle's
+// length when none does.
+size_t seamStart(const TopoDS_Face& face, const std::vector<CapEdge>& cycle) {
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (!BRep_Tool::IsClosed(edge, face)) continue;
+    for (TopoDS_Iterator end(edge); end.More(); end.Next()) {
+      for (size_t i = 0; i < cycle.size(); ++i) {
+        if (cycle[i].from.IsSame(end.Value())) return i;
+      }
+    }
+  }
+  return cycle.size();
+}
+
 // A cap on a surface, made of the faces' copies of the opening's edges, for faces of one body
 // whose only opening runs along faces that all lie on one analytic surface (a round split in
 // halves): that surface within the opening, or where the opening winds once round a surface
@@ -1355,18 +1370,10 @@ TopoDS_Face capOnOneSurface(const BodyView& v, const TopoDS_Shape& faces,
     cycle.push_back(edges[next]);
   }
   if (!cycle.back().to.IsSame(cycle.front().from)) return TopoDS_Face();
+  // Where a seam of a face across meets the opening, the cycle starts there: a cap running to
+  // a pole then takes its own seam along the same line, and merges with that face again.
   for (int f : acrossFaces) {
-    const TopoDS_Face& face = v.faces[f].shape;
-    size_t start = cycle.size();
-    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More() && start == cycle.size(); ex.Next()) {
-      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-      if (!BRep_Tool::IsClosed(edge, face)) continue;
-      for (TopoDS_Iterator end(edge); end.More() && start == cycle.size(); end.Next()) {
-        for (size_t i = 0; i < cycle.size(); ++i) {
-          if (cycle[i].from.IsSame(end.Value())) start = i;
-        }
-      }
-    }
+    const size_t start = seamStart(v.faces[f].shape, cycle);
     if (start < cycle.size()) {
       std::rotate(cycle.begin(), cycle.begin() + static_cast<std::ptrdiff_t>(start), cycle.end());
       break;

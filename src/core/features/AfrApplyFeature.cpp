@@ -322,14 +322,13 @@ void FinishResync(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& all,
   } else {
     // A record whose face changed kind is replaced (a dome made whole again by the fill's
     // merge): the set must hold the fresh one, not the one deleted.
-    std::vector<const void*> before;
-    for (int i = 0; i < all.num_entry(); ++i) before.push_back(all[i]);
+    std::vector<AFR_FACE*> before;
+    for (int i = 0; i < all.num_entry(); ++i) before.push_back(GetListEntry(all, i));
     (void)body.UpdateAround(all, changed);
-    for (int i = 0; i < all.num_entry() && i < static_cast<int>(before.size()); ++i) {
-      if (all[i] != before[static_cast<size_t>(i)]) {
-        set.ReplaceFace(static_cast<const AFR_FACE*>(before[static_cast<size_t>(i)]),
-                        GetListEntry(all, i));
-      }
+    for (int i = 0; i < all.num_entry(); ++i) {
+      AFR_FACE* const now = GetListEntry(all, i);
+      if (now != before[static_cast<size_t>(i)])
+        set.ReplaceFace(before[static_cast<size_t>(i)], now);
     }
   }
   RestoreMoved(kept, body);

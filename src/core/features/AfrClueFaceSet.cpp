@@ -277,7 +277,7 @@ AFR_Lin_List AFR_CLUE_FACESET::ReplacedBy(const AFR_FACE* face) const {
   return out;
 }
 
-void AFR_CLUE_FACESET::ReplaceFace(const AFR_FACE* old, AFR_FACE* fresh) {
+void AFR_CLUE_FACESET::ReplaceFace(AFR_FACE* old, AFR_FACE* fresh) {
   if (!old || !fresh || old == fresh) return;
   for (AFR_Lin_List* list : {&m_firstEndFaces, &m_secondEndFaces, &m_sharedSideFaces, &m_sideFaces,
                              &m_sharedFaces, &m_createdFaces, &m_neighbourFaces}) {
@@ -289,15 +289,14 @@ void AFR_CLUE_FACESET::ReplaceFace(const AFR_FACE* old, AFR_FACE* fresh) {
   }
   if (m_preferredEnd1 == old) m_preferredEnd1 = fresh;
   if (m_preferredEnd2 == old) m_preferredEnd2 = fresh;
-  AFR_FACE* const key = const_cast<AFR_FACE*>(old);
   FRPosition at;
-  if (m_facePositions.Lookup(key, at)) {
-    (void)m_facePositions.RemoveKey(key);
+  if (m_facePositions.Lookup(old, at)) {
+    (void)m_facePositions.RemoveKey(old);
     m_facePositions.SetAt(fresh, at);
   }
   AFR_FACE* by = nullptr;
-  if (m_faceReplacements.Lookup(key, by)) {
-    (void)m_faceReplacements.RemoveKey(key);
+  if (m_faceReplacements.Lookup(old, by)) {
+    (void)m_faceReplacements.RemoveKey(old);
     m_faceReplacements.SetAt(fresh, by);
   }
   const AFR_Lin_List naming = ReplacedBy(old);

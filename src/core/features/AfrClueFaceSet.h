@@ -85,7 +85,7 @@ class AFR_CLUE_FACESET {
   void ForgetFace(AFR_FACE* face);
   // A face record the body replaced with a fresh one (its face's kind changed): the fresh one
   // takes its place in every list, preferred end and map. The old one is not read.
-  void ReplaceFace(const AFR_FACE* old, AFR_FACE* fresh);
+  void ReplaceFace(AFR_FACE* old, AFR_FACE* fresh);
   // The second-end face that the preferred-end rule picks against the reference face (the
   // nearest parallel plane beyond it); with one second-end face that face; null with none.
   AFR_FACE* ChoosePreferredSecondEnd(AFR_FACE* reference) const;

@@ -894,7 +894,7 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
   std::vector<char> goes(faces.size(), 0);
   std::vector<TopoDS_Shape> kept;
   std::vector<int> mine, theirs, own;
-  bool someNew = false, roundKept = false;
+  bool someNew = false;
   std::vector<char> onRound(toolEdges.size(), 0);  // new edges of caps kept on a round face
   for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Shape& face = ex.Current();
@@ -945,9 +945,10 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
       someNew = someNew || toolEdges[e].twin < 0;
       if (round && toolEdges[e].twin < 0) onRound[e] = 1;
     }
-    roundKept = roundKept || round;
     kept.push_back(face);
   }
+  // A round face kept has new edges of its own (it is no twin).
+  const bool roundKept = std::find(onRound.begin(), onRound.end(), 1) != onRound.end();
   // A tool vertex on none of the target's is the tip of a cap kept on a sphere, torus or cone:
   // only such a cap's own edges end there.
   for (std::size_t k = 0; k < m.twinVertex.size(); ++k) {
