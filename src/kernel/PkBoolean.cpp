@@ -89,10 +89,13 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
                       bool closed = false) {
   if (function != PK_boolean_unite && function != PK_boolean_subtract) return false;
   if (!closed && !oneClosedSolid(result)) return false;
-  // The tool's volume is remembered for its source, a feature's solid whose volume is asked
-  // for again: measured as any body's volume.
+  // The tool's volume, about the middle of its vertices; by the library's quadrature only
+  // where a face needs it, which on a cap of curved edges costs more than the boolean.
   double b = 0.0;
-  for (const TopoDS_Shape& tool : tools) b += shapeVolume(tool);
+  for (const TopoDS_Shape& tool : tools) {
+    double v = 0.0;
+    b += volumeBehindFromTheirMiddle(facesOf(tool), v) ? v : shapeVolume(tool);
+  }
   const std::vector<TopoDS_Shape> differing = differingFaces(result, target);
   const double change = volumeBehindQuick(differing);
   const double expected = function == PK_boolean_unite ? b : -b;

@@ -353,6 +353,9 @@ bool frameOf(const TopoDS_Face& face, Frame& frame) {
 struct AreaElement {
   double a = 0.0, b = 0.0, c = 0.0, pv = 1.0;
   bool sphere = false;
+  // A torus whose tube reaches its axis: g is negative about v = pi, on the part of the tube
+  // inside the axis's crossing (a lemon between two tips), and positive on the outer part.
+  bool folds = false;
 
   [[nodiscard]] double g(double v) const { return a + b * v + c * std::cos(v); }
   // The primitive of g that is 0 at v = 0.
@@ -391,8 +394,7 @@ bool elementOf(const TopoDS_Face& face, AreaElement& e) {
     e.pv = sphere->Radius();
     e.sphere = true;
   } else if (const auto* torus = dynamic_cast<const Geom_ToroidalSurface*>(surface.get())) {
-    // A torus whose tube reaches its axis folds over itself: g changes sign.
-    if (!(torus->MajorRadius() > torus->MinorRadius())) return false;
+    e.folds = !(torus->MajorRadius() > torus->MinorRadius());
     e.a = torus->MinorRadius() * torus->MajorRadius();
     e.c = torus->MinorRadius() * torus->MinorRadius();
     e.pv = torus->MinorRadius();
@@ -411,6 +413,12 @@ struct PcurveTerms {
   double vLow = 0.0, vHigh = 0.0;
 };
 
+// A line along u.
+bool isoV(const Handle(Geom2d_Curve) & pcurve) {
+  const Handle(Geom2d_Line) line = Handle(Geom2d_Line)::DownCast(basisOf2d(pcurve));
+  return !line.IsNull() && std::abs(line->Direction().Y()) <= 1e-12;
+}
+
 bool pcurveTerms(const Handle(Geom2d_Curve) & pcurve, double first, double last,
                  const AreaElement& el, PcurveTerms& t) {
   if (!(last > first) || Precision::IsInfinite(first) || Precision::IsInfinite(last)) return false;
@@ -422,8 +430,8 @@ bool pcurveTerms(const Handle(Geom2d_Curve) & pcurve, double first, double last,
   if (basis->IsKind(STANDARD_TYPE(Geom2d_Line))) {
     t.integral = -el.meanG(p0.Y(), p1.Y()) * t.move.X();
     // g between the ends is at most its larger end's for a cone or cylinder (linear) and at
-    // most a + c otherwise.
-    const double gMax = el.c != 0.0 ? el.a + el.c : std::max(el.g(p0.Y()), el.g(p1.Y()));
+    // most a + |c| otherwise.
+    const double gMax = el.c != 0.0 ? el.a + std::abs(el.c) : std::max(el.g(p0.Y()), el.g(p1.Y()));
     t.length = gMax / el.pv * std::abs(t.move.X()) + el.pv * std::abs(t.move.Y());
     return std::isfinite(t.integral) && std::isfinite(t.length);
   }
@@ -468,6 +476,23 @@ bool curvedAreaBounds(const TopoDS_Face& face, double& low, double& high) {
   AreaElement el;
   if (!elementOf(face, el)) return false;
   const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  // On a folded torus a face of the inner part has g below zero all over: its area is the
+  // integral of -g.
+  bool inner = false;
+  if (el.folds) {
+    TopExp_Explorer ex(forward, TopAbs_EDGE);
+    if (!ex.More()) return false;
+    double first = 0.0, last = 0.0;
+    const Handle(Geom2d_Curve) pcurve =
+        BRep_Tool::CurveOnSurface(TopoDS::Edge(ex.Current()), forward, first, last);
+    if (pcurve.IsNull() || Precision::IsInfinite(first) || Precision::IsInfinite(last))
+      return false;
+    inner = el.g(pcurve->Value(0.5 * (first + last)).Y()) < 0.0;
+    if (inner) {
+      el.a = -el.a;
+      el.c = -el.c;
+    }
+  }
   double area = 0.0, slack = 0.0;
   int turns = 0, roundLoops = 0, outerLoops = 0;
   std::size_t edges = 0;
@@ -482,12 +507,13 @@ bool curvedAreaBounds(const TopoDS_Face& face, double& low, double& high) {
     gp_XY move(0.0, 0.0);
     for (TopExp_Explorer ex(w.Value(), TopAbs_EDGE); ex.More(); ex.Next()) {
       const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-      if (BRep_Tool::Degenerated(edge)) return false;
       if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED)
         return false;
       double first = 0.0, last = 0.0;
       const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
       if (pcurve.IsNull()) return false;
+      // A pole's or apex's edge closes the loop in uv along its v-line, where G is not 0.
+      if (BRep_Tool::Degenerated(edge) && !isoV(pcurve)) return false;
       PcurveTerms t;
       if (!pcurveTerms(pcurve, first, last, el, t)) return false;
       const double sign = edge.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0;
@@ -519,14 +545,20 @@ bool curvedAreaBounds(const TopoDS_Face& face, double& low, double& high) {
   if (edges == 0 || turns != 0 || !(vHigh >= vLow)) return false;
   if (outerLoops != (roundLoops == 0 ? 1 : 0)) return false;
   // g must not change sign on the face: linear on a cone, and a sphere's v stays within
-  // its poles.
-  if (el.g(vLow) < 0.0 || el.g(vHigh) < 0.0) return false;
+  // its poles. It is 0, to rounding, at a pole, an apex and a folded torus's tip.
+  const double zero = -1e-12 * (std::abs(el.a) + std::abs(el.b) + std::abs(el.c));
+  if (el.g(vLow) < zero || el.g(vHigh) < zero) return false;
+  // Nor on a folded torus between them, where it is least at odd multiples of pi (even ones
+  // on the inner part).
+  const double least = inner ? 0.0 : M_PI;
+  if (el.folds && least + 2.0 * M_PI * std::ceil((vLow - least) / (2.0 * M_PI)) <= vHigh)
+    return false;
   if (el.sphere && std::max(std::abs(vLow), std::abs(vHigh)) > M_PI_2 + 1e-9) return false;
   // A loop's ends apart by what its edges' tolerances allow: the gap closed straight adds
   // at most G's largest times its run in u, and a step in v its height times g's largest.
-  const double gMax = el.c != 0.0 ? el.a + el.c : std::max(el.g(vLow), el.g(vHigh));
+  const double gMax = el.c != 0.0 ? el.a + std::abs(el.c) : std::max(el.g(vLow), el.g(vHigh));
   const double vFar = std::max(std::abs(vLow), std::abs(vHigh));
-  const double GMax = std::abs(el.a) * vFar + 0.5 * std::abs(el.b) * vFar * vFar + el.c;
+  const double GMax = std::abs(el.a) * vFar + 0.5 * std::abs(el.b) * vFar * vFar + std::abs(el.c);
   for (const Loop& loop : loops) {
     if (loop.uMiss * gMax / el.pv > 100.0 * loop.tolerance + 1e-12 ||
         loop.vMiss * el.pv > 100.0 * loop.tolerance + 1e-12)
