@@ -6,6 +6,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
+#include <ElSLib.hxx>
 #include <Extrema_ExtPC.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -361,6 +362,29 @@ Handle(Geom2d_Curve)
 }
 
 double shapeVolume(const TopoDS_Shape& shape) { return volumeProps(shape).Mass(); }
+
+bool elementaryParameters(const Adaptor3d_Surface& surface, const gp_Pnt& point, double& u,
+                          double& v) {
+  switch (surface.GetType()) {
+    case GeomAbs_Plane:
+      ElSLib::Parameters(surface.Plane(), point, u, v);
+      return true;
+    case GeomAbs_Cylinder:
+      ElSLib::Parameters(surface.Cylinder(), point, u, v);
+      return true;
+    case GeomAbs_Cone:
+      ElSLib::Parameters(surface.Cone(), point, u, v);
+      return true;
+    case GeomAbs_Sphere:
+      ElSLib::Parameters(surface.Sphere(), point, u, v);
+      return true;
+    case GeomAbs_Torus:
+      ElSLib::Parameters(surface.Torus(), point, u, v);
+      return true;
+    default:
+      return false;
+  }
+}
 
 TopoDS_Shape faceWithLoops(const TopoDS_Shape& face, const std::vector<TopoDS_Shape>& loops) {
   // The builder takes each loop into the face's own place and orientation.

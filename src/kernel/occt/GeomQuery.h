@@ -10,6 +10,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/pk_types.h"
 
+#include <Adaptor3d_Surface.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
@@ -61,6 +62,11 @@ constexpr double kOnGeometry = 1.0e-6;
 // The surface with any rectangular trims taken off. A trim bounds only the parameters and
 // answers not periodic; what lies on the surface and how loops go round it are its basis's.
 [[nodiscard]] Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface);
+
+// The parameters of a point on a plane, cylinder, cone, sphere or torus (its foot on the
+// surface's own form); false for other surfaces.
+[[nodiscard]] bool elementaryParameters(const Adaptor3d_Surface& surface, const gp_Pnt& point,
+                                        double& u, double& v);
 
 // Whether the face lies on a plane, trimmed or not.
 [[nodiscard]] bool onPlane(const TopoDS_Face& face);

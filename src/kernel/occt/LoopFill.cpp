@@ -3,6 +3,7 @@
 #include "kernel/occt/FaceArea.h"
 #include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/FaceStore.h"
+#include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/RegionBoolean.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -11,7 +12,6 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
-#include <ElSLib.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Precision.hxx>
@@ -67,9 +67,11 @@ gp_Pnt edgeMiddle(const TopoDS_Edge& edge, const gp_Pnt& first) {
   return curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
 }
 
-// Whether two faces' surfaces are one plane, cylinder or cone. On these a face is told by its
-// edges: a sphere's or a torus's circle bounds two faces.
-bool oneSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, double tolerance) {
+// Whether two faces' surfaces are one plane, cylinder or cone, or (round) sphere or torus. On
+// the first three a face is told by its edges; a sphere's or a torus's circle bounds two
+// faces, so those only serve a tool face kept beside a target face.
+bool oneSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, double tolerance,
+                bool round = false) {
   if (a.GetType() != b.GetType()) return false;
   switch (a.GetType()) {
     case GeomAbs_Plane: {
@@ -89,27 +91,16 @@ bool oneSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, doub
              ca.Axis().IsParallel(cb.Axis(), kFillParallel) &&
              ca.Apex().Distance(cb.Apex()) <= tolerance;
     }
-    default:
-      return false;
-  }
-}
-
-// Whether two faces' surfaces are one sphere or torus. Faces of one are not told apart by
-// their edges, so this only serves a tool face kept beside a target face.
-bool oneRoundSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, double tolerance) {
-  if (a.GetType() != b.GetType()) return false;
-  auto sameFrame = [tolerance](const gp_Ax3& p, const gp_Ax3& q) {
-    return p.Location().Distance(q.Location()) <= tolerance &&
-           p.Direction().IsParallel(q.Direction(), kFillParallel);
-  };
-  switch (a.GetType()) {
     case GeomAbs_Sphere:
-      return std::fabs(a.Sphere().Radius() - b.Sphere().Radius()) <= tolerance &&
+      return round && std::fabs(a.Sphere().Radius() - b.Sphere().Radius()) <= tolerance &&
              a.Sphere().Location().Distance(b.Sphere().Location()) <= tolerance;
-    case GeomAbs_Torus:
-      return sameFrame(a.Torus().Position(), b.Torus().Position()) &&
-             std::fabs(a.Torus().MajorRadius() - b.Torus().MajorRadius()) <= tolerance &&
-             std::fabs(a.Torus().MinorRadius() - b.Torus().MinorRadius()) <= tolerance;
+    case GeomAbs_Torus: {
+      const gp_Torus ta = a.Torus(), tb = b.Torus();
+      return round && ta.Location().Distance(tb.Location()) <= tolerance &&
+             ta.Axis().IsParallel(tb.Axis(), kFillParallel) &&
+             std::fabs(ta.MajorRadius() - tb.MajorRadius()) <= tolerance &&
+             std::fabs(ta.MinorRadius() - tb.MinorRadius()) <= tolerance;
+    }
     default:
       return false;
   }
@@ -120,25 +111,7 @@ bool oneRoundSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b,
 bool outsideNormal(const BRepAdaptor_Surface& s, const TopoDS_Shape& face, const gp_Pnt& at,
                    gp_Vec& normal) {
   double u = 0.0, v = 0.0;
-  switch (s.GetType()) {
-    case GeomAbs_Plane:
-      ElSLib::Parameters(s.Plane(), at, u, v);
-      break;
-    case GeomAbs_Cylinder:
-      ElSLib::Parameters(s.Cylinder(), at, u, v);
-      break;
-    case GeomAbs_Cone:
-      ElSLib::Parameters(s.Cone(), at, u, v);
-      break;
-    case GeomAbs_Sphere:
-      ElSLib::Parameters(s.Sphere(), at, u, v);
-      break;
-    case GeomAbs_Torus:
-      ElSLib::Parameters(s.Torus(), at, u, v);
-      break;
-    default:
-      return false;
-  }
+  if (!elementaryParameters(s, at, u, v)) return false;
   gp_Pnt p;
   gp_Vec du, dv;
   s.D1(u, v, p, du, dv);
@@ -215,9 +188,7 @@ Side sideOf(const BRepAdaptor_Surface& surface, const TopoDS_Shape& face, const 
     return face.Orientation() == other.Orientation() ? Side::sameWay : Side::otherWay;
   }
   const BRepAdaptor_Surface surfaceOf(TopoDS::Face(other), Standard_False);
-  if (!oneSurface(surface, surfaceOf, tolerance) &&
-      !(round && oneRoundSurface(surface, surfaceOf, tolerance)))
-    return Side::apart;
+  if (!oneSurface(surface, surfaceOf, tolerance, round)) return Side::apart;
   gp_Vec normalOf;
   if (!outsideNormal(surfaceOf, other, at, normalOf)) return Side::unknown;
   return normal.Dot(normalOf) > 0.0 ? Side::sameWay : Side::otherWay;

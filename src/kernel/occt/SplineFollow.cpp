@@ -5,7 +5,6 @@
 
 #include <BSplCLib.hxx>
 #include <BSplSLib.hxx>
-#include <ElSLib.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Line.hxx>
@@ -691,20 +690,7 @@ Handle(Geom2d_Curve)
     }
     const auto uvOf = [&](const gp_Pnt& p) {
       double u = 0, v = 0;
-      switch (type) {
-        case GeomAbs_Cylinder:
-          ElSLib::Parameters(a.Cylinder(), p, u, v);
-          break;
-        case GeomAbs_Cone:
-          ElSLib::Parameters(a.Cone(), p, u, v);
-          break;
-        case GeomAbs_Sphere:
-          ElSLib::Parameters(a.Sphere(), p, u, v);
-          break;
-        default:
-          ElSLib::Parameters(a.Torus(), p, u, v);
-          break;
-      }
+      (void)elementaryParameters(a, p, u, v);
       return gp_Pnt2d(u, v);
     };
     const bool vPeriodic = type == GeomAbs_Torus;
