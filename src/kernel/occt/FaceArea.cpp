@@ -366,6 +366,11 @@ struct AreaElement {
     const double sinc = std::abs(half) < 1e-4 ? 1.0 - half * half / 6.0 : std::sin(half) / half;
     return a * mid + b * (v0 * v0 + v0 * v1 + v1 * v1) / 6.0 + c * std::sin(mid) * sinc;
   }
+  // The most g reaches between v0 and v1: its larger end's for a cone or cylinder (linear),
+  // at most a + |c| otherwise.
+  [[nodiscard]] double gMost(double v0, double v1) const {
+    return c != 0.0 ? a + std::abs(c) : std::max(g(v0), g(v1));
+  }
 };
 
 Handle(Geom2d_Curve) basisOf2d(Handle(Geom2d_Curve) curve) {
@@ -429,9 +434,7 @@ bool pcurveTerms(const Handle(Geom2d_Curve) & pcurve, double first, double last,
   t.vHigh = std::max(p0.Y(), p1.Y());
   if (basis->IsKind(STANDARD_TYPE(Geom2d_Line))) {
     t.integral = -el.meanG(p0.Y(), p1.Y()) * t.move.X();
-    // g between the ends is at most its larger end's for a cone or cylinder (linear) and at
-    // most a + |c| otherwise.
-    const double gMax = el.c != 0.0 ? el.a + std::abs(el.c) : std::max(el.g(p0.Y()), el.g(p1.Y()));
+    const double gMax = el.gMost(p0.Y(), p1.Y());
     t.length = gMax / el.pv * std::abs(t.move.X()) + el.pv * std::abs(t.move.Y());
     return std::isfinite(t.integral) && std::isfinite(t.length);
   }
@@ -556,7 +559,7 @@ bool curvedAreaBounds(const TopoDS_Face& face, double& low, double& high) {
   if (el.sphere && std::max(std::abs(vLow), std::abs(vHigh)) > M_PI_2 + 1e-9) return false;
   // A loop's ends apart by what its edges' tolerances allow: the gap closed straight adds
   // at most G's largest times its run in u, and a step in v its height times g's largest.
-  const double gMax = el.c != 0.0 ? el.a + std::abs(el.c) : std::max(el.g(vLow), el.g(vHigh));
+  const double gMax = el.gMost(vLow, vHigh);
   const double vFar = std::max(std::abs(vLow), std::abs(vHigh));
   const double GMax = std::abs(el.a) * vFar + 0.5 * std::abs(el.b) * vFar * vFar + std::abs(el.c);
   for (const Loop& loop : loops) {
