@@ -8,8 +8,11 @@
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <Extrema_GenLocateExtPS.hxx>
+#include <Extrema_POnSurf.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
@@ -279,6 +282,41 @@ bool nearestOnCurve(int tag, const Handle(Geom_Curve) & curve, const gp_Pnt& poi
   return true;
 }
 
+namespace {
+
+// The (u, v) where a local search from start reaches point on the surface, a regular point
+// of it within the bounds: a point of the surface is its own nearest. The analysis's own
+// local step gives up near a spline's knot lines and searches the whole surface again,
+// which costs a thousand times as much for the same point.
+bool reachedOn(const GeomAdaptor_Surface& surface, const gp_Pnt2d& start, const gp_Pnt& point,
+               gp_Pnt2d& uv) {
+  Extrema_GenLocateExtPS search(surface);
+  search.Perform(point, start.X(), start.Y());
+  if (!search.IsDone() || !(search.SquareDistance() <= Precision::SquareConfusion())) {
+    return false;
+  }
+  double u = 0, v = 0;
+  search.Point().Parameter(u, v);
+  if (!std::isfinite(u) || !std::isfinite(v)) return false;
+  const double slack = Precision::PConfusion();
+  if (u < surface.FirstUParameter() - slack || u > surface.LastUParameter() + slack ||
+      v < surface.FirstVParameter() - slack || v > surface.LastVParameter() + slack) {
+    return false;
+  }
+  // Where the surface degenerates (a spline's pole row) many (u, v) give the point.
+  gp_Pnt at;
+  gp_Vec du, dv;
+  surface.D1(u, v, at, du, dv);
+  if (!(du.Crossed(dv).Magnitude() > 1e-12 * du.Magnitude() * dv.Magnitude()) ||
+      du.Magnitude() < gp::Resolution() || dv.Magnitude() < gp::Resolution()) {
+    return false;
+  }
+  uv.SetCoord(u, v);
+  return true;
+}
+
+}  // namespace
+
 bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface, const gp_Pnt& point, double& u,
                       double& v, double& distance) {
   gp_Pnt2d uv;
@@ -286,8 +324,11 @@ bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface, const gp_Pn
     // A local search from the nearest grid point answers a point on the surface; one it
     // leaves farther than the surface's tolerance goes to the global search, as one off the
     // surface, where a local minimum need not be the nearest, must.
-    uv = kept->analysis->NextValueOfUV(kept->start(point), point, Precision::Confusion(),
-                                       onGeometryTolerance(tag));
+    const gp_Pnt2d start = kept->start(point);
+    if (!reachedOn(*kept->analysis->Adaptor3d(), start, point, uv)) {
+      uv = kept->analysis->NextValueOfUV(start, point, Precision::Confusion(),
+                                         onGeometryTolerance(tag));
+    }
   } else {
     const Handle(ShapeAnalysis_Surface) analysis = new ShapeAnalysis_Surface(surface);
     uv = analysis->ValueOfUV(point, Precision::Confusion());
