@@ -201,12 +201,15 @@ PK_ERROR_code_t PK_SURF_intersect_surf(PK_SURF_t surf_1, PK_SURF_t surf_2,
     PK_ERROR_code_t err = surfaceOf(surf_1, s1);
     if (err == PK_ERROR_no_errors) err = surfaceOf(surf_2, s2);
     if (err != PK_ERROR_no_errors) return err;
-    GeomAPI_IntSS inter(s1, s2, toleranceOf(options));
-    if (!inter.IsDone()) return PK_ERROR_modeller_failure;
+    std::vector<Handle(Geom_Curve)> met;
+    if (!linesWhereSurfacesMeet(s1, s2, toleranceOf(options), met)) {
+      GeomAPI_IntSS inter(s1, s2, toleranceOf(options));
+      if (!inter.IsDone()) return PK_ERROR_modeller_failure;
+      for (int i = 1; i <= inter.NbLines(); ++i) met.push_back(inter.Line(i));
+    }
     std::vector<Handle(Geom_Curve)> found;
     std::vector<PK_INTERVAL_t> ranges;
-    for (int i = 1; i <= inter.NbLines(); ++i) {
-      Handle(Geom_Curve) c = inter.Line(i);
+    for (Handle(Geom_Curve) c : met) {
       if (c.IsNull()) continue;
       double t0 = c->FirstParameter(), t1 = c->LastParameter();
       // A trimmed result is reported as its basis over the trimmed interval.

@@ -7,6 +7,7 @@
 #include "kernel/occt/FaceVertices.h"
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/SplineKnots.h"
+#include "kernel/occt/SurfaceMarch.h"
 #include "kernel/pk_modify.h"
 
 #include <BRepBndLib.hxx>
@@ -410,21 +411,31 @@ bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
   } else {
     // A spline neighbour ends where its face did: the new surface may meet it only past that
     // boundary, so it is grown once when they do not meet.
-    GeomAPI_IntSS meeting(s1, s2, Precision::Confusion());
-    if (!meeting.IsDone() || meeting.NbLines() == 0) {
+    const auto meet = [](const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
+                         std::vector<Handle(Geom_Curve)> & curves) {
+      curves.clear();
+      if (linesWhereSurfacesMeet(a, b, Precision::Confusion(), curves)) return true;
+      GeomAPI_IntSS meeting(a, b, Precision::Confusion());
+      if (!meeting.IsDone()) return false;
+      for (int i = 1; i <= meeting.NbLines(); ++i) curves.push_back(meeting.Line(i));
+      return true;
+    };
+    std::vector<Handle(Geom_Curve)> curves;
+    bool met = meet(s1, s2, curves);
+    if (!met || curves.empty()) {
       const TopoDS_Face& first = TopoDS::Face(faces.First());
       const TopoDS_Face& last = TopoDS::Face(faces.Last());
       const bool grew = (replaced_.IsBound(first) && grow(last, first)) ||
                         (replaced_.IsBound(last) && grow(first, last));
-      if (grew) meeting.Perform(surfaceOf(first), surfaceOf(last), Precision::Confusion());
+      if (grew) met = meet(surfaceOf(first), surfaceOf(last), curves);
     }
-    if (!meeting.IsDone()) return false;
+    if (!met) return false;
     double bestDistance = std::numeric_limits<double>::max();
-    for (int i = 1; i <= meeting.NbLines(); ++i) {
+    for (const Handle(Geom_Curve) & curve : curves) {
       double t = 0, d = 0;
-      if (distanceTo(mid, meeting.Line(i), t, d) && d < bestDistance) {
+      if (distanceTo(mid, curve, t, d) && d < bestDistance) {
         bestDistance = d;
-        best = meeting.Line(i);
+        best = curve;
       }
     }
   }

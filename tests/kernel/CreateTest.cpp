@@ -309,6 +309,84 @@ TEST_F(CreateTest, SurfaceMeetings) {
   PK_MEMORY_free(curves);
 }
 
+// A plane holding the axis of a cylinder or a cone, its normal one of the surface's frame
+// directions, on a part turned off the axes (the frames as read from such a file): the plane
+// cuts the cylinder in two lines a radius either side of the axis and the cone in two lines
+// through its apex, each lying in the plane.
+TEST_F(CreateTest, APlaneHoldingAnAxisOffTheAxesMeetsInLines) {
+  const PK_VECTOR_t at = vec(0.25676238591038603, 0.099044252418200834, 0.32588006708440242);
+  const PK_VECTOR_t axis = vec(-0.48292928421421222, 0.83203013377463464, 0.27295633888831433);
+  const PK_VECTOR_t across = vec(-0.78163917390700621, -0.5501172307043618, 0.29395787843862436);
+  const PK_VECTOR_t normal = vec(-0.39473979817383453, 0.071392499417851446, -0.91601506688730427);
+  const double radius = 0.0016;
+  PK_PLANE_sf_t planeForm{
+      {vec(0.24566000583416486, 0.11513747957807641, 0.33191870900322573), normal, axis}};
+  PK_PLANE_t cut = 0;
+  ASSERT_EQ(PK_PLANE_create(&planeForm, &cut), PK_ERROR_no_errors);
+  const auto dot = [](const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
+    return a.coord[0] * b.coord[0] + a.coord[1] * b.coord[1] + a.coord[2] * b.coord[2];
+  };
+  const auto minus = [](const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
+    return vec(a.coord[0] - b.coord[0], a.coord[1] - b.coord[1], a.coord[2] - b.coord[2]);
+  };
+  // Each line found: in the plane, and (cylinder) along the axis or (cone) through the apex.
+  const auto lines = [&](PK_SURF_t surface) {
+    int n = -1;
+    PK_CURVE_t* curves = nullptr;
+    EXPECT_EQ(PK_SURF_intersect_surf(surface, cut, nullptr, &n, &curves, nullptr),
+              PK_ERROR_no_errors);
+    std::vector<PK_LINE_sf_t> found;
+    for (int i = 0; i < n; ++i) {
+      PK_LINE_sf_t l;
+      EXPECT_EQ(classOf(curves[i]), PK_CLASS_line);
+      if (PK_LINE_ask(curves[i], &l) == PK_ERROR_no_errors) found.push_back(l);
+    }
+    PK_MEMORY_free(curves);
+    for (const PK_LINE_sf_t& l : found) {
+      EXPECT_NEAR(dot(minus(l.basis_set.location, planeForm.basis_set.location), normal), 0.0,
+                  1e-12);
+      EXPECT_NEAR(dot(l.basis_set.axis, normal), 0.0, 1e-12);
+    }
+    return found;
+  };
+
+  PK_CYL_sf_t cylForm{{at, axis, across}, radius};
+  PK_CYL_t cyl = 0;
+  ASSERT_EQ(PK_CYL_create(&cylForm, &cyl), PK_ERROR_no_errors);
+  const std::vector<PK_LINE_sf_t> sides = lines(cyl);
+  ASSERT_EQ(sides.size(), 2u);
+  double offsets[2];
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(std::abs(dot(sides[i].basis_set.axis, axis)), 1.0, 1e-12);
+    // How far along the plane, square to the axis, the line lies from it.
+    const PK_VECTOR_t off = minus(sides[i].basis_set.location, at);
+    const double along = dot(off, axis);
+    const PK_VECTOR_t square =
+        minus(off, vec(along * axis.coord[0], along * axis.coord[1], along * axis.coord[2]));
+    offsets[i] = std::sqrt(dot(square, square));
+    EXPECT_NEAR(offsets[i], radius, 1e-12);
+  }
+
+  PK_CONE_sf_t coneForm{{at, axis, across}, radius, 0.3};
+  PK_CONE_t cone = 0;
+  ASSERT_EQ(PK_CONE_create(&coneForm, &cone), PK_ERROR_no_errors);
+  // The apex lies back along the axis where the radius runs out.
+  const double back = radius / std::tan(0.3);
+  const PK_VECTOR_t apex =
+      minus(at, vec(back * axis.coord[0], back * axis.coord[1], back * axis.coord[2]));
+  const std::vector<PK_LINE_sf_t> generators = lines(cone);
+  ASSERT_EQ(generators.size(), 2u);
+  for (const PK_LINE_sf_t& g : generators) {
+    EXPECT_NEAR(std::abs(dot(g.basis_set.axis, axis)), std::cos(0.3), 1e-12);
+    const PK_VECTOR_t off = minus(g.basis_set.location, apex);
+    const double along = dot(off, g.basis_set.axis);
+    const PK_VECTOR_t square =
+        minus(off, vec(along * g.basis_set.axis.coord[0], along * g.basis_set.axis.coord[1],
+                       along * g.basis_set.axis.coord[2]));
+    EXPECT_NEAR(std::sqrt(dot(square, square)), 0.0, 1e-12);
+  }
+}
+
 TEST_F(CreateTest, DerivedCurvesAndSurfaces) {
   const PK_CIRCLE_t c = circle(kO, kZ, 2.0);
   const PK_LINE_t x = line(kO, kX);

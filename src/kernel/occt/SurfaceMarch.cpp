@@ -4,6 +4,11 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <IntAna_QuadQuadGeo.hxx>
 #include <IntSurf_Quadric.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
@@ -11,6 +16,10 @@
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_Array1OfVec.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
 #include <gp_Vec.hxx>
 #include <gp_Vec2d.hxx>
@@ -572,6 +581,44 @@ Handle(Geom_Curve) branchNear(const Handle(Geom_Surface) & a, const Handle(Geom_
   } catch (const Standard_Failure&) {
     return nullptr;
   }
+}
+
+bool linesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
+                            double tolerance, std::vector<Handle(Geom_Curve)>& lines) {
+  Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(a);
+  Handle(Geom_Surface) other = b;
+  if (plane.IsNull()) {
+    plane = Handle(Geom_Plane)::DownCast(b);
+    other = a;
+  }
+  if (plane.IsNull()) return false;
+  const gp_Pln p = plane->Pln();
+  const gp_Dir& normal = p.Axis().Direction();
+  IntAna_QuadQuadGeo meeting;
+  if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(other)) {
+    const gp_Cylinder c = cylinder->Cylinder();
+    if (std::abs(c.Axis().Direction().Dot(normal)) > Precision::Angular()) return false;
+    meeting.Perform(p, c, Precision::Angular(), tolerance);
+  } else if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(other)) {
+    const gp_Cone c = cone->Cone();
+    if (std::abs(c.Axis().Direction().Dot(normal)) > Precision::Angular() ||
+        p.Distance(c.Apex()) > tolerance) {
+      return false;
+    }
+    meeting.Perform(p, c, Precision::Angular(), tolerance);
+  } else {
+    return false;
+  }
+  if (!meeting.IsDone()) return false;
+  std::vector<Handle(Geom_Curve)> found;
+  if (meeting.TypeInter() == IntAna_Line) {
+    for (int i = 1; i <= meeting.NbSolutions(); ++i)
+      found.push_back(new Geom_Line(meeting.Line(i)));
+  } else if (meeting.TypeInter() != IntAna_Empty) {
+    return false;
+  }
+  lines = std::move(found);
+  return true;
 }
 
 }  // namespace fr::kernel::occt

@@ -8,6 +8,8 @@
 #include <Geom_Surface.hxx>
 #include <gp_Pnt.hxx>
 
+#include <vector>
+
 namespace fr::kernel::occt {
 
 // Whether branchNear takes the pair: an implicit surface and a spline, either first.
@@ -22,5 +24,14 @@ namespace fr::kernel::occt {
 [[nodiscard]] Handle(Geom_Curve)
     branchNear(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b, const gp_Pnt& near,
                double tolerance);
+
+// Where a plane meets a cylinder whose axis runs along it, or a cone through whose axis it
+// passes: the lines of the closed form, none where they miss. The library's general
+// intersection walks the unbounded edges of such a pair's parameters for good in some
+// placings (the plane holding the axis, its normal one of the surface's frame directions),
+// which any part turned off the axes meets. False, lines untouched, for any other pair.
+[[nodiscard]] bool linesWhereSurfacesMeet(const Handle(Geom_Surface) & a,
+                                          const Handle(Geom_Surface) & b, double tolerance,
+                                          std::vector<Handle(Geom_Curve)>& lines);
 
 }  // namespace fr::kernel::occt
