@@ -37,6 +37,7 @@
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
@@ -674,15 +675,43 @@ TopoDS_Shape closedPrism(const BodyView& v, const Notch& notch, const TopoDS_Fac
 }
 
 // Whether no face of the body but the notch's own comes near its walls and the given points.
-bool notchClear(const BodyView& v, const Notch& notch, std::initializer_list<gp_Pnt> more) {
+// Boxes square to the part's axes swell round walls that run aslant of them (on a part turned
+// off the axes), so a face found near is tried again in boxes square to the notch: along the
+// caps' normal d and the opening's outward normal across.
+bool notchClear(const BodyView& v, const Notch& notch, std::initializer_list<gp_Pnt> more,
+                const gp_Dir& d, const gp_Dir& across) {
   Bnd_Box near;
   for (int fi : notch.chain) addCoverBox(v.faces[fi].shape, near);
   if (near.IsVoid()) return false;
   for (const gp_Pnt& p : more) near.Add(p);
-  return facesClearOf(v, near, [&notch](int i) {
-    return std::find(notch.chain.begin(), notch.chain.end(), i) != notch.chain.end() ||
-           i == notch.caps[0] || i == notch.caps[1] || i == notch.ends[0] || i == notch.ends[1];
-  });
+  // The notch's frame and its walls' box there, made when first needed.
+  const gp_Vec side = gp_Vec(across) - gp_Vec(d) * across.Dot(d);
+  TopLoc_Location inNotch;
+  Bnd_Box within;
+  const auto squared = [&] {
+    if (!within.IsVoid()) return true;
+    if (side.Magnitude() < kCornerSine) return false;
+    gp_Trsf toNotch;
+    toNotch.SetTransformation(gp_Ax3(gp_Pnt(0, 0, 0), d, gp_Dir(side)));
+    inNotch = TopLoc_Location(toNotch);
+    Bnd_Box walls;
+    for (int fi : notch.chain) addCoverBox(v.faces[fi].shape.Moved(inNotch), walls);
+    for (const gp_Pnt& p : more) walls.Add(p.Transformed(toNotch));
+    within = shrunkBy(walls, 1.0e-6);
+    return true;
+  };
+  return facesClearOf(
+      v, near,
+      [&notch](int i) {
+        return std::find(notch.chain.begin(), notch.chain.end(), i) != notch.chain.end() ||
+               i == notch.caps[0] || i == notch.caps[1] || i == notch.ends[0] || i == notch.ends[1];
+      },
+      [&](int fi, const Bnd_Box&) {
+        if (!squared()) return false;
+        Bnd_Box b;
+        addCoverBox(v.faces[fi].shape.Moved(inNotch), b);
+        return b.IsOut(within);
+      });
 }
 
 // Whether every wall's edges on the caps lie behind the opening, as height (above the
@@ -739,7 +768,7 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
   if (std::abs(behind(endPlane[1].Location())) > kNotchOnPlane) return {};
   // Every wall behind the opening's plane, clear of it but at the chain's two ends: the
   // opening closes along one straight line on each cap. No other face of the body near.
-  if (!capEdgesBehind(v, notch, behind) || !notchClear(v, notch, {})) return {};
+  if (!capEdgesBehind(v, notch, behind) || !notchClear(v, notch, {}, d, out0)) return {};
 
   // The closing lines on the caps, between the chain's end vertices there.
   const TopoDS_Edge side[2] = {v.edges[notch.endEdge[0]].shape, v.edges[notch.endEdge[1]].shape};
@@ -825,7 +854,7 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
     }
   }
   // No other face of the body near the solid, corner and all.
-  if (!notchClear(v, notch, {corner[0], corner[1]})) return {};
+  if (!notchClear(v, notch, {corner[0], corner[1]}, d, out[0])) return {};
 
   // On each cap, lines from the chain's ends to the corner; between the caps, the line along
   // which the ends' planes meet.
@@ -1141,7 +1170,7 @@ TopoDS_Shape planarRegion(const BodyView& v, const std::vector<int>& walls,
   // one the boxes leave in doubt against the region would cost as much as the library's
   // removal on a part of large spline faces.
   if (!facesClearOf(v, near, mine,
-                    [&](const Bnd_Box& b) { return raised && boxBeyond(b, bounds); })) {
+                    [&](int, const Bnd_Box& b) { return raised && boxBeyond(b, bounds); })) {
     return {};
   }
   // Each plane's corners in turn round it make a face; corners and edges shared.

@@ -1,6 +1,6 @@
 // Planes whose axes are left-handed, as on a mirror image: the normal answered for them is the
 // way their forward faces look, and fills made straight from a depression's planes come out
-// as on the body itself, of the volume the cut took.
+// as on the body itself, of the volume the cut took; so do they on a part turned off the axes.
 
 #include "KernelTestSupport.h"
 #include "fixtures/HandedFillFixtures.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,42 @@ TEST_F(HandedFill, MirrorImageTakesTheSameFill) {
       EXPECT_EQ(faultCount(solid), 0);
     }
   }
+}
+
+// A through slot turned off the axes: the boxes square to the axes round its walls and round
+// the block's other faces swell until they overlap, yet nothing but the slot's own faces comes
+// near it, and its fill is the one made before the turn.
+TEST_F(HandedFill, ASlotTurnedOffTheAxesTakesTheSameFill) {
+  fixtures::WalledBlock slot;
+  slot.body = fixtures::makeThroughSlotBlock(kHandDx, kHandDy, kHandDz, 0.02, 0.035, 0.01);
+  ASSERT_NE(slot.body, 0);
+  slot.walls = {fixtures::faceAt(slot.body, 0.5 * kHandDx, 0.02, kHandDz - 0.005),
+                fixtures::faceAt(slot.body, 0.5 * kHandDx, 0.035, kHandDz - 0.005),
+                fixtures::faceAt(slot.body, 0.5 * kHandDx, 0.0275, kHandDz - 0.01)};
+  for (const PK_FACE_t w : slot.walls) ASSERT_NE(w, 0);
+  // A turn of 0.7 rad about (1, 2, 3)/|(1, 2, 3)|, then a shift.
+  const double n = std::sqrt(14.0), ux = 1 / n, uy = 2 / n, uz = 3 / n;
+  const double c = std::cos(0.7), s = std::sin(0.7), t = 1 - c;
+  PK_TRANSF_sf_t turn{{{t * ux * ux + c, t * ux * uy - s * uz, t * ux * uz + s * uy, 0.12},
+                       {t * ux * uy + s * uz, t * uy * uy + c, t * uy * uz - s * ux, -0.05},
+                       {t * ux * uz - s * uy, t * uy * uz + s * ux, t * uz * uz + c, 0.07},
+                       {0, 0, 0, 1}}};
+  PK_TRANSF_t transf = 0;
+  ASSERT_EQ(PK_TRANSF_create(&turn, &transf), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_BODY_transform(slot.body, transf, 1e-6), PK_ERROR_no_errors);
+  PK_BODY_t solid = 0;
+  int count = 0;
+  PK_FACE_t* faces = nullptr;
+  PK_FACE_t* sources = nullptr;
+  ASSERT_EQ(FR_KERNEL_FACE_make_notch_fill(static_cast<int>(slot.walls.size()), slot.walls.data(),
+                                           &solid, &count, &faces, &sources),
+            PK_ERROR_no_errors);
+  PK_MEMORY_free(faces);
+  PK_MEMORY_free(sources);
+  EXPECT_EQ(count, 6);
+  const double volume = kHandDx * 0.015 * 0.01;
+  EXPECT_NEAR(volumeOf(solid), volume, 1e-9 * volume);
+  EXPECT_EQ(faultCount(solid), 0);
 }
 
 TEST_F(HandedFill, PlaneNormalIsTheWayForwardFacesLook) {

@@ -40,29 +40,34 @@ struct Notch {
 // make none.
 bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out);
 
+// The box made smaller by in on every side.
+inline Bnd_Box shrunkBy(const Bnd_Box& box, double in) {
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  Bnd_Box out;
+  out.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
+  return out;
+}
+
 // Whether no face of the body but those skip names comes within box, shrunk by a micrometre
-// (the faces that bound what the box holds touch it), but for faces whose own box clear
-// answers true for (lies off what the box holds, though within it).
+// (the faces that bound what the box holds touch it), but for faces clear answers true for,
+// given the face (view index) and its box (it lies off what the box holds, though within it).
 template <typename Skip, typename Clear>
 bool facesClearOf(const BodyView& v, Bnd_Box box, Skip&& skip, Clear&& clear) {
   if (box.IsVoid()) return false;
-  double x0, y0, z0, x1, y1, z1;
-  box.Get(x0, y0, z0, x1, y1, z1);
-  box.SetVoid();
-  constexpr double in = 1.0e-6;
-  box.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
+  box = shrunkBy(box, 1.0e-6);
   for (size_t fi = 0; fi < v.faces.size(); ++fi) {
     if (skip(static_cast<int>(fi))) continue;
     Bnd_Box b;
     addCoverBox(v.faces[fi].shape, b);
-    if (!b.IsOut(box) && !clear(b)) return false;
+    if (!b.IsOut(box) && !clear(static_cast<int>(fi), b)) return false;
   }
   return true;
 }
 
 template <typename Skip>
 bool facesClearOf(const BodyView& v, const Bnd_Box& box, Skip&& skip) {
-  return facesClearOf(v, box, skip, [](const Bnd_Box&) { return false; });
+  return facesClearOf(v, box, skip, [](int, const Bnd_Box&) { return false; });
 }
 
 }  // namespace fr::kernel::occt
