@@ -96,6 +96,73 @@ TEST_P(VerbsCorpus, AShellTurnedRoundChangesNoAnswer) {
   std::remove(turned.c_str());
 }
 
+// A part turned off the axes is the same part: atomic recognition finds the same features on
+// the same faces at the same depths, and the automatic recognition the same features on the
+// same faces. Taken on parts that once answered otherwise turned: a V-notch whose boxes square
+// to the axes swelled into its neighbours, and two parts whose holes' walls a plane through
+// their axes cuts, where the library's intersection never ended.
+TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
+  const std::vector<std::string> parts = {"mfcad/4-4-19.step", "sheet/GPU Brace V1.step",
+                                          "nist/nist_ftc_06_asme1_rd.stp"};
+  const std::string dir = testing::TempDir();
+  std::vector<std::string> runs;
+  std::vector<std::string> written;
+  for (const std::string& part : parts) {
+    const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+    const std::string name = fixtures::corpusPartName(path);
+    const std::string asRead = dir + name + "_square.brep", turned = dir + name + "_turned.brep";
+    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned)) << part;
+    for (const std::string& copy : {asRead, turned}) {
+      runs.push_back("atomic --quiet '" + copy + "'");
+      runs.push_back("recognize --quiet '" + copy + "'");
+      written.push_back(copy);
+    }
+  }
+  const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
+  // What does not move with the part: each feature's kind and faces, and its depth.
+  const auto atomicFeatures = [](const Json& document) {
+    std::vector<std::string> out;
+    for (const Json& f : document["bodies"][0]["features"].Items()) {
+      std::string line =
+          f["type"].String() + " " + f["sub_type"].String() + " " + f["volume"].String();
+      for (const char* faces : {"walls", "floors", "ends", "sides"}) line += " " + f[faces].Text();
+      char depth[32];
+      std::snprintf(depth, sizeof depth, " %.9f", f["depth"].Number());
+      out.push_back(line + depth);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto recognizedFeatures = [](const Json& document) {
+    std::vector<std::string> out;
+    for (const Json& f : document["bodies"][0]["features"].Items()) {
+      out.push_back(f["type"].String() + " " + f["faces"].Text());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    SCOPED_TRACE(parts[p]);
+    const ToolRun* square = &done[4 * p];
+    const ToolRun* turned = &done[4 * p + 2];
+    for (int verb = 0; verb < 2; ++verb, ++square, ++turned) {
+      ASSERT_FALSE(square->timedOut || turned->timedOut) << runs[4 * p + 2 + verb];
+      ASSERT_EQ(square->exitCode, 0) << square->err;
+      ASSERT_EQ(turned->exitCode, 0) << turned->err;
+      const Json a = documentOf(*square), b = documentOf(*turned);
+      if (verb == 0) {
+        EXPECT_FALSE(atomicFeatures(a).empty());
+        EXPECT_EQ(atomicFeatures(b), atomicFeatures(a));
+      } else {
+        EXPECT_FALSE(recognizedFeatures(a).empty());
+        EXPECT_EQ(recognizedFeatures(b), recognizedFeatures(a));
+      }
+    }
+  }
+  for (const std::string& copy : written) std::remove(copy.c_str());
+}
+
 // A small screw whose file holds its shell turned round: a shank of radius 1.35 mm and
 // 4.5 mm, and in its domed head a cross recess of 28 plane walls whose floor (face 6, at
 // x = -0.58 mm) lies 0.83 mm below the head's top (-1.41 mm), both read off the file's faces.
