@@ -13,8 +13,11 @@
 #include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Mat.hxx>
+#include <gp_Trsf.hxx>
 
 #include <cmath>
 #include <vector>
@@ -201,6 +204,39 @@ PK_ERROR_code_t FR_KERNEL_FACE_find_union_box(int n_faces, const PK_FACE_t* face
       shapes.push_back(TopoDS::Face(t.shape));
     }
     Bnd_Box found = optimalUnionBox(shapes);
+    if (found.IsVoid()) return PK_ERROR_no_geometry;
+    found.SetGap(0.0);
+    found.Get(box->coord[0], box->coord[1], box->coord[2], box->coord[3], box->coord[4],
+              box->coord[5]);
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_TOPOL_find_box_in(PK_TOPOL_t topol, const PK_AXIS2_sf_t* frame,
+                                            PK_BOX_t* box) {
+  return guarded([&] {
+    if (!box || !frame) return PK_ERROR_null_arg;
+    const gp_XYZ z(frame->axis.coord[0], frame->axis.coord[1], frame->axis.coord[2]);
+    const gp_XYZ x(frame->ref_direction.coord[0], frame->ref_direction.coord[1],
+                   frame->ref_direction.coord[2]);
+    for (const double c : frame->location.coord) {
+      if (!std::isfinite(c)) return PK_ERROR_bad_value;
+    }
+    constexpr double kSquare = 1e-9;
+    if (!(std::abs(z.Modulus() - 1.0) <= kSquare) || !(std::abs(x.Modulus() - 1.0) <= kSquare) ||
+        !(std::abs(z.Dot(x)) <= kSquare)) {
+      return PK_ERROR_bad_value;
+    }
+    TopolShape t;
+    const PK_ERROR_code_t err = topolShapeOf(topol, t);
+    if (err != PK_ERROR_no_errors) return err;
+    if (!hasGeometry(t)) return PK_ERROR_no_geometry;
+    const gp_Ax3 axes(
+        gp_Pnt(frame->location.coord[0], frame->location.coord[1], frame->location.coord[2]),
+        gp_Dir(z), gp_Dir(x));
+    gp_Trsf into;
+    into.SetTransformation(axes);
+    Bnd_Box found = optimalBox(t.shape.Moved(TopLoc_Location(into)));
     if (found.IsVoid()) return PK_ERROR_no_geometry;
     found.SetGap(0.0);
     found.Get(box->coord[0], box->coord[1], box->coord[2], box->coord[3], box->coord[4],

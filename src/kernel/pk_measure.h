@@ -17,6 +17,12 @@ PK_API PK_ERROR_code_t FR_KERNEL_TOPOL_find_cover_box(PK_TOPOL_t topol, PK_BOX_t
 // cannot widen it are not searched.
 PK_API PK_ERROR_code_t FR_KERNEL_FACE_find_union_box(int n_faces, const PK_FACE_t* faces,
                                                      PK_BOX_t* box);
+// The tight box of the entity in the frame's coordinates: along its ref_direction, its axis
+// crossed with that, and its axis, from its location. A box square to the part's axes swells
+// round a feature on a part turned off them; one square to the feature's own directions does
+// not. PK_ERROR_bad_value for a frame whose directions are not unit and square to each other.
+PK_API PK_ERROR_code_t FR_KERNEL_TOPOL_find_box_in(PK_TOPOL_t topol, const PK_AXIS2_sf_t* frame,
+                                                   PK_BOX_t* box);
 
 // The face's point furthest along d1; ties broken by d2, then d3 (a circle or a face of
 // ties gives one point). topol is the face, edge or vertex the point lies on.

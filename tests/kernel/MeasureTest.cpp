@@ -89,6 +89,36 @@ TEST_F(Measure, BoxesAreTight) {
   EXPECT_EQ(spread, 1);
 }
 
+// A box in a frame of one's own: a block turned 30 degrees about z and moved has, in axes
+// turned and placed with it, the block's own box; in axes turned the other way, the box of
+// its corners seen from there. Frames whose directions are not unit or square are refused.
+TEST_F(Measure, BoxesInAFrameFollowItsAxes) {
+  const PK_BODY_t block = makeBlock(0.04, 0.02, 0.01);
+  ASSERT_NE(block, 0);
+  const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+  PK_TRANSF_sf_t turn{{{c, -s, 0, 0.1}, {s, c, 0, 0.2}, {0, 0, 1, 0.3}, {0, 0, 0, 1}}};
+  PK_TRANSF_t transf = 0;
+  ASSERT_EQ(PK_TRANSF_create(&turn, &transf), 0);
+  ASSERT_EQ(PK_BODY_transform(block, transf, 1e-6), 0);
+  PK_AXIS2_sf_t with{{{0.1, 0.2, 0.3}}, {{0, 0, 1}}, {{c, s, 0}}};
+  PK_BOX_t box{};
+  ASSERT_EQ(FR_KERNEL_TOPOL_find_box_in(block, &with, &box), 0);
+  const double own[6] = {0, 0, 0, 0.04, 0.02, 0.01};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(box.coord[k], own[k], 1e-12) << k;
+  // Seen from axes turned 30 degrees the other way, about the same place: the block is turned
+  // 60 degrees there, its corners at (0, 0), (0.04 cos 60, 0.04 sin 60), (-0.02 sin 60,
+  // 0.02 cos 60) and their sum.
+  PK_AXIS2_sf_t against{{{0.1, 0.2, 0.3}}, {{0, 0, 1}}, {{c, -s, 0}}};
+  ASSERT_EQ(FR_KERNEL_TOPOL_find_box_in(block, &against, &box), 0);
+  const double c60 = 0.5, s60 = std::sqrt(3.0) / 2;
+  const double seen[6] = {-0.02 * s60, 0, 0, 0.04 * c60, 0.04 * s60 + 0.02 * c60, 0.01};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(box.coord[k], seen[k], 1e-12) << k;
+  PK_AXIS2_sf_t slanted = with;
+  slanted.ref_direction = {{c, s, 0.1}};
+  EXPECT_EQ(FR_KERNEL_TOPOL_find_box_in(block, &slanted, &box), PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_TOPOL_find_box_in(block, nullptr, &box), PK_ERROR_null_arg);
+}
+
 // The cover box, found without a search, holds the entity: never inside the tight box, and
 // on a torus no further out than its whole surface reaches.
 TEST_F(Measure, CoverBoxesHoldTheTightBox) {

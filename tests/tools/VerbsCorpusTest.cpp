@@ -99,11 +99,12 @@ TEST_P(VerbsCorpus, AShellTurnedRoundChangesNoAnswer) {
 // A part turned off the axes is the same part: atomic recognition finds the same features on
 // the same faces at the same depths, and the automatic recognition the same features on the
 // same faces. Taken on parts that once answered otherwise turned: a V-notch whose boxes square
-// to the axes swelled into its neighbours, and two parts whose holes' walls a plane through
-// their axes cuts, where the library's intersection never ended.
+// to the axes swelled into its neighbours, two parts whose holes' walls a plane through their
+// axes cuts, where the library's intersection never ended, and a sheet whose obround slot's
+// faces were deleted from a piece cut by a box square to the axes, which held half the sheet.
 TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
   const std::vector<std::string> parts = {"mfcad/4-4-19.step", "sheet/GPU Brace V1.step",
-                                          "nist/nist_ftc_06_asme1_rd.stp"};
+                                          "nist/nist_ftc_06_asme1_rd.stp", "sheet/Cage V1.step"};
   const std::string dir = testing::TempDir();
   std::vector<std::string> runs;
   std::vector<std::string> written;

@@ -12,7 +12,10 @@
 #include "kernel/fr_kernel_prismfill.h"
 #include "kernel/pk_boolean.h"
 #include "kernel/pk_build.h"
+#include "kernel/pk_geometry.h"
+#include "kernel/pk_measure.h"
 #include "kernel/pk_session.h"
+#include "kernel/pk_topology.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
@@ -277,13 +280,34 @@ MOD_BODY LinkedBody(const AFR_ATOMIC_FEATURE* feature) {
   return first.body();
 }
 
-// A block body filling the box; empty when the kernel cannot make it.
-MOD_BODY BlockOver(const FRBox& box) {
+// The part's own axes: boxes in them are the kernel's plain boxes.
+constexpr PK_AXIS2_sf_t kPartAxes{{{0.0, 0.0, 0.0}}, {{0.0, 0.0, 1.0}}, {{1.0, 0.0, 0.0}}};
+
+bool PartAxes(const PK_AXIS2_sf_t& axes) {
+  for (int k = 0; k < 3; ++k) {
+    if (axes.location.coord[k] != 0.0 || axes.axis.coord[k] != kPartAxes.axis.coord[k] ||
+        axes.ref_direction.coord[k] != kPartAxes.ref_direction.coord[k])
+      return false;
+  }
+  return true;
+}
+
+// A block body filling the box, which is given in the axes' coordinates; empty when the kernel
+// cannot make it.
+MOD_BODY BlockOver(const FRBox& box, const PK_AXIS2_sf_t& axes) {
   const FRPosition lo = box.low(), hi = box.high();
+  const double at[3] = {0.5 * (lo.x() + hi.x()), 0.5 * (lo.y() + hi.y()), lo.z()};
+  const FRVector z(axes.axis.coord[0], axes.axis.coord[1], axes.axis.coord[2]);
+  const FRVector x(axes.ref_direction.coord[0], axes.ref_direction.coord[1],
+                   axes.ref_direction.coord[2]);
+  const FRVector y = z * x;
+  const FRVector where =
+      FRVector(axes.location.coord[0], axes.location.coord[1], axes.location.coord[2]) + at[0] * x +
+      at[1] * y + at[2] * z;
   PK_AXIS2_sf_t frame;
-  frame.location = {{0.5 * (lo.x() + hi.x()), 0.5 * (lo.y() + hi.y()), lo.z()}};
-  frame.axis = {{0.0, 0.0, 1.0}};
-  frame.ref_direction = {{1.0, 0.0, 0.0}};
+  frame.location = {{where.x(), where.y(), where.z()}};
+  frame.axis = axes.axis;
+  frame.ref_direction = axes.ref_direction;
   PK_BODY_t block = 0;
   if (PK_BODY_create_solid_block(hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z(), &frame,
                                  &block) != PK_ERROR_no_errors)
@@ -291,11 +315,94 @@ MOD_BODY BlockOver(const FRBox& box) {
   return MOD_BODY(block);
 }
 
+// The face's or body's tight box in the axes' coordinates; empty when it has none.
+template <typename Entity>
+FRBox BoxIn(const Entity& entity, const PK_AXIS2_sf_t& axes) {
+  if (PartAxes(axes)) return entity.get_box();
+  PK_BOX_t box;
+  if (FR_KERNEL_TOPOL_find_box_in(entity.data(), &axes, &box) != PK_ERROR_no_errors) return FRBox();
+  return FRBox(FRPosition(box.coord[0], box.coord[1], box.coord[2]),
+               FRPosition(box.coord[3], box.coord[4], box.coord[5]));
+}
+
+// Whether the unit direction lies along one of the part's axes.
+bool AlongPartAxis(const FRVector& d) {
+  constexpr double kAlong = 1e-12;
+  return std::fabs(std::fabs(d.x()) - 1.0) <= kAlong ||
+         std::fabs(std::fabs(d.y()) - 1.0) <= kAlong || std::fabs(std::fabs(d.z()) - 1.0) <= kAlong;
+}
+
+// Axes square to the feature's created faces, where they run aslant of the part's: along the
+// axis of a round face, or the line two planes meet along, and across the first plane's normal
+// square to that. The part's axes where the faces run along them, or no such axes are found:
+// boxes in those are the kernel's plain boxes.
+PK_AXIS2_sf_t FeatureAxes(const AFR_ATOMIC_FEATURE* feature) {
+  std::vector<FRVector> normals;
+  FRVector axis;
+  bool found = false;
+  int walked = 0;
+  for (const AFR_FACE_NODE* n = feature->GetCreatedFaces();
+       n && walked < feature->GetCreatedCount(); n = n->GetNext(), ++walked) {
+    PK_SURF_t surface = PK_ENTITY_null;
+    PK_CLASS_t kind = 0;
+    if (n->GetPartFace().isNULL() ||
+        PK_FACE_ask_surf(n->GetPartFace().data(), &surface) != PK_ERROR_no_errors ||
+        PK_ENTITY_ask_class(surface, &kind) != PK_ERROR_no_errors)
+      continue;
+    PK_PLANE_sf_t plane;
+    PK_CYL_sf_t cylinder;
+    PK_CONE_sf_t cone;
+    const PK_VECTOR1_t* along = nullptr;
+    if (kind == PK_CLASS_plane && PK_PLANE_ask(surface, &plane) == PK_ERROR_no_errors) {
+      const double* c = plane.basis_set.axis.coord;
+      normals.emplace_back(c[0], c[1], c[2]);
+    } else if (kind == PK_CLASS_cyl && PK_CYL_ask(surface, &cylinder) == PK_ERROR_no_errors) {
+      along = &cylinder.basis_set.axis;
+    } else if (kind == PK_CLASS_cone && PK_CONE_ask(surface, &cone) == PK_ERROR_no_errors) {
+      along = &cone.basis_set.axis;
+    }
+    if (along && !found) {
+      axis = FRVector(along->coord[0], along->coord[1], along->coord[2]);
+      found = true;
+    }
+  }
+  if (!found) {
+    for (size_t i = 1; i < normals.size() && !found; ++i) {
+      const FRVector line = normals[0] * normals[i];
+      if (line.len() > 1e-3) {
+        axis = line;
+        found = true;
+      }
+    }
+  }
+  if (!found || axis.len() < FR_RESNOR) return kPartAxes;
+  axis = axis.normalize();
+  FRVector across;
+  for (const FRVector& n : normals) {
+    const FRVector square = n - (n % axis) * axis;
+    if (square.len() > 1e-3) {
+      across = square.normalize();
+      break;
+    }
+  }
+  if (across.len() < 0.5) {
+    // Only round faces: any direction square to the axis.
+    const FRVector seed = std::fabs(axis.x()) < 0.9 ? FRVector(1, 0, 0) : FRVector(0, 1, 0);
+    across = (seed - (seed % axis) * axis).normalize();
+  }
+  if (AlongPartAxis(axis) && AlongPartAxis(across)) return kPartAxes;
+  PK_AXIS2_sf_t axes = kPartAxes;
+  axes.axis = {{axis.x(), axis.y(), axis.z()}};
+  axes.ref_direction = {{across.x(), across.y(), across.z()}};
+  return axes;
+}
+
 // The piece of a copy of the body inside the box that holds the first of the feature's
 // created faces; empty when there is none.
-MOD_BODY PieceInside(const AFR_ATOMIC_FEATURE* feature, const MOD_BODY& body, const FRBox& box) {
+MOD_BODY PieceInside(const AFR_ATOMIC_FEATURE* feature, const MOD_BODY& body, const FRBox& box,
+                     const PK_AXIS2_sf_t& axes) {
   MOD_BODY piece = body.copy();
-  MOD_BODY block = BlockOver(box);
+  MOD_BODY block = BlockOver(box, axes);
   if (piece.isNULL() || block.isNULL()) {
     DeleteAll({&piece, &block});
     return MOD_BODY();
@@ -327,10 +434,11 @@ MOD_BODY PieceInside(const AFR_ATOMIC_FEATURE* feature, const MOD_BODY& body, co
 }
 
 // True when the solid keeps clear of the block's walls, so no face of it was cut by them.
-bool ClearOfTheWalls(const MOD_BODY& solid, const FRBox& box) {
+bool ClearOfTheWalls(const MOD_BODY& solid, const FRBox& box, const PK_AXIS2_sf_t& axes) {
   FRBox inner = box;
   inner.expand(-kDelfsWallGap);
-  return inner >> solid.get_box();
+  const FRBox held = BoxIn(solid, axes);
+  return !held.empty() && inner >> held;
 }
 
 }  // namespace
@@ -447,6 +555,9 @@ int FSC_DELFS::BuildLocal() {
   m_pieceWasWhole = false;
   const MOD_BODY body = LinkedBody(m_feature);
   if (body.isNULL()) return 0;
+  // The box square to the feature: one square to the part's axes holds far more of a part
+  // turned off them, and its walls cut the part's faces aslant.
+  const PK_AXIS2_sf_t axes = FeatureAxes(m_feature);
   FRBox box;
   bool any = false;
   int walked = 0;
@@ -454,10 +565,12 @@ int FSC_DELFS::BuildLocal() {
        n && walked < m_feature->GetCreatedCount(); n = n->GetNext(), ++walked) {
     const MOD_FACE f = n->GetPartFace();
     if (f.isNULL()) continue;
+    const FRBox held = BoxIn(f, axes);
+    if (held.empty()) return 0;
     if (any) {
-      box |= f.get_box();
+      box |= held;
     } else {
-      box = f.get_box();
+      box = held;
       any = true;
     }
   }
@@ -467,11 +580,12 @@ int FSC_DELFS::BuildLocal() {
   // A box round the whole body cuts nothing off: the piece is the body, which the boolean
   // (the dearest step here on a large body) would only give back, and the whole copies'
   // solid, with no cut walls to keep clear of, is the answer.
-  if (box >> body.get_box()) {
+  const FRBox whole = BoxIn(body, axes);
+  if (!whole.empty() && box >> whole) {
     m_pieceWasWhole = true;
     return BuildWhole(&m_refusedOnPiece);
   }
-  MOD_BODY piece = PieceInside(m_feature, body, box);
+  MOD_BODY piece = PieceInside(m_feature, body, box, axes);
   if (piece.isNULL()) return 0;
   MOD_BODY healed = piece.copy();
   if (healed.isNULL()) {
@@ -480,7 +594,7 @@ int FSC_DELFS::BuildLocal() {
   }
   MOD_BODY solid = HealedDifference(m_feature, healed, piece, &m_refusedOnPiece);
   if (solid.isNULL()) return 0;
-  if (!ClearOfTheWalls(solid, box)) {
+  if (!ClearOfTheWalls(solid, box, axes)) {
     (void)solid.delete_body();
     return 0;
   }
