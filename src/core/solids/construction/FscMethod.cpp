@@ -325,6 +325,30 @@ FRBox BoxIn(const Entity& entity, const PK_AXIS2_sf_t& axes) {
                FRPosition(box.coord[3], box.coord[4], box.coord[5]));
 }
 
+// A box in the axes' coordinates that holds the box given in the part's: the box of its corners
+// there. Looser than the entity's own box in those axes, and found without a search of each of
+// its faces (a whole body's, on a turned part, would search every face again).
+FRBox HeldIn(const FRBox& box, const PK_AXIS2_sf_t& axes) {
+  if (PartAxes(axes) || box.empty()) return box;
+  const FRVector z(axes.axis.coord[0], axes.axis.coord[1], axes.axis.coord[2]);
+  const FRVector x(axes.ref_direction.coord[0], axes.ref_direction.coord[1],
+                   axes.ref_direction.coord[2]);
+  const FRVector y = z * x;
+  const FRPosition lo = box.low(), hi = box.high();
+  FRBox held;
+  for (int corner = 0; corner < 8; ++corner) {
+    const FRVector p(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(),
+                     corner & 4 ? hi.z() : lo.z());
+    const FRBox at(FRPosition(p % x, p % y, p % z));
+    if (corner == 0) {
+      held = at;
+    } else {
+      held |= at;
+    }
+  }
+  return held;
+}
+
 // Whether the unit direction lies along one of the part's axes.
 bool AlongPartAxis(const FRVector& d) {
   constexpr double kAlong = 1e-12;
@@ -580,7 +604,7 @@ int FSC_DELFS::BuildLocal() {
   // A box round the whole body cuts nothing off: the piece is the body, which the boolean
   // (the dearest step here on a large body) would only give back, and the whole copies'
   // solid, with no cut walls to keep clear of, is the answer.
-  const FRBox whole = BoxIn(body, axes);
+  const FRBox whole = HeldIn(body.get_box(), axes);
   if (!whole.empty() && box >> whole) {
     m_pieceWasWhole = true;
     return BuildWhole(&m_refusedOnPiece);
