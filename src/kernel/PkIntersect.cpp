@@ -8,7 +8,6 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
 #include <GeomAPI_IntCS.hxx>
-#include <GeomAPI_IntSS.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <IntTools_CommonPrt.hxx>
@@ -202,10 +201,8 @@ PK_ERROR_code_t PK_SURF_intersect_surf(PK_SURF_t surf_1, PK_SURF_t surf_2,
     if (err == PK_ERROR_no_errors) err = surfaceOf(surf_2, s2);
     if (err != PK_ERROR_no_errors) return err;
     std::vector<Handle(Geom_Curve)> met;
-    if (!linesWhereSurfacesMeet(s1, s2, toleranceOf(options), met)) {
-      GeomAPI_IntSS inter(s1, s2, toleranceOf(options));
-      if (!inter.IsDone()) return PK_ERROR_modeller_failure;
-      for (int i = 1; i <= inter.NbLines(); ++i) met.push_back(inter.Line(i));
+    if (!curvesWhereSurfacesMeet(s1, s2, toleranceOf(options), met)) {
+      return PK_ERROR_modeller_failure;
     }
     std::vector<Handle(Geom_Curve)> found;
     std::vector<PK_INTERVAL_t> ranges;

@@ -16,7 +16,6 @@
 #include <Bnd_Box.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI_IntCS.hxx>
-#include <GeomAPI_IntSS.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomProjLib.hxx>
@@ -411,23 +410,16 @@ bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
   } else {
     // A spline neighbour ends where its face did: the new surface may meet it only past that
     // boundary, so it is grown once when they do not meet.
-    const auto meet = [](const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
-                         std::vector<Handle(Geom_Curve)> & curves) {
-      curves.clear();
-      if (linesWhereSurfacesMeet(a, b, Precision::Confusion(), curves)) return true;
-      GeomAPI_IntSS meeting(a, b, Precision::Confusion());
-      if (!meeting.IsDone()) return false;
-      for (int i = 1; i <= meeting.NbLines(); ++i) curves.push_back(meeting.Line(i));
-      return true;
-    };
     std::vector<Handle(Geom_Curve)> curves;
-    bool met = meet(s1, s2, curves);
+    bool met = curvesWhereSurfacesMeet(s1, s2, Precision::Confusion(), curves);
     if (!met || curves.empty()) {
       const TopoDS_Face& first = TopoDS::Face(faces.First());
       const TopoDS_Face& last = TopoDS::Face(faces.Last());
       const bool grew = (replaced_.IsBound(first) && grow(last, first)) ||
                         (replaced_.IsBound(last) && grow(first, last));
-      if (grew) met = meet(surfaceOf(first), surfaceOf(last), curves);
+      if (grew)
+        met = curvesWhereSurfacesMeet(surfaceOf(first), surfaceOf(last), Precision::Confusion(),
+                                      curves);
     }
     if (!met) return false;
     double bestDistance = std::numeric_limits<double>::max();

@@ -1,5 +1,6 @@
 #include "kernel/occt/SurfaceMarch.h"
 
+#include <GeomAPI_IntSS.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -583,8 +584,12 @@ Handle(Geom_Curve) branchNear(const Handle(Geom_Surface) & a, const Handle(Geom_
   }
 }
 
-bool linesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
-                            double tolerance, std::vector<Handle(Geom_Curve)>& lines) {
+namespace {
+
+// The closed form's lines where a plane meets a cylinder along its axis or a cone through its
+// axis and apex, none where they miss; false, lines untouched, for any other pair.
+bool linesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
+                       double tolerance, std::vector<Handle(Geom_Curve)>& lines) {
   Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(a);
   Handle(Geom_Surface) other = b;
   if (plane.IsNull()) {
@@ -618,6 +623,18 @@ bool linesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_Su
     return false;
   }
   lines = std::move(found);
+  return true;
+}
+
+}  // namespace
+
+bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
+                             double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
+  curves.clear();
+  if (linesOfClosedForm(a, b, tolerance, curves)) return true;
+  GeomAPI_IntSS meeting(a, b, tolerance);
+  if (!meeting.IsDone()) return false;
+  for (int i = 1; i <= meeting.NbLines(); ++i) curves.push_back(meeting.Line(i));
   return true;
 }
 

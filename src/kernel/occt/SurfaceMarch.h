@@ -25,13 +25,14 @@ namespace fr::kernel::occt {
     branchNear(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b, const gp_Pnt& near,
                double tolerance);
 
-// Where a plane meets a cylinder whose axis runs along it, or a cone through whose axis it
-// passes: the lines of the closed form, none where they miss. The library's general
-// intersection walks the unbounded edges of such a pair's parameters for good in some
-// placings (the plane holding the axis, its normal one of the surface's frame directions),
-// which any part turned off the axes meets. False, lines untouched, for any other pair.
-[[nodiscard]] bool linesWhereSurfacesMeet(const Handle(Geom_Surface) & a,
-                                          const Handle(Geom_Surface) & b, double tolerance,
-                                          std::vector<Handle(Geom_Curve)>& lines);
+// The curves where two surfaces meet, in the library's order and direction: its general
+// intersection, but where a plane meets a cylinder whose axis runs along it, or a cone through
+// whose axis it passes, the lines of the closed form. The general intersection walks the
+// unbounded edges of such a pair's parameters for good in some placings (the plane holding the
+// axis, its normal one of the surface's frame directions), which any part turned off the axes
+// meets. False when the general intersection fails.
+[[nodiscard]] bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a,
+                                           const Handle(Geom_Surface) & b, double tolerance,
+                                           std::vector<Handle(Geom_Curve)>& curves);
 
 }  // namespace fr::kernel::occt

@@ -280,34 +280,28 @@ MOD_BODY LinkedBody(const AFR_ATOMIC_FEATURE* feature) {
   return first.body();
 }
 
-// The part's own axes: boxes in them are the kernel's plain boxes.
-constexpr PK_AXIS2_sf_t kPartAxes{{{0.0, 0.0, 0.0}}, {{0.0, 0.0, 1.0}}, {{1.0, 0.0, 0.0}}};
+// The directions a piece round a feature is boxed in (y is z crossed with x): the part's own
+// axes, where boxes are the kernel's plain boxes, or, turned, directions square to the feature.
+struct PieceAxes {
+  bool turned = false;
+  FRVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
 
-bool PartAxes(const PK_AXIS2_sf_t& axes) {
-  for (int k = 0; k < 3; ++k) {
-    if (axes.location.coord[k] != 0.0 || axes.axis.coord[k] != kPartAxes.axis.coord[k] ||
-        axes.ref_direction.coord[k] != kPartAxes.ref_direction.coord[k])
-      return false;
+  // The part's point in these axes' coordinates.
+  FRPosition in(const FRVector& p) const { return FRPosition(p % x, p % y, p % z); }
+  // The point given in these axes' coordinates, in the part's.
+  FRVector out(double a, double b, double c) const { return a * x + b * y + c * z; }
+  PK_AXIS2_sf_t kernel() const {
+    return {{{0.0, 0.0, 0.0}}, {{z.x(), z.y(), z.z()}}, {{x.x(), x.y(), x.z()}}};
   }
-  return true;
-}
+};
 
 // A block body filling the box, which is given in the axes' coordinates; empty when the kernel
 // cannot make it.
-MOD_BODY BlockOver(const FRBox& box, const PK_AXIS2_sf_t& axes) {
+MOD_BODY BlockOver(const FRBox& box, const PieceAxes& axes) {
   const FRPosition lo = box.low(), hi = box.high();
-  const double at[3] = {0.5 * (lo.x() + hi.x()), 0.5 * (lo.y() + hi.y()), lo.z()};
-  const FRVector z(axes.axis.coord[0], axes.axis.coord[1], axes.axis.coord[2]);
-  const FRVector x(axes.ref_direction.coord[0], axes.ref_direction.coord[1],
-                   axes.ref_direction.coord[2]);
-  const FRVector y = z * x;
-  const FRVector where =
-      FRVector(axes.location.coord[0], axes.location.coord[1], axes.location.coord[2]) + at[0] * x +
-      at[1] * y + at[2] * z;
-  PK_AXIS2_sf_t frame;
+  const FRVector where = axes.out(0.5 * (lo.x() + hi.x()), 0.5 * (lo.y() + hi.y()), lo.z());
+  PK_AXIS2_sf_t frame = axes.kernel();
   frame.location = {{where.x(), where.y(), where.z()}};
-  frame.axis = axes.axis;
-  frame.ref_direction = axes.ref_direction;
   PK_BODY_t block = 0;
   if (PK_BODY_create_solid_block(hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z(), &frame,
                                  &block) != PK_ERROR_no_errors)
@@ -317,10 +311,13 @@ MOD_BODY BlockOver(const FRBox& box, const PK_AXIS2_sf_t& axes) {
 
 // The face's or body's tight box in the axes' coordinates; empty when it has none.
 template <typename Entity>
-FRBox BoxIn(const Entity& entity, const PK_AXIS2_sf_t& axes) {
-  if (PartAxes(axes)) return entity.get_box();
+FRBox BoxIn(const Entity& entity, const PieceAxes& axes) {
+  if (!axes.turned) return entity.get_box();
+  const PK_AXIS2_sf_t frame = axes.kernel();
   PK_BOX_t box;
-  if (FR_KERNEL_TOPOL_find_box_in(entity.data(), &axes, &box) != PK_ERROR_no_errors) return FRBox();
+  if (FR_KERNEL_TOPOL_find_box_in(entity.data(), &frame, &box) != PK_ERROR_no_errors) {
+    return FRBox();
+  }
   return FRBox(FRPosition(box.coord[0], box.coord[1], box.coord[2]),
                FRPosition(box.coord[3], box.coord[4], box.coord[5]));
 }
@@ -328,23 +325,13 @@ FRBox BoxIn(const Entity& entity, const PK_AXIS2_sf_t& axes) {
 // A box in the axes' coordinates that holds the box given in the part's: the box of its corners
 // there. Looser than the entity's own box in those axes, and found without a search of each of
 // its faces (a whole body's, on a turned part, would search every face again).
-FRBox HeldIn(const FRBox& box, const PK_AXIS2_sf_t& axes) {
-  if (PartAxes(axes) || box.empty()) return box;
-  const FRVector z(axes.axis.coord[0], axes.axis.coord[1], axes.axis.coord[2]);
-  const FRVector x(axes.ref_direction.coord[0], axes.ref_direction.coord[1],
-                   axes.ref_direction.coord[2]);
-  const FRVector y = z * x;
+FRBox HeldIn(const FRBox& box, const PieceAxes& axes) {
+  if (!axes.turned || box.empty()) return box;
   const FRPosition lo = box.low(), hi = box.high();
-  FRBox held;
-  for (int corner = 0; corner < 8; ++corner) {
-    const FRVector p(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(),
-                     corner & 4 ? hi.z() : lo.z());
-    const FRBox at(FRPosition(p % x, p % y, p % z));
-    if (corner == 0) {
-      held = at;
-    } else {
-      held |= at;
-    }
+  FRBox held(axes.in(FRVector(lo.x(), lo.y(), lo.z())));
+  for (int corner = 1; corner < 8; ++corner) {
+    held |= FRBox(axes.in(FRVector(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(),
+                                   corner & 4 ? hi.z() : lo.z())));
   }
   return held;
 }
@@ -358,9 +345,8 @@ bool AlongPartAxis(const FRVector& d) {
 
 // Axes square to the feature's created faces, where they run aslant of the part's: along the
 // axis of a round face, or the line two planes meet along, and across the first plane's normal
-// square to that. The part's axes where the faces run along them, or no such axes are found:
-// boxes in those are the kernel's plain boxes.
-PK_AXIS2_sf_t FeatureAxes(const AFR_ATOMIC_FEATURE* feature) {
+// square to that. The part's axes where the faces run along them, or no such axes are found.
+PieceAxes FeatureAxes(const AFR_ATOMIC_FEATURE* feature) {
   std::vector<FRVector> normals;
   FRVector axis;
   bool found = false;
@@ -390,16 +376,14 @@ PK_AXIS2_sf_t FeatureAxes(const AFR_ATOMIC_FEATURE* feature) {
       found = true;
     }
   }
-  if (!found) {
-    for (size_t i = 1; i < normals.size() && !found; ++i) {
-      const FRVector line = normals[0] * normals[i];
-      if (line.len() > 1e-3) {
-        axis = line;
-        found = true;
-      }
+  for (size_t i = 1; i < normals.size() && !found; ++i) {
+    const FRVector line = normals[0] * normals[i];
+    if (line.len() > 1e-3) {
+      axis = line;
+      found = true;
     }
   }
-  if (!found || axis.len() < FR_RESNOR) return kPartAxes;
+  if (!found || axis.len() < FR_RESNOR) return PieceAxes();
   axis = axis.normalize();
   FRVector across;
   for (const FRVector& n : normals) {
@@ -414,17 +398,14 @@ PK_AXIS2_sf_t FeatureAxes(const AFR_ATOMIC_FEATURE* feature) {
     const FRVector seed = std::fabs(axis.x()) < 0.9 ? FRVector(1, 0, 0) : FRVector(0, 1, 0);
     across = (seed - (seed % axis) * axis).normalize();
   }
-  if (AlongPartAxis(axis) && AlongPartAxis(across)) return kPartAxes;
-  PK_AXIS2_sf_t axes = kPartAxes;
-  axes.axis = {{axis.x(), axis.y(), axis.z()}};
-  axes.ref_direction = {{across.x(), across.y(), across.z()}};
-  return axes;
+  if (AlongPartAxis(axis) && AlongPartAxis(across)) return PieceAxes();
+  return PieceAxes{true, across, axis * across, axis};
 }
 
 // The piece of a copy of the body inside the box that holds the first of the feature's
 // created faces; empty when there is none.
 MOD_BODY PieceInside(const AFR_ATOMIC_FEATURE* feature, const MOD_BODY& body, const FRBox& box,
-                     const PK_AXIS2_sf_t& axes) {
+                     const PieceAxes& axes) {
   MOD_BODY piece = body.copy();
   MOD_BODY block = BlockOver(box, axes);
   if (piece.isNULL() || block.isNULL()) {
@@ -458,7 +439,7 @@ MOD_BODY PieceInside(const AFR_ATOMIC_FEATURE* feature, const MOD_BODY& body, co
 }
 
 // True when the solid keeps clear of the block's walls, so no face of it was cut by them.
-bool ClearOfTheWalls(const MOD_BODY& solid, const FRBox& box, const PK_AXIS2_sf_t& axes) {
+bool ClearOfTheWalls(const MOD_BODY& solid, const FRBox& box, const PieceAxes& axes) {
   FRBox inner = box;
   inner.expand(-kDelfsWallGap);
   const FRBox held = BoxIn(solid, axes);
@@ -581,7 +562,7 @@ int FSC_DELFS::BuildLocal() {
   if (body.isNULL()) return 0;
   // The box square to the feature: one square to the part's axes holds far more of a part
   // turned off them, and its walls cut the part's faces aslant.
-  const PK_AXIS2_sf_t axes = FeatureAxes(m_feature);
+  const PieceAxes axes = FeatureAxes(m_feature);
   FRBox box;
   bool any = false;
   int walked = 0;
