@@ -7,8 +7,13 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
+#include <Extrema_ExtCS.hxx>
+#include <Extrema_POnCurv.hxx>
+#include <Extrema_POnSurf.hxx>
 #include <GeomAPI_IntCS.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <IntTools_CommonPrt.hxx>
 #include <IntTools_EdgeEdge.hxx>
@@ -67,6 +72,50 @@ void order(std::vector<Meeting>& meetings, double tol) {
     if (!seen) kept.push_back(m);
   }
   meetings.swap(kept);
+}
+
+// Where a line touches a round surface within tol, added unless a meeting lies there already.
+// The general intersection looks for two crossings, which merge at a touch: it finds the touch
+// in some placings of the same two and misses it in others.
+void addTouches(const Handle(Geom_Curve) & c, double t0, double t1, const Handle(Geom_Surface) & s,
+                double tol, std::vector<Meeting>& meetings) {
+  const GeomAdaptor_Curve curve(c, t0, t1);
+  if (curve.GetType() != GeomAbs_Line) return;
+  const GeomAdaptor_Surface surface(s);
+  switch (surface.GetType()) {
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus:
+      break;
+    default:
+      return;
+  }
+  const Extrema_ExtCS nearest(curve, surface, tol, tol);
+  if (!nearest.IsDone() || nearest.IsParallel()) return;
+  const gp_Dir along = curve.Line().Direction();
+  for (int i = 1; i <= nearest.NbExt(); ++i) {
+    if (nearest.SquareDistance(i) > tol * tol) continue;
+    Extrema_POnCurv onCurve;
+    Extrema_POnSurf onSurface;
+    nearest.Points(i, onCurve, onSurface);
+    const double t = onCurve.Parameter();
+    if (t < t0 - tol || t > t1 + tol) continue;
+    const gp_Pnt at = onCurve.Value();
+    const bool found = std::any_of(meetings.begin(), meetings.end(), [&](const Meeting& m) {
+      return m.point.Distance(at) <= 10 * tol;
+    });
+    if (found) continue;
+    double u = 0, v = 0;
+    onSurface.Parameter(u, v);
+    gp_Pnt p;
+    gp_Vec du, dv;
+    s->D1(u, v, p, du, dv);
+    const gp_Vec normal = du.Crossed(dv);
+    const bool touches = normal.Magnitude() > kNoDirection &&
+                         std::abs(normal.Normalized().Dot(gp_Vec(along))) <= 1e-6;
+    meetings.push_back(Meeting{at, t, u, v, touches ? PK_intersect_tangent : PK_intersect_simple});
+  }
 }
 
 }  // namespace
@@ -171,6 +220,7 @@ PK_ERROR_code_t PK_SURF_intersect_curve(PK_SURF_t surf, PK_CURVE_t curve, PK_INT
       meetings.push_back(Meeting{c->Value(w0), w0, u0, v0, PK_intersect_overlap_start});
       meetings.push_back(Meeting{c->Value(w1), w1, u1, v1, PK_intersect_overlap_end});
     }
+    addTouches(c, t0, t1, s, tol, meetings);
     order(meetings, tol);
     std::vector<PK_VECTOR_t> pts;
     std::vector<PK_UV_t> uv;

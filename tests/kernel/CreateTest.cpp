@@ -767,4 +767,58 @@ TEST_F(CreateTest, TheBranchNearAPointIsTracedOverASpline) {
             PK_ERROR_bad_value);
 }
 
+// A line square to a round surface's axis, grazing it, meets it once, where it touches, however
+// the two are placed.
+TEST_F(CreateTest, ALineTouchingARoundSurfaceMeetsItOnce) {
+  const auto unit = [](double x, double y, double z) {
+    const double n = std::sqrt(x * x + y * y + z * z);
+    return vec(x / n, y / n, z / n);
+  };
+  const auto cross = [](const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
+    return vec(a.coord[1] * b.coord[2] - a.coord[2] * b.coord[1],
+               a.coord[2] * b.coord[0] - a.coord[0] * b.coord[2],
+               a.coord[0] * b.coord[1] - a.coord[1] * b.coord[0]);
+  };
+  const auto along = [](const PK_VECTOR_t& p, double k, const PK_VECTOR_t& d) {
+    return vec(p.coord[0] + k * d.coord[0], p.coord[1] + k * d.coord[1],
+               p.coord[2] + k * d.coord[2]);
+  };
+  const PK_VECTOR_t axes[] = {kX, kY, kZ, unit(1, 2, 3),
+                              unit(-0.48292928421421222, 0.83203013377463464, 0.27295633888831433)};
+  const double radii[] = {0.005, 0.01, 0.0375};
+  int placings = 0;
+  for (const PK_VECTOR_t& axis : axes) {
+    // Two directions square to the axis.
+    const PK_VECTOR_t first = unit(cross(axis, std::abs(axis.coord[0]) < 0.9 ? kX : kY).coord[0],
+                                   cross(axis, std::abs(axis.coord[0]) < 0.9 ? kX : kY).coord[1],
+                                   cross(axis, std::abs(axis.coord[0]) < 0.9 ? kX : kY).coord[2]);
+    const PK_VECTOR_t second = cross(axis, first);
+    const PK_VECTOR_t at = vec(-0.25, 0.1, 0.03);
+    for (const double r : radii) {
+      for (int turn = 0; turn < 8; ++turn) {
+        const double a = turn * M_PI / 4;
+        // The touch lies a radius from the axis along out; the line runs square to both.
+        PK_VECTOR_t out = along(vec(0, 0, 0), std::cos(a), first);
+        out = along(out, std::sin(a), second);
+        const PK_VECTOR_t touch = along(along(at, 0.02, axis), r, out);
+        const PK_LINE_t grazing = line(touch, cross(axis, out));
+        PK_CYL_sf_t cylForm{{at, axis, first}, r};
+        PK_CYL_t cyl = 0;
+        ASSERT_EQ(PK_CYL_create(&cylForm, &cyl), PK_ERROR_no_errors);
+        PK_SPHERE_sf_t ballForm{{along(at, 0.02, axis), axis, first}, r};
+        PK_SPHERE_t ball = 0;
+        ASSERT_EQ(PK_SPHERE_create(&ballForm, &ball), PK_ERROR_no_errors);
+        for (const PK_SURF_t round : {PK_SURF_t(cyl), PK_SURF_t(ball)}) {
+          const std::vector<PK_VECTOR_t> hits = surfHits(round, grazing);
+          ASSERT_EQ(hits.size(), 1u) << "axis " << axis.coord[0] << " " << axis.coord[1] << " "
+                                     << axis.coord[2] << ", radius " << r << ", turn " << turn;
+          expectNear(hits[0], touch, 1e-6);
+          ++placings;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(placings, 5 * 3 * 8 * 2);
+}
+
 }  // namespace
