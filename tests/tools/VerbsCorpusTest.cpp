@@ -101,10 +101,13 @@ TEST_P(VerbsCorpus, AShellTurnedRoundChangesNoAnswer) {
 // same faces. Taken on parts that once answered otherwise turned: a V-notch whose boxes square
 // to the axes swelled into its neighbours, two parts whose holes' walls a plane through their
 // axes cuts, where the library's intersection never ended, and a sheet whose obround slot's
-// faces were deleted from a piece cut by a box square to the axes, which held half the sheet.
+// faces were deleted from a piece cut by a box square to the axes, which held half the sheet,
+// and twin slots whose floors graze a blend behind their open sides, which the line where floor
+// and wall meet was found to touch in some placings and not in others.
 TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
   const std::vector<std::string> parts = {"mfcad/4-4-19.step", "sheet/GPU Brace V1.step",
-                                          "nist/nist_ftc_06_asme1_rd.stp", "sheet/Cage V1.step"};
+                                          "nist/nist_ftc_06_asme1_rd.stp", "sheet/Cage V1.step",
+                                          "nist/nist_ctc_01_asme1_rd.stp"};
   const std::string dir = testing::TempDir();
   std::vector<std::string> runs;
   std::vector<std::string> written;
@@ -138,7 +141,14 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
   const auto recognizedFeatures = [](const Json& document) {
     std::vector<std::string> out;
     for (const Json& f : document["bodies"][0]["features"].Items()) {
-      out.push_back(f["type"].String() + " " + f["faces"].Text());
+      std::vector<double> open = f["open_sides"].Numbers();
+      std::sort(open.begin(), open.end());
+      std::string line = f["type"].String() + " " + f["faces"].Text() + " open";
+      for (const double face : open) line += " " + std::to_string(static_cast<int>(face));
+      // A profile's measures across the axis are taken in axes that turn about it with the
+      // part; whether it has one is not.
+      if (!f["bottom_profile"].IsMissing()) line += f["bottom_profile"].IsNull() ? " -" : " +";
+      out.push_back(line);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -162,6 +172,34 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
     }
   }
   for (const std::string& copy : written) std::remove(copy.c_str());
+}
+
+// A turned region's radius is the part's whichever way the part lies: its box is taken square
+// to the turning axis. Taken square to the part's axes round a screw turned off them, the box's
+// corner stood 5% nearer the axis than the shank's radius.
+TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsRadiusOffTheAxes) {
+  const std::string path = std::string(FR_CORPUS_DIR) + "/turned/screw.step";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+  const std::string dir = testing::TempDir();
+  const std::string asRead = dir + "screw_square.brep", turned = dir + "screw_turned.brep";
+  ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned));
+  const std::vector<ToolRun> done =
+      runFabscapeAtOnce({"recognize --quiet --mill-turn '" + asRead + "'",
+                         "recognize --quiet --mill-turn '" + turned + "'"});
+  std::vector<double> radii[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_FALSE(done[i].timedOut);
+    ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
+    const Json document = documentOf(done[i]);
+    for (const Json& region : document["bodies"][0]["regions"].Items()) {
+      radii[i].push_back(region["radii"]["min"].Number());
+    }
+  }
+  ASSERT_FALSE(radii[0].empty());
+  ASSERT_EQ(radii[1].size(), radii[0].size());
+  for (std::size_t r = 0; r < radii[0].size(); ++r) EXPECT_NEAR(radii[1][r], radii[0][r], 1e-9);
+  std::remove(asRead.c_str());
+  std::remove(turned.c_str());
 }
 
 // A small screw whose file holds its shell turned round: a shank of radius 1.35 mm and

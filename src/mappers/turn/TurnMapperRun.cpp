@@ -37,6 +37,39 @@
 
 namespace {
 
+// The corners of the body's box, boxed square to the axis: the part's own box where the axis
+// lies along one of the part's axes, else one in axes turned with it. A box square to the
+// part's axes round a body turned off them stands further from the axis at its corners than
+// the body's radius does.
+void BoxAroundAxis(const MOD_BODY& body, const FRUnitVector& axis, FRPosition& high,
+                   FRPosition& low) {
+  const double ax = std::fabs(axis.x()), ay = std::fabs(axis.y()), az = std::fabs(axis.z());
+  constexpr double kAlong = 1e-12;
+  if (std::fabs(std::max({ax, ay, az}) - 1.0) <= kAlong) {
+    const FRBox box = body.get_box();
+    high = box.high();
+    low = box.low();
+    return;
+  }
+  // Square to the axis: the part's axis furthest from it, crossed with it.
+  const FRVector away = ax <= ay && ax <= az ? FRVector(1.0, 0.0, 0.0)
+                        : ay <= az           ? FRVector(0.0, 1.0, 0.0)
+                                             : FRVector(0.0, 0.0, 1.0);
+  const FRUnitVector x = normalise(FRVector(axis) * away);
+  const FRUnitVector y = normalise(FRVector(axis) * FRVector(x));
+  const FRBox box = body.get_box_in(axis, x);
+  const auto part = [&](const FRPosition& p) {
+    return FRPosition(0.0, 0.0, 0.0) + p.x() * FRVector(x) + p.y() * FRVector(y) +
+           p.z() * FRVector(axis);
+  };
+  high = part(box.high());
+  low = part(box.low());
+}
+
+}  // namespace
+
+namespace {
+
 int NotifyTurnHost(int code) {
   CMfgCallBack callback(code, nullptr);
   return CMfgCallBackRegistry::Notify(callback);
@@ -212,8 +245,8 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
         bodies.tags.push_back(b->data());
     }
     if (!turnBody.isNULL()) {
-      const FRBox box = turnBody.get_box();
-      const FRPosition high = box.high(), low = box.low();
+      FRPosition high, low;
+      BoxAroundAxis(turnBody, m_Axis, high, low);
       const FRPosition ph = m_RefPosition + m_Axis * ((high - m_RefPosition) % m_Axis);
       const FRPosition pl = m_RefPosition + m_Axis * ((low - m_RefPosition) % m_Axis);
       // The box's low corner lies on the part's far side from its high corner whichever way

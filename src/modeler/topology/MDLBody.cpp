@@ -18,6 +18,10 @@ using namespace fr::modeler::detail;
 
 MILReturn<FRBox> MDLBody::GetBox() const { return FindBox(*this); }
 
+MILReturn<FRBox> MDLBody::GetBoxIn(const FRUnitVector& z, const FRUnitVector& x) const {
+  return FindBoxIn(*this, z, x);
+}
+
 MILReturn<int> MDLBody::GetMassProperties(FRPosition* cog, double* amount, double* periphery,
                                           double* mass, double* ixx, double* iyy, double* izz,
                                           double* ixy, double* ixz, double* iyz) const {

@@ -36,6 +36,8 @@ class FR_API MDLBody : public fr::modeler::detail::MDLHandle<MDLBody> {
   using MDLHandle::operator=;
 
   MILReturn<FRBox> GetBox() const;
+  // The tight box in the axes x, z crossed with x, and z, in their coordinates.
+  MILReturn<FRBox> GetBoxIn(const FRUnitVector& z, const FRUnitVector& x) const;
   // Centre of gravity, then amount (a solid's volume), periphery, mass and the moments of
   // inertia Ixx, Iyy, Izz, Ixy, Ixz, Iyz about the centre; each is written only when its
   // pointer is not null. Value 1.
@@ -106,6 +108,9 @@ class FR_API MILBody : public fr::modeler::detail::MILHandle<MILBody, MDLBody> {
   using MILHandle::operator=;
 
   MILReturn<FRBox> GetBox() const { return m_kernel.GetBox(); }
+  MILReturn<FRBox> GetBoxIn(const FRUnitVector& z, const FRUnitVector& x) const {
+    return m_kernel.GetBoxIn(z, x);
+  }
   MILReturn<int> GetMassProperties(FRPosition* cog, double* amount, double* periphery, double* mass,
                                    double* ixx, double* iyy, double* izz, double* ixy, double* ixz,
                                    double* iyz) const {
@@ -167,6 +172,9 @@ class FR_API MOD_BODY : public fr::modeler::detail::MODHandle<MOD_BODY, MILBody>
   using MODHandle::MODHandle;
 
   FRBox get_box() const { return m_mil.GetBox().GetValue(); }
+  FRBox get_box_in(const FRUnitVector& z, const FRUnitVector& x) const {
+    return m_mil.GetBoxIn(z, x).GetValue();
+  }
   int get_mass_properties(FRPosition* cog, double* amount, double* periphery, double* mass,
                           double* ixx, double* iyy, double* izz, double* ixy, double* ixz,
                           double* iyz) const;

@@ -97,6 +97,20 @@ inline MILReturn<FRBox> FindBox(int topol) {
                           MIL_STATUS_OK);
 }
 
+// The kernel's tight box of a body, face or edge in the axes x, z crossed with x, and z (unit
+// and square to each other), in their coordinates.
+inline MILReturn<FRBox> FindBoxIn(int topol, const FRUnitVector& z, const FRUnitVector& x) {
+  if (topol == 0) return MILReturn<FRBox>(FRBox(), MIL_STATUS_EMPTY_HANDLE);
+  const PK_AXIS2_sf_t frame{{{0.0, 0.0, 0.0}}, {{z.x(), z.y(), z.z()}}, {{x.x(), x.y(), x.z()}}};
+  PK_BOX_t box{};
+  if (FR_KERNEL_TOPOL_find_box_in(topol, &frame, &box) != PK_ERROR_no_errors) {
+    return MILReturn<FRBox>(FRBox(), MIL_STATUS_KERNEL_FAILED);
+  }
+  return MILReturn<FRBox>(FRBox(FRPosition(box.coord[0], box.coord[1], box.coord[2]),
+                                FRPosition(box.coord[3], box.coord[4], box.coord[5])),
+                          MIL_STATUS_OK);
+}
+
 // The point of an entity (topology, or free geometry when geometry is true) nearest to a
 // point: value 1 with the range's end, value 0 (status 0) when the kernel finds none; status
 // 2 for tag 0, 1 when the kernel fails.
