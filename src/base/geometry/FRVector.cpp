@@ -132,3 +132,17 @@ int perpendicular(const FRVector& a, const FRVector& b, double tol) {
   if (a == FRNullVector || b == FRNullVector) return 0;
   return std::fabs(a % b) < tol ? 1 : 0;
 }
+
+int alongCoordinateAxis(const FRVector& d) {
+  constexpr double kAlong = 1e-12;
+  return std::fabs(std::fabs(d.x()) - 1.0) <= kAlong ||
+                 std::fabs(std::fabs(d.y()) - 1.0) <= kAlong ||
+                 std::fabs(std::fabs(d.z()) - 1.0) <= kAlong
+             ? 1
+             : 0;
+}
+
+FRUnitVector squareTo(const FRVector& d) {
+  const FRVector seed = std::fabs(d.x()) < 0.9 ? FRVector(1, 0, 0) : FRVector(0, 1, 0);
+  return (seed - (seed % d) * d).normalize();
+}

@@ -147,6 +147,13 @@ FR_API int parallel(const FRVector& a, const FRVector& b, double tol);
 FR_API int perpendicular(const FRVector& a, const FRVector& b);
 FR_API int perpendicular(const FRVector& a, const FRVector& b, double tol);
 
+// 1 when the unit vector lies along one of the coordinate axes (each way, to 1e-12), else 0:
+// where boxes square to the coordinate axes are also square to it.
+FR_API int alongCoordinateAxis(const FRVector& d);
+// A unit vector square to the unit vector d: the x axis made square to it, or the y axis where d
+// lies near x.
+FR_API FRUnitVector squareTo(const FRVector& d);
+
 extern FR_API const FRVector FRNullVector;
 extern FR_API const FRUnitVector FRNullUnitVector;
 extern FR_API const FRUnitVector FRXAxis;

@@ -43,19 +43,13 @@ namespace {
 // the body's radius does.
 void BoxAroundAxis(const MOD_BODY& body, const FRUnitVector& axis, FRPosition& high,
                    FRPosition& low) {
-  const double ax = std::fabs(axis.x()), ay = std::fabs(axis.y()), az = std::fabs(axis.z());
-  constexpr double kAlong = 1e-12;
-  if (std::fabs(std::max({ax, ay, az}) - 1.0) <= kAlong) {
+  if (alongCoordinateAxis(axis)) {
     const FRBox box = body.get_box();
     high = box.high();
     low = box.low();
     return;
   }
-  // Square to the axis: the part's axis furthest from it, crossed with it.
-  const FRVector away = ax <= ay && ax <= az ? FRVector(1.0, 0.0, 0.0)
-                        : ay <= az           ? FRVector(0.0, 1.0, 0.0)
-                                             : FRVector(0.0, 0.0, 1.0);
-  const FRUnitVector x = normalise(FRVector(axis) * away);
+  const FRUnitVector x = squareTo(axis);
   const FRUnitVector y = normalise(FRVector(axis) * FRVector(x));
   const FRBox box = body.get_box_in(axis, x);
   const auto part = [&](const FRPosition& p) {
@@ -65,10 +59,6 @@ void BoxAroundAxis(const MOD_BODY& body, const FRUnitVector& axis, FRPosition& h
   high = part(box.high());
   low = part(box.low());
 }
-
-}  // namespace
-
-namespace {
 
 int NotifyTurnHost(int code) {
   CMfgCallBack callback(code, nullptr);

@@ -27,6 +27,10 @@ MILReturn<int> MDLFace::GetSense() const {
 
 MILReturn<FRBox> MDLFace::GetBox() const { return FindBox(*this); }
 
+MILReturn<FRBox> MDLFace::GetBoxIn(const FRUnitVector& z, const FRUnitVector& x) const {
+  return FindBoxIn(*this, z, x);
+}
+
 MILReturn<FRBox> MDLFace::GetUnionBox(const std::vector<int>& faces) {
   if (faces.empty()) return MILReturn<FRBox>(FRBox(), MIL_STATUS_EMPTY_HANDLE);
   PK_BOX_t box{};

@@ -44,6 +44,8 @@ class FR_API MDLFace : public fr::modeler::detail::MDLHandle<MDLFace> {
   // 1 when the face normal is the surface normal.
   MILReturn<int> GetSense() const;
   MILReturn<FRBox> GetBox() const;
+  // The tight box in the axes x, z crossed with x, and z, in their coordinates.
+  MILReturn<FRBox> GetBoxIn(const FRUnitVector& z, const FRUnitVector& x) const;
   // The union of the faces' boxes in one kernel enquiry, which searches only the faces that
   // can widen it; status 1 when any face has no box.
   static MILReturn<FRBox> GetUnionBox(const std::vector<int>& faces);
@@ -98,6 +100,9 @@ class FR_API MILFace : public fr::modeler::detail::MILHandle<MILFace, MDLFace> {
   MILEntity GetEntity() const;
   MILReturn<int> GetSense() const { return m_kernel.GetSense(); }
   MILReturn<FRBox> GetBox() const { return m_kernel.GetBox(); }
+  MILReturn<FRBox> GetBoxIn(const FRUnitVector& z, const FRUnitVector& x) const {
+    return m_kernel.GetBoxIn(z, x);
+  }
   MILReturn<int> GetUVBounds(double uv[4]) const { return m_kernel.GetUVBounds(uv); }
   MILReturn<FRPosition> GetClosestPointOn(const FRPosition& point) const {
     return m_kernel.GetClosestPointOn(point);
@@ -285,6 +290,9 @@ class FR_API MOD_FACE : public fr::modeler::detail::MODHandle<MOD_FACE, MILFace>
   int num_edges() const { return m_mil.GetNumEdges().GetValue(); }
   int all_edges(MODENT_LIST& edges) const;
   FRBox get_box() const { return m_mil.GetBox().GetValue(); }
+  FRBox get_box_in(const FRUnitVector& z, const FRUnitVector& x) const {
+    return m_mil.GetBoxIn(z, x).GetValue();
+  }
   int GetUVBounds(double uv[4]) const { return m_mil.GetUVBounds(uv).GetValue(); }
   FRPosition get_closest_point(const FRPosition& point) const {
     return m_mil.GetClosestPointOn(point).GetValue();

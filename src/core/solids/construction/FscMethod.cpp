@@ -13,7 +13,6 @@
 #include "kernel/pk_boolean.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_geometry.h"
-#include "kernel/pk_measure.h"
 #include "kernel/pk_session.h"
 #include "kernel/pk_topology.h"
 #include "modeler/handles/MILControls.h"
@@ -313,13 +312,8 @@ MOD_BODY BlockOver(const FRBox& box, const PieceAxes& axes) {
 template <typename Entity>
 FRBox BoxIn(const Entity& entity, const PieceAxes& axes) {
   if (!axes.turned) return entity.get_box();
-  const PK_AXIS2_sf_t frame = axes.kernel();
-  PK_BOX_t box;
-  if (FR_KERNEL_TOPOL_find_box_in(entity.data(), &frame, &box) != PK_ERROR_no_errors) {
-    return FRBox();
-  }
-  return FRBox(FRPosition(box.coord[0], box.coord[1], box.coord[2]),
-               FRPosition(box.coord[3], box.coord[4], box.coord[5]));
+  return entity.get_box_in(FRUnitVector::FromNormalised(axes.z.x(), axes.z.y(), axes.z.z()),
+                           FRUnitVector::FromNormalised(axes.x.x(), axes.x.y(), axes.x.z()));
 }
 
 // A box in the axes' coordinates that holds the box given in the part's: the box of its corners
@@ -334,13 +328,6 @@ FRBox HeldIn(const FRBox& box, const PieceAxes& axes) {
                                    corner & 4 ? hi.z() : lo.z())));
   }
   return held;
-}
-
-// Whether the unit direction lies along one of the part's axes.
-bool AlongPartAxis(const FRVector& d) {
-  constexpr double kAlong = 1e-12;
-  return std::fabs(std::fabs(d.x()) - 1.0) <= kAlong ||
-         std::fabs(std::fabs(d.y()) - 1.0) <= kAlong || std::fabs(std::fabs(d.z()) - 1.0) <= kAlong;
 }
 
 // Axes square to the feature's created faces, where they run aslant of the part's: along the
@@ -393,12 +380,9 @@ PieceAxes FeatureAxes(const AFR_ATOMIC_FEATURE* feature) {
       break;
     }
   }
-  if (across.len() < 0.5) {
-    // Only round faces: any direction square to the axis.
-    const FRVector seed = std::fabs(axis.x()) < 0.9 ? FRVector(1, 0, 0) : FRVector(0, 1, 0);
-    across = (seed - (seed % axis) * axis).normalize();
-  }
-  if (AlongPartAxis(axis) && AlongPartAxis(across)) return PieceAxes();
+  // Only round faces: any direction square to the axis.
+  if (across.len() < 0.5) across = squareTo(axis);
+  if (alongCoordinateAxis(axis) && alongCoordinateAxis(across)) return PieceAxes();
   return PieceAxes{true, across, axis * across, axis};
 }
 
