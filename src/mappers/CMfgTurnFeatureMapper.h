@@ -144,7 +144,7 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
 
  private:
   // Region preparation.
-  FRBox WorkingBodyBox();
+  void WorkingBodyCorners(FRPosition& low, FRPosition& high);
   int PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurnControls& options);
   void RepairRegionFaceMap();
   void SuppressUserHolesInBore();
@@ -342,8 +342,8 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   CMfgList<CMfgObject*> m_ExternalElements;
   CMfgList<CMfgObject*> m_InternalElements;
   int m_Body = 0;
-  // The working body's box, once per run (see WorkingBodyBox).
-  FRBox m_BodyBox;
+  // The working body's box corners, once per run (see WorkingBodyCorners).
+  FRPosition m_BodyLow, m_BodyHigh;
   bool m_BodyBoxKnown = false;
   int m_RightEndFace = 0;
   int m_LeftEndFace = 0;

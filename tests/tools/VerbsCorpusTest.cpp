@@ -174,10 +174,12 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
   for (const std::string& copy : written) std::remove(copy.c_str());
 }
 
-// A turned region's radius is the part's whichever way the part lies: its box is taken square
-// to the turning axis. Taken square to the part's axes round a screw turned off them, the box's
-// corner stood 5% nearer the axis than the shank's radius.
-TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsRadiusOffTheAxes) {
+// A turned region's radius and its features are the part's whichever way the part lies: boxes
+// round the turn body and its faces are taken square to the turning axis. Taken square to the
+// part's axes round a screw turned off them, the body's box corner stood 5% nearer the axis
+// than the shank's radius, and beyond both of the body's ends, so that no end profile reached
+// an end and each came as plain external elements.
+TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsRadiusAndFeaturesOffTheAxes) {
   const std::string path = std::string(FR_CORPUS_DIR) + "/turned/screw.step";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
   const std::string dir = testing::TempDir();
@@ -187,6 +189,7 @@ TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsRadiusOffTheAxes) {
       runFabscapeAtOnce({"recognize --quiet --mill-turn '" + asRead + "'",
                          "recognize --quiet --mill-turn '" + turned + "'"});
   std::vector<double> radii[2];
+  std::vector<std::string> features[2];
   for (int i = 0; i < 2; ++i) {
     ASSERT_FALSE(done[i].timedOut);
     ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
@@ -194,10 +197,19 @@ TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsRadiusOffTheAxes) {
     for (const Json& region : document["bodies"][0]["regions"].Items()) {
       radii[i].push_back(region["radii"]["min"].Number());
     }
+    for (const Json& f : document["bodies"][0]["features"].Items()) {
+      features[i].push_back(f["type"].String() + " " + f["faces"].Text());
+    }
+    std::sort(features[i].begin(), features[i].end());
   }
   ASSERT_FALSE(radii[0].empty());
   ASSERT_EQ(radii[1].size(), radii[0].size());
   for (std::size_t r = 0; r < radii[0].size(); ++r) EXPECT_NEAR(radii[1][r], radii[0][r], 1e-9);
+  EXPECT_EQ(
+      std::count_if(features[0].begin(), features[0].end(),
+                    [](const std::string& f) { return f.rfind("external end profile", 0) == 0; }),
+      2);
+  EXPECT_EQ(features[1], features[0]);
   std::remove(asRead.c_str());
   std::remove(turned.c_str());
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 using fr::mappers::turnmap::Coincide;
+using fr::mappers::turnmap::CornersSquareTo;
 using fr::mappers::turnmap::EdgeElementViews;
 using fr::mappers::turnmap::EndOf;
 using fr::mappers::turnmap::PlacementOf;
@@ -117,11 +118,12 @@ int CMfgTurnFeatureMapper::FindProfileEndSide(TfrFeature*& recognised, int edgeI
   const FRPosition e = MOD_COEDGE(c).end_pos() * placement;
   auto foot = [this](const FRPosition& p) { return m_RefPosition + m_Axis * AxialPosition(p); };
   const FRPosition sf = foot(s), ef = foot(e);
-  const FRBox bodyBox = WorkingBodyBox();
-  const FRPosition b1 = foot(bodyBox.low()), b2 = foot(bodyBox.high());
+  FRPosition low, high;
+  WorkingBodyCorners(low, high);
+  const FRPosition b1 = foot(low), b2 = foot(high);
   int working = 0;
-  const FRBox faceBox = MOD_FACE(m_RegionFaceMap.Lookup(a, working) ? working : a).get_box();
-  FRPosition f1 = foot(faceBox.low()), f2 = foot(faceBox.high());
+  CornersSquareTo(MOD_FACE(m_RegionFaceMap.Lookup(a, working) ? working : a), m_Axis, low, high);
+  FRPosition f1 = foot(low), f2 = foot(high);
   if (recognised->GetGrooveType() == 0) {
     const FRPosition* x = nullptr;
     if (s == m_ElementStart || s == m_ElementEnd)

@@ -37,29 +37,6 @@
 
 namespace {
 
-// The corners of the body's box, boxed square to the axis: the part's own box where the axis
-// lies along one of the part's axes, else one in axes turned with it. A box square to the
-// part's axes round a body turned off them stands further from the axis at its corners than
-// the body's radius does.
-void BoxAroundAxis(const MOD_BODY& body, const FRUnitVector& axis, FRPosition& high,
-                   FRPosition& low) {
-  if (alongCoordinateAxis(axis)) {
-    const FRBox box = body.get_box();
-    high = box.high();
-    low = box.low();
-    return;
-  }
-  const FRUnitVector x = squareTo(axis);
-  const FRUnitVector y = normalise(FRVector(axis) * FRVector(x));
-  const FRBox box = body.get_box_in(axis, x);
-  const auto part = [&](const FRPosition& p) {
-    return FRPosition(0.0, 0.0, 0.0) + p.x() * FRVector(x) + p.y() * FRVector(y) +
-           p.z() * FRVector(axis);
-  };
-  high = part(box.high());
-  low = part(box.low());
-}
-
 int NotifyTurnHost(int code) {
   CMfgCallBack callback(code, nullptr);
   return CMfgCallBackRegistry::Notify(callback);
@@ -235,8 +212,8 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
         bodies.tags.push_back(b->data());
     }
     if (!turnBody.isNULL()) {
-      FRPosition high, low;
-      BoxAroundAxis(turnBody, m_Axis, high, low);
+      FRPosition low, high;
+      fr::mappers::turnmap::CornersSquareTo(turnBody, m_Axis, low, high);
       const FRPosition ph = m_RefPosition + m_Axis * ((high - m_RefPosition) % m_Axis);
       const FRPosition pl = m_RefPosition + m_Axis * ((low - m_RefPosition) % m_Axis);
       // The box's low corner lies on the part's far side from its high corner whichever way
@@ -314,13 +291,14 @@ void CMfgTurnFeatureMapper::FillTurnControls(const Settings& settings, TfrTurnCo
       settings.profileDefinitions.empty() ? nullptr : settings.profileDefinitions.c_str());
 }
 
-FRBox CMfgTurnFeatureMapper::WorkingBodyBox() {
+void CMfgTurnFeatureMapper::WorkingBodyCorners(FRPosition& low, FRPosition& high) {
   // The run reads the working body and never changes it; its box is worked out once.
   if (!m_BodyBoxKnown) {
-    m_BodyBox = MOD_BODY(m_Body).get_box();
+    fr::mappers::turnmap::CornersSquareTo(MOD_BODY(m_Body), m_Axis, m_BodyLow, m_BodyHigh);
     m_BodyBoxKnown = true;
   }
-  return m_BodyBox;
+  low = m_BodyLow;
+  high = m_BodyHigh;
 }
 
 int CMfgTurnFeatureMapper::RelayTurnNotification(unsigned int code, AFR_Lin_List* list) {
@@ -384,8 +362,9 @@ void CMfgTurnFeatureMapper::RepairRegionFaceMap() {
   (void)MOD_BODY(m_RegionBody).removeRedundantTopology();
   const AFRList<int> after = TurnMapBodyFaces(m_RegionBody);
   auto axialExtent = [this](int face) {
-    const FRBox box = MOD_FACE(face).get_box();
-    return std::fabs(AxialPosition(box.high()) - AxialPosition(box.low()));
+    FRPosition low, high;
+    fr::mappers::turnmap::CornersSquareTo(MOD_FACE(face), m_Axis, low, high);
+    return std::fabs(AxialPosition(high) - AxialPosition(low));
   };
   for (int i = 0; i < before.num_entry(); ++i) {
     const int f = before[i];
