@@ -2,7 +2,6 @@
 
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRBoundary.h"
-#include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilIntersectors.h"
@@ -13,6 +12,7 @@
 #include "modeler/topology/MDLSurface.h"
 #include "turn/TfrFeature.h"
 #include "turn/TfrProfileUtils.h"
+#include "turn/TfrSquareBox.h"
 #include "turn/millturn/MillTurnProfile.h"
 
 #include <cmath>
@@ -187,26 +187,36 @@ int TfrRegionManager::IsOnOneSide(const FRPosition* points, int count,
 int TfrRegionManager::IsCutByPlanes(const FRBox& box, const FRPosition& p1,
                                     const FRPosition& p2) const {
   const FRPosition lo = box.low(), hi = box.high();
-  FRPosition points[9];
+  FRPosition corners[8];
   for (int i = 0; i < 8; ++i) {
-    points[i] =
+    corners[i] =
         FRPosition(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
   }
-  points[8] = FRPosition((lo.x() + hi.x()) / 2.0, (lo.y() + hi.y()) / 2.0, (lo.z() + hi.z()) / 2.0);
+  return IsCutByPlanes(corners, p1, p2);
+}
+
+int TfrRegionManager::IsCutByPlanes(const FRPosition corners[8], const FRPosition& p1,
+                                    const FRPosition& p2) const {
+  FRPosition points[9];
+  for (int i = 0; i < 8; ++i) points[i] = corners[i];
+  points[8] = Centre(corners);
   return !IsOnOneSide(points, 9, p1) || !IsOnOneSide(points, 9, p2) ? 1 : 0;
+}
+
+FRPosition TfrRegionManager::Centre(const FRPosition corners[8]) {
+  const FRPosition lo = corners[0], hi = corners[7];
+  return FRPosition((lo.x() + hi.x()) / 2.0, (lo.y() + hi.y()) / 2.0, (lo.z() + hi.z()) / 2.0);
 }
 
 void TfrRegionManager::CollectSlabFaces(const FRPosition& p1, const FRPosition& p2,
                                         AFRList<int>& inner, AFRList<int>& crossing) const {
   const AFRList<int> faces = FacesOf(body);
   for (int i = 0; i < faces.num_entry(); ++i) {
-    const FRBox box = MOD_FACE(faces[i]).get_box();
-    const FRPosition lo = box.low(), hi = box.high();
-    const FRPosition centre((lo.x() + hi.x()) / 2.0, (lo.y() + hi.y()) / 2.0,
-                            (lo.z() + hi.z()) / 2.0);
-    if (IsBetweenPlanes(centre, p1, p2)) {
+    FRPosition corners[8];
+    fr::turn::CornersSquareTo(MOD_FACE(faces[i]), axis, corners);
+    if (IsBetweenPlanes(Centre(corners), p1, p2)) {
       inner.add(faces[i]);
-    } else if (IsCutByPlanes(box, p1, p2)) {
+    } else if (IsCutByPlanes(corners, p1, p2)) {
       crossing.add(faces[i]);
     }
   }
@@ -582,24 +592,31 @@ int TfrRegionManager::TouchesBoundaryPlane(const FRRegion& faces, double a, doub
 }
 
 void TfrRegionManager::AxialExtent(const MOD_FACE& face, double& low, double& high) const {
-  AxialExtentOfBox(face.get_box(), low, high);
-}
-
-void TfrRegionManager::AxialExtentOfBox(const FRBox& box, double& low, double& high) const {
-  const FRPosition lo = box.low(), hi = box.high();
+  FRPosition corners[8];
+  fr::turn::CornersSquareTo(face, axis, corners);
   low = std::numeric_limits<double>::max();
   high = -low;
-  for (int i = 0; i < 8; ++i) {
-    const double a = Axial(
-        FRPosition(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z()));
+  for (const FRPosition& corner : corners) {
+    const double a = Axial(corner);
     low = a < low ? a : low;
     high = a > high ? a : high;
   }
 }
 
+void TfrRegionManager::AxialExtentOfFaces(const AFRList<int>& faces, double& low,
+                                          double& high) const {
+  low = std::numeric_limits<double>::max();
+  high = -low;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    double a = 0.0, b = 0.0;
+    AxialExtent(MOD_FACE(faces[i]), a, b);
+    low = a < low ? a : low;
+    high = b > high ? b : high;
+  }
+}
+
 void TfrRegionManager::ReassignDisconnectedFaces() {
   const int n = regions.num_entry();
-  FRFaceUtil util;
   for (int i = 0; i < n; ++i) {
     TfrRegion* region = regions[i];
     AFRList<FRRegion*> parts;
@@ -611,7 +628,7 @@ void TfrRegionManager::ReassignDisconnectedFaces() {
       for (int k = 0; k < parts.num_entry(); ++k) {
         if (TouchesBoundaryPlane(*parts[k], ai, aj)) continue;
         double low = 0.0, high = 0.0;
-        AxialExtentOfBox(util.GetUnionBox(parts[k]->GetFaces()), low, high);
+        AxialExtentOfFaces(parts[k]->GetFaces(), low, high);
         if (high - low > longest) {
           longest = high - low;
           keep = parts[k];
@@ -620,7 +637,7 @@ void TfrRegionManager::ReassignDisconnectedFaces() {
       for (int k = 0; keep && k < parts.num_entry(); ++k) {
         if (parts[k] == keep) continue;
         double low = 0.0, high = 0.0;
-        AxialExtentOfBox(util.GetUnionBox(parts[k]->GetFaces()), low, high);
+        AxialExtentOfFaces(parts[k]->GetFaces(), low, high);
         const double centre = (low + high) / 2.0;
         TfrRegion* to = nullptr;
         if (std::fabs(centre - ai) < std::fabs(centre - aj)) {

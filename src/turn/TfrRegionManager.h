@@ -52,6 +52,9 @@ class TfrRegionManager {
                         AFRList<int>& crossing) const;
   int IsBetweenPlanes(const FRPosition& p, const FRPosition& p1, const FRPosition& p2) const;
   int IsCutByPlanes(const FRBox& box, const FRPosition& p1, const FRPosition& p2) const;
+  // Whether the planes through p1 and p2 square to the axis cut the box of these corners (as
+  // fr::turn::CornersSquareTo gives them).
+  int IsCutByPlanes(const FRPosition corners[8], const FRPosition& p1, const FRPosition& p2) const;
   int IsOnOneSide(const FRPosition* points, int count, const FRPosition& plane) const;
   AFRList<int> GrowConnectedFaces(int start, const AFRList<int>& set) const;
   AFRList<int> ConnectedFacesAtEdge(const MOD_EDGE& edge, const AFRList<int>& set) const;
@@ -98,9 +101,11 @@ class TfrRegionManager {
   TfrRegion* MakeRegion(const AFRList<int>& faces, const AFRList<int>& crossing, int index,
                         int count) const;
   FRPosition BoundaryPoint(int i) const;
-  // The axial extent of the face's box.
+  // The axial extent of the face's box square to the axis, and of the faces' together.
   void AxialExtent(const MOD_FACE& face, double& low, double& high) const;
-  void AxialExtentOfBox(const FRBox& box, double& low, double& high) const;
+  void AxialExtentOfFaces(const AFRList<int>& faces, double& low, double& high) const;
+  // The middle of the box of these corners.
+  static FRPosition Centre(const FRPosition corners[8]);
   void FreeOwnPositions();
   // The kernel's point on the face, found once per face: the manager never changes the body,
   // and each search costs as much as the rest of a face's tests.

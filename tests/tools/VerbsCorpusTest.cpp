@@ -174,44 +174,53 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
   for (const std::string& copy : written) std::remove(copy.c_str());
 }
 
-// A turned region's radius and its features are the part's whichever way the part lies: boxes
-// round the turn body and its faces are taken square to the turning axis. Taken square to the
-// part's axes round a screw turned off them, the body's box corner stood 5% nearer the axis
-// than the shank's radius, and beyond both of the body's ends, so that no end profile reached
-// an end and each came as plain external elements.
-TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsRadiusAndFeaturesOffTheAxes) {
-  const std::string path = std::string(FR_CORPUS_DIR) + "/turned/screw.step";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
-  const std::string dir = testing::TempDir();
-  const std::string asRead = dir + "screw_square.brep", turned = dir + "screw_turned.brep";
-  ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned));
-  const std::vector<ToolRun> done =
-      runFabscapeAtOnce({"recognize --quiet --mill-turn '" + asRead + "'",
-                         "recognize --quiet --mill-turn '" + turned + "'"});
-  std::vector<double> radii[2];
-  std::vector<std::string> features[2];
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_FALSE(done[i].timedOut);
-    ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
-    const Json document = documentOf(done[i]);
-    for (const Json& region : document["bodies"][0]["regions"].Items()) {
-      radii[i].push_back(region["radii"]["min"].Number());
+// A turned region's faces, radius and features are the part's whichever way the part lies:
+// boxes round the turn body and its faces are taken square to the turning axis. Taken square to
+// the part's axes round parts turned off them, the boxes stood beyond the faces' ends along the
+// axis: on a screw the body's box corner stood 5% nearer the axis than the shank's radius and
+// no end profile reached an end, so each came as plain external elements; on a bracket the
+// faces of three holes were taken to cross a region's end and joined the turned region.
+TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
+  for (const std::string part : {"turned/screw.step", "sheet/CPU Bracket V1.step"}) {
+    SCOPED_TRACE(part);
+    const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+    const std::string name = fixtures::corpusPartName(path);
+    const std::string dir = testing::TempDir();
+    const std::string asRead = dir + name + "_square.brep", turned = dir + name + "_turned.brep";
+    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned));
+    const std::vector<ToolRun> done =
+        runFabscapeAtOnce({"recognize --quiet --mill-turn '" + asRead + "'",
+                           "recognize --quiet --mill-turn '" + turned + "'"});
+    std::vector<double> radii[2];
+    std::vector<std::string> regions[2], features[2];
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_FALSE(done[i].timedOut);
+      ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
+      const Json document = documentOf(done[i]);
+      for (const Json& region : document["bodies"][0]["regions"].Items()) {
+        radii[i].push_back(region["radii"]["min"].Number());
+        regions[i].push_back(region["type"].String() + " " + region["faces"].Text());
+      }
+      for (const Json& f : document["bodies"][0]["features"].Items()) {
+        features[i].push_back(f["type"].String() + " " + f["faces"].Text());
+      }
+      std::sort(features[i].begin(), features[i].end());
     }
-    for (const Json& f : document["bodies"][0]["features"].Items()) {
-      features[i].push_back(f["type"].String() + " " + f["faces"].Text());
-    }
-    std::sort(features[i].begin(), features[i].end());
-  }
-  ASSERT_FALSE(radii[0].empty());
-  ASSERT_EQ(radii[1].size(), radii[0].size());
-  for (std::size_t r = 0; r < radii[0].size(); ++r) EXPECT_NEAR(radii[1][r], radii[0][r], 1e-9);
-  EXPECT_EQ(
-      std::count_if(features[0].begin(), features[0].end(),
+    ASSERT_FALSE(radii[0].empty());
+    ASSERT_EQ(radii[1].size(), radii[0].size());
+    for (std::size_t r = 0; r < radii[0].size(); ++r) EXPECT_NEAR(radii[1][r], radii[0][r], 1e-9);
+    EXPECT_EQ(regions[1], regions[0]);
+    EXPECT_EQ(features[1], features[0]);
+    if (name == "screw") {
+      EXPECT_EQ(std::count_if(
+                    features[0].begin(), features[0].end(),
                     [](const std::string& f) { return f.rfind("external end profile", 0) == 0; }),
-      2);
-  EXPECT_EQ(features[1], features[0]);
-  std::remove(asRead.c_str());
-  std::remove(turned.c_str());
+                2);
+    }
+    std::remove(asRead.c_str());
+    std::remove(turned.c_str());
+  }
 }
 
 // A small screw whose file holds its shell turned round: a shank of radius 1.35 mm and

@@ -14,13 +14,13 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "turn/TfrFeature.h"
+#include "turn/TfrSquareBox.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 using fr::mappers::turnmap::Coincide;
-using fr::mappers::turnmap::CornersSquareTo;
 using fr::mappers::turnmap::EdgeElementViews;
 using fr::mappers::turnmap::EndOf;
 using fr::mappers::turnmap::PlacementOf;
@@ -122,8 +122,10 @@ int CMfgTurnFeatureMapper::FindProfileEndSide(TfrFeature*& recognised, int edgeI
   WorkingBodyCorners(low, high);
   const FRPosition b1 = foot(low), b2 = foot(high);
   int working = 0;
-  CornersSquareTo(MOD_FACE(m_RegionFaceMap.Lookup(a, working) ? working : a), m_Axis, low, high);
-  FRPosition f1 = foot(low), f2 = foot(high);
+  FRPosition corners[8];
+  fr::turn::CornersSquareTo(MOD_FACE(m_RegionFaceMap.Lookup(a, working) ? working : a), m_Axis,
+                            corners);
+  FRPosition f1 = foot(corners[0]), f2 = foot(corners[7]);
   if (recognised->GetGrooveType() == 0) {
     const FRPosition* x = nullptr;
     if (s == m_ElementStart || s == m_ElementEnd)

@@ -2,11 +2,9 @@
 
 // Helpers the turning mapper's sources share.
 
-#include "base/geometry/FRBox.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRMatrix.h"
 #include "base/geometry/FRTransf.h"
-#include "base/geometry/FRVector.h"
 #include "features/CMfgFeature.h"
 #include "features/CMfgGrooveFeature.h"
 #include "features/CMfgTurnFeature.h"
@@ -33,30 +31,6 @@ inline FRTransf PlacementOf(const TfrFeature* recognised) {
 }
 
 inline FRPosition PositionOf(const double p[3]) { return FRPosition(p[0], p[1], p[2]); }
-
-// The low and high corners of a face's or body's box, boxed square to the axis, so that the
-// corners' feet on the axis are where the entity begins and ends along it: the part's own box
-// where the axis lies along one of the part's axes, else one in axes turned with it. Round a
-// body turned off the part's axes the plain box's corners stand beyond both ends and nearer
-// the axis than the body's radius.
-template <typename Entity>
-void CornersSquareTo(const Entity& entity, const FRUnitVector& axis, FRPosition& low,
-                     FRPosition& high) {
-  if (alongCoordinateAxis(axis)) {
-    const FRBox box = entity.get_box();
-    low = box.low();
-    high = box.high();
-    return;
-  }
-  const FRUnitVector x = squareTo(axis);
-  const FRVector y = FRVector(axis) * FRVector(x);
-  const FRBox box = entity.get_box_in(axis, x);
-  const auto inPart = [&](const FRPosition& p) {
-    return FRPosition(0.0, 0.0, 0.0) + p.x() * FRVector(x) + p.y() * y + p.z() * FRVector(axis);
-  };
-  low = inPart(box.low());
-  high = inPart(box.high());
-}
 
 // The fillet features a turning feature owns: a groove's wall and corner fillets, an
 // element's top and bottom fillets; appended to the list.

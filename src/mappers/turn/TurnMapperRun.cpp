@@ -28,6 +28,7 @@
 #include "turn/AafrGrooveRecogniser.h"
 #include "turn/TfrCallBack.h"
 #include "turn/TfrFeature.h"
+#include "turn/TfrSquareBox.h"
 #include "turn/TfrTurnRecogniser.h"
 #include "turn/millturn/MillTurnProfile.h"
 
@@ -212,8 +213,9 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
         bodies.tags.push_back(b->data());
     }
     if (!turnBody.isNULL()) {
-      FRPosition low, high;
-      fr::mappers::turnmap::CornersSquareTo(turnBody, m_Axis, low, high);
+      FRPosition corners[8];
+      fr::turn::CornersSquareTo(turnBody, m_Axis, corners);
+      const FRPosition low = corners[0], high = corners[7];
       const FRPosition ph = m_RefPosition + m_Axis * ((high - m_RefPosition) % m_Axis);
       const FRPosition pl = m_RefPosition + m_Axis * ((low - m_RefPosition) % m_Axis);
       // The box's low corner lies on the part's far side from its high corner whichever way
@@ -294,7 +296,10 @@ void CMfgTurnFeatureMapper::FillTurnControls(const Settings& settings, TfrTurnCo
 void CMfgTurnFeatureMapper::WorkingBodyCorners(FRPosition& low, FRPosition& high) {
   // The run reads the working body and never changes it; its box is worked out once.
   if (!m_BodyBoxKnown) {
-    fr::mappers::turnmap::CornersSquareTo(MOD_BODY(m_Body), m_Axis, m_BodyLow, m_BodyHigh);
+    FRPosition corners[8];
+    fr::turn::CornersSquareTo(MOD_BODY(m_Body), m_Axis, corners);
+    m_BodyLow = corners[0];
+    m_BodyHigh = corners[7];
     m_BodyBoxKnown = true;
   }
   low = m_BodyLow;
@@ -362,9 +367,9 @@ void CMfgTurnFeatureMapper::RepairRegionFaceMap() {
   (void)MOD_BODY(m_RegionBody).removeRedundantTopology();
   const AFRList<int> after = TurnMapBodyFaces(m_RegionBody);
   auto axialExtent = [this](int face) {
-    FRPosition low, high;
-    fr::mappers::turnmap::CornersSquareTo(MOD_FACE(face), m_Axis, low, high);
-    return std::fabs(AxialPosition(high) - AxialPosition(low));
+    FRPosition corners[8];
+    fr::turn::CornersSquareTo(MOD_FACE(face), m_Axis, corners);
+    return std::fabs(AxialPosition(corners[7]) - AxialPosition(corners[0]));
   };
   for (int i = 0; i < before.num_entry(); ++i) {
     const int f = before[i];
