@@ -342,8 +342,9 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   CMfgList<CMfgObject*> m_ExternalElements;
   CMfgList<CMfgObject*> m_InternalElements;
   int m_Body = 0;
-  // The working body's box corners, once per run (see WorkingBodyCorners).
+  // The working body's box corners, once per run and axis (see WorkingBodyCorners).
   FRPosition m_BodyLow, m_BodyHigh;
+  FRUnitVector m_BodyBoxAxis;
   bool m_BodyBoxKnown = false;
   int m_RightEndFace = 0;
   int m_LeftEndFace = 0;

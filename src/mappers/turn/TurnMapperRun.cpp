@@ -294,12 +294,14 @@ void CMfgTurnFeatureMapper::FillTurnControls(const Settings& settings, TfrTurnCo
 }
 
 void CMfgTurnFeatureMapper::WorkingBodyCorners(FRPosition& low, FRPosition& high) {
-  // The run reads the working body and never changes it; its box is worked out once.
-  if (!m_BodyBoxKnown) {
+  // The run reads the working body and never changes it; its box is worked out once for each
+  // turning axis.
+  if (!m_BodyBoxKnown || !(m_BodyBoxAxis == m_Axis)) {
     FRPosition corners[8];
     fr::turn::CornersSquareTo(MOD_BODY(m_Body), m_Axis, corners);
     m_BodyLow = corners[0];
     m_BodyHigh = corners[7];
+    m_BodyBoxAxis = m_Axis;
     m_BodyBoxKnown = true;
   }
   low = m_BodyLow;
