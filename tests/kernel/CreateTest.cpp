@@ -387,6 +387,84 @@ TEST_F(CreateTest, APlaneHoldingAnAxisOffTheAxesMeetsInLines) {
   }
 }
 
+// A plane through a torus's axis cuts it in the tube's two circles, for a ring torus and for a
+// spindle one (a domed screw head: the tube wider than its distance from the axis), square to
+// the axes and turned off them (frames as read from such a part). Each circle is framed as the
+// library frames a ring torus's (about the plane's normal, run from the tube's point farthest
+// from the axis). Of a spindle torus the library gave six splines, which off the axes miss the
+// points where the face's edges cross the plane.
+TEST_F(CreateTest, APlaneThroughATorusAxisCutsItInTwoCircles) {
+  const auto dot = [](const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
+    return a.coord[0] * b.coord[0] + a.coord[1] * b.coord[1] + a.coord[2] * b.coord[2];
+  };
+  const auto minus = [](const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
+    return vec(a.coord[0] - b.coord[0], a.coord[1] - b.coord[1], a.coord[2] - b.coord[2]);
+  };
+  struct Placing {
+    const char* name;
+    PK_VECTOR_t at, axis, across;
+  };
+  const Placing placings[] = {
+      {"square", vec(0.01, -0.02, 0.03), kZ, kX},
+      {"turned", vec(-0.33938153430954149, 0.11811700453931406, 0.1198660443063598),
+       vec(-0.090098100387012936, -0.89678958391681562, 0.43318676628557873),
+       vec(-0.76164243333629578, -0.21820875134274201, -0.61015223065969981)},
+  };
+  struct Tube {
+    const char* name;
+    double major, minor;
+  };
+  const Tube tubes[] = {{"ring", 0.004, 0.0015}, {"spindle", 0.00825, 0.054873718663856007}};
+  for (const Placing& p : placings) {
+    for (const Tube& tube : tubes) {
+      SCOPED_TRACE(std::string(p.name) + " " + tube.name);
+      PK_TORUS_sf_t torusForm{{p.at, p.axis, p.across}, tube.major, tube.minor};
+      PK_TORUS_t torus = 0;
+      ASSERT_EQ(PK_TORUS_create(&torusForm, &torus), PK_ERROR_no_errors);
+      // A plane through the axis, square to the torus's first frame direction.
+      const PK_VECTOR_t normal = minus(kO, p.across);
+      const PK_VECTOR_t planeAt =
+          vec(p.at.coord[0] + 0.005 * p.axis.coord[0], p.at.coord[1] + 0.005 * p.axis.coord[1],
+              p.at.coord[2] + 0.005 * p.axis.coord[2]);
+      PK_PLANE_sf_t planeForm{{planeAt, normal, p.axis}};
+      PK_PLANE_t cut = 0;
+      ASSERT_EQ(PK_PLANE_create(&planeForm, &cut), PK_ERROR_no_errors);
+      int n = -1;
+      PK_CURVE_t* curves = nullptr;
+      PK_INTERVAL_t* intervals = nullptr;
+      ASSERT_EQ(PK_SURF_intersect_surf(torus, cut, nullptr, &n, &curves, &intervals),
+                PK_ERROR_no_errors);
+      ASSERT_EQ(n, 2);
+      PK_VECTOR_t centres[2];
+      for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(classOf(curves[i]), PK_CLASS_circle);
+        PK_CIRCLE_sf_t c;
+        ASSERT_EQ(PK_CIRCLE_ask(curves[i], &c), PK_ERROR_no_errors);
+        EXPECT_NEAR(c.radius, tube.minor, 1e-12);
+        EXPECT_NEAR(std::abs(dot(c.basis_set.axis, normal)), 1.0, 1e-12);
+        centres[i] = c.basis_set.location;
+        const PK_VECTOR_t off = minus(c.basis_set.location, p.at);
+        EXPECT_NEAR(dot(off, normal), 0.0, 1e-12);
+        EXPECT_NEAR(dot(off, p.axis), 0.0, 1e-12);
+        EXPECT_NEAR(std::sqrt(dot(off, off)), tube.major, 1e-12);
+        // Once round, from the tube's point farthest from the axis.
+        EXPECT_NEAR(intervals[i].value[1] - intervals[i].value[0], 2.0 * M_PI, 1e-12);
+        PK_VECTOR_t start;
+        ASSERT_EQ(PK_CURVE_eval(curves[i], intervals[i].value[0], 0, &start), PK_ERROR_no_errors);
+        const PK_VECTOR_t fromCentre = minus(start, p.at);
+        EXPECT_NEAR(dot(fromCentre, p.axis), 0.0, 1e-12);
+        EXPECT_NEAR(std::sqrt(dot(fromCentre, fromCentre)), tube.major + tube.minor, 1e-12);
+      }
+      // The two tube centres lie on either side of the axis.
+      const PK_VECTOR_t apart = minus(centres[0], centres[1]);
+      EXPECT_NEAR(std::sqrt(dot(apart, apart)), 2.0 * tube.major, 1e-12);
+      PK_MEMORY_free(curves);
+      PK_MEMORY_free(intervals);
+    }
+  }
+}
+
 TEST_F(CreateTest, DerivedCurvesAndSurfaces) {
   const PK_CIRCLE_t c = circle(kO, kZ, 2.0);
   const PK_LINE_t x = line(kO, kX);

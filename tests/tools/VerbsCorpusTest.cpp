@@ -181,7 +181,8 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
 // no end profile reached an end, so each came as plain external elements; on a bracket the
 // faces of three holes were taken to cross a region's end and joined the turned region.
 TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
-  for (const std::string part : {"turned/screw.step", "sheet/CPU Bracket V1.step"}) {
+  for (const std::string part :
+       {"turned/screw.step", "sheet/CPU Bracket V1.step", "turned/HEL-05-03000-00.step"}) {
     SCOPED_TRACE(part);
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
@@ -209,7 +210,9 @@ TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
     }
     ASSERT_FALSE(radii[0].empty());
     ASSERT_EQ(radii[1].size(), radii[0].size());
-    for (std::size_t r = 0; r < radii[0].size(); ++r) EXPECT_NEAR(radii[1][r], radii[0][r], 1e-9);
+    // A round face's box stands up to the library's precision (1e-7 m) off the face on each
+    // side, which the corner read here can show in either placing.
+    for (std::size_t r = 0; r < radii[0].size(); ++r) EXPECT_NEAR(radii[1][r], radii[0][r], 1e-6);
     EXPECT_EQ(regions[1], regions[0]);
     EXPECT_EQ(features[1], features[0]);
     if (name == "screw") {

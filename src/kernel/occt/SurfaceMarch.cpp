@@ -5,10 +5,13 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <IntAna_QuadQuadGeo.hxx>
 #include <IntSurf_Quadric.hxx>
 #include <Precision.hxx>
@@ -22,6 +25,7 @@
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
+#include <gp_Torus.hxx>
 #include <gp_Vec.hxx>
 #include <gp_Vec2d.hxx>
 
@@ -586,10 +590,47 @@ Handle(Geom_Curve) branchNear(const Handle(Geom_Surface) & a, const Handle(Geom_
 
 namespace {
 
-// The closed form's lines where a plane meets a cylinder along its axis or a cone through its
-// axis and apex, none where they miss; false, lines untouched, for any other pair.
-bool linesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
-                       double tolerance, std::vector<Handle(Geom_Curve)>& lines) {
+// The two circles where a plane through a torus's axis cuts it, each round one of the tube's
+// centres. The plane is taken to hold the axis when tilting it onto the axis moves no point of
+// the torus by more than the tolerance; the circles then lie in the plane as given. Each is
+// framed as the library frames it for a plane that holds the axis exactly (about the plane's
+// normal, starting from the tube's point farthest from the axis, its first direction against
+// the torus's axis), so where the library answers, the answer is the same. False for a torus
+// whose tube is centred on its axis or a plane that does not hold the axis.
+bool circlesOfTorusCut(const gp_Pln& p, const gp_Torus& t, double tolerance,
+                       std::vector<Handle(Geom_Curve)>& circles) {
+  const gp_Dir& normal = p.Axis().Direction();
+  const gp_Dir& axis = t.Axis().Direction();
+  const double reach = t.MajorRadius() + t.MinorRadius();
+  if (t.MajorRadius() <= tolerance || std::abs(axis.Dot(normal)) * reach > tolerance ||
+      p.Distance(t.Location()) > tolerance) {
+    return false;
+  }
+  const gp_Vec across = gp_Vec(normal).Crossed(gp_Vec(axis));
+  if (across.Magnitude() < 0.5) return false;
+  const gp_Dir outwards(across);
+  // Down the axis, as seen in the plane.
+  const gp_Dir first(gp_Vec(normal).Crossed(gp_Vec(outwards)));
+  const gp_Vec toPlane(normal.XYZ() * -(gp_Vec(p.Location(), t.Location()).Dot(gp_Vec(normal))));
+  const gp_Pnt centre = t.Location().Translated(toPlane);
+  for (const double side : {-1.0, 1.0}) {
+    const gp_Pnt tube = centre.Translated(gp_Vec(outwards) * (side * t.MajorRadius()));
+    const Handle(Geom_Circle) circle =
+        new Geom_Circle(gp_Ax2(tube, normal, first), t.MinorRadius());
+    const gp_Dir second = normal.Crossed(first);
+    double start = std::atan2(side * gp_Vec(outwards).Dot(gp_Vec(second)),
+                              side * gp_Vec(outwards).Dot(gp_Vec(first)));
+    if (start < 0.0) start += 2.0 * M_PI;
+    circles.push_back(new Geom_TrimmedCurve(circle, start, start + 2.0 * M_PI));
+  }
+  return true;
+}
+
+// The closed form's curves where a plane meets a cylinder along its axis or a cone through its
+// axis and apex (lines), or a torus through its axis (circles), none where they miss; false,
+// curves untouched, for any other pair.
+bool curvesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
+                        double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
   Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(a);
   Handle(Geom_Surface) other = b;
   if (plane.IsNull()) {
@@ -611,6 +652,11 @@ bool linesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surface
       return false;
     }
     meeting.Perform(p, c, Precision::Angular(), tolerance);
+  } else if (const auto torus = Handle(Geom_ToroidalSurface)::DownCast(other)) {
+    std::vector<Handle(Geom_Curve)> circles;
+    if (!circlesOfTorusCut(p, torus->Torus(), tolerance, circles)) return false;
+    curves = std::move(circles);
+    return true;
   } else {
     return false;
   }
@@ -622,7 +668,7 @@ bool linesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surface
   } else if (meeting.TypeInter() != IntAna_Empty) {
     return false;
   }
-  lines = std::move(found);
+  curves = std::move(found);
   return true;
 }
 
@@ -631,7 +677,7 @@ bool linesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surface
 bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
                              double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
   curves.clear();
-  if (linesOfClosedForm(a, b, tolerance, curves)) return true;
+  if (curvesOfClosedForm(a, b, tolerance, curves)) return true;
   GeomAPI_IntSS meeting(a, b, tolerance);
   if (!meeting.IsDone()) return false;
   for (int i = 1; i <= meeting.NbLines(); ++i) curves.push_back(meeting.Line(i));

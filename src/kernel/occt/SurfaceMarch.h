@@ -27,10 +27,13 @@ namespace fr::kernel::occt {
 
 // The curves where two surfaces meet, in the library's order and direction: its general
 // intersection, but where a plane meets a cylinder whose axis runs along it, or a cone through
-// whose axis it passes, the lines of the closed form. The general intersection walks the
-// unbounded edges of such a pair's parameters for good in some placings (the plane holding the
-// axis, its normal one of the surface's frame directions), which any part turned off the axes
-// meets. False when the general intersection fails.
+// whose axis it passes, the lines of the closed form, and where it cuts a torus through its
+// axis, the two circles of the tube. The general intersection walks the unbounded edges of such
+// a pair's parameters for good in some placings (the plane holding the axis, its normal one of
+// the surface's frame directions), which any part turned off the axes meets. Of a spindle torus
+// (its tube wider than its distance from the axis) the library gives splines, which off the axes
+// miss the points where the face's edges cross the plane. False when the general intersection
+// fails.
 [[nodiscard]] bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a,
                                            const Handle(Geom_Surface) & b, double tolerance,
                                            std::vector<Handle(Geom_Curve)>& curves);
