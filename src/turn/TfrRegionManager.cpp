@@ -15,6 +15,7 @@
 #include "turn/TfrSquareBox.h"
 #include "turn/millturn/MillTurnProfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -714,6 +715,14 @@ int TfrRegionManager::FindSplitPositions(int startCoedge, const FRMap<int, int>&
     ownPositions.add(xyz);
     boundaryPositions.add(xyz);
   };
+  auto dropLastPosition = [&] {
+    double* xyz = ownPositions[ownPositions.num_entry() - 1];
+    ownPositions.remove(xyz);
+    boundaryPositions.remove(xyz);
+    delete[] xyz;
+  };
+  // The faces of the run of other faces since the split before them.
+  std::vector<int> others;
   auto within = [&](int face, int of) {
     double lo = 0.0, hi = 0.0, plo = 0.0, phi = 0.0;
     AxialExtent(MOD_FACE(face), lo, hi);
@@ -725,20 +734,37 @@ int TfrRegionManager::FindSplitPositions(int startCoedge, const FRMap<int, int>&
     int face = 0;
     if (edgeFaces.Lookup(coedge.edge().data(), face)) {
       const int in = turnedFaces.find(face) ? 1 : 0;
+      // Other faces that lie along a turned face beside them take no split of their own,
+      // whichever way round the outline is walked: met after it, they are passed over; met
+      // before it, their run goes back into it.
+      const bool runGoesIn =
+          in && !previousIn && !others.empty() &&
+          std::all_of(others.begin(), others.end(), [&](int o) { return within(o, face); });
       if (!any) {
         addPosition(coedge.start_pos());
         pendingEnd = coedge.end_pos();
         previous = face;
         previousIn = in;
         any = true;
+        if (!in) others.push_back(face);
       } else if (in == previousIn) {
         pendingEnd = coedge.end_pos();
         if (!within(face, previous)) previous = face;
+        if (!in) others.push_back(face);
+      } else if (runGoesIn) {
+        dropLastPosition();
+        if (boundaryPositions.num_entry() == 0) addPosition(coedge.start_pos());
+        pendingEnd = coedge.end_pos();
+        previous = face;
+        previousIn = in;
+        others.clear();
       } else if (!(!in && within(face, previous))) {
         addPosition(coedge.start_pos());
         pendingEnd = coedge.end_pos();
         previous = face;
         previousIn = in;
+        others.clear();
+        if (!in) others.push_back(face);
       }
     }
     coedge = coedge.next();

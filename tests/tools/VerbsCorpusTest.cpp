@@ -174,22 +174,30 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
   for (const std::string& copy : written) std::remove(copy.c_str());
 }
 
-// A turned region's faces, radius and features are the part's whichever way the part lies:
-// boxes round the turn body and its faces are taken square to the turning axis. Taken square to
-// the part's axes round parts turned off them, the boxes stood beyond the faces' ends along the
-// axis: on a screw the body's box corner stood 5% nearer the axis than the shank's radius and
-// no end profile reached an end, so each came as plain external elements; on a bracket the
-// faces of three holes were taken to cross a region's end and joined the turned region.
+// A turned region's faces, radius and features are the part's whichever way the part lies.
+// - Boxes round the turn body and its faces are taken square to the turning axis. Taken square
+//   to the part's axes round parts turned off them, the boxes stood beyond the faces' ends along
+//   the axis: on a screw the body's box corner stood 5% nearer the axis than the shank's radius
+//   and no end profile reached an end, so each came as plain external elements; on a bracket
+//   the faces of three holes were taken to cross a region's end and joined the turned region.
+// - A plane through a torus's axis meets it in circles: the library's splines of a screw's
+//   domed head missed the profile's points, and the turned features came out as milled ones.
+// - The outline's run of other faces along a turned face makes no region of its own, whichever
+//   way round it is walked: a bracket's milled faces joined its turned region, or stood apart.
 TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
-  for (const std::string part :
-       {"turned/screw.step", "sheet/CPU Bracket V1.step", "turned/HEL-05-03000-00.step"}) {
-    SCOPED_TRACE(part);
+  const std::pair<const char*, bool> placed[] = {{"turned/screw.step", false},
+                                                 {"turned/screw.step", true},
+                                                 {"turned/HEL-05-03000-00.step", false},
+                                                 {"sheet/CPU Bracket V1.step", false},
+                                                 {"sheet/PCI Bracket V1.step", true}};
+  for (const auto& [part, second] : placed) {
+    SCOPED_TRACE(std::string(part) + (second ? ", second placing" : ""));
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
     const std::string name = fixtures::corpusPartName(path);
     const std::string dir = testing::TempDir();
     const std::string asRead = dir + name + "_square.brep", turned = dir + name + "_turned.brep";
-    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned));
+    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, second));
     const std::vector<ToolRun> done =
         runFabscapeAtOnce({"recognize --quiet --mill-turn '" + asRead + "'",
                            "recognize --quiet --mill-turn '" + turned + "'"});
