@@ -103,20 +103,26 @@ TEST_P(VerbsCorpus, AShellTurnedRoundChangesNoAnswer) {
 // axes cuts, where the library's intersection never ended, and a sheet whose obround slot's
 // faces were deleted from a piece cut by a box square to the axes, which held half the sheet,
 // and twin slots whose floors graze a blend behind their open sides, which the line where floor
-// and wall meet was found to touch in some placings and not in others.
+// and wall meet was found to touch in some placings and not in others. Last, a slot whose open
+// walls part as they leave the part (second placing): where its walls' limits cross the plane
+// of its profile lies beyond the part, inside the part's box square to the axes as read and
+// outside it turned, so the profile, and the open side it traces, came only as read.
 TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
-  const std::vector<std::string> parts = {"mfcad/4-4-19.step", "sheet/GPU Brace V1.step",
-                                          "nist/nist_ftc_06_asme1_rd.stp", "sheet/Cage V1.step",
-                                          "nist/nist_ctc_01_asme1_rd.stp"};
+  const std::vector<std::pair<std::string, bool>> parts = {{"mfcad/4-4-19.step", false},
+                                                           {"sheet/GPU Brace V1.step", false},
+                                                           {"nist/nist_ftc_06_asme1_rd.stp", false},
+                                                           {"sheet/Cage V1.step", false},
+                                                           {"nist/nist_ctc_01_asme1_rd.stp", false},
+                                                           {"sheet/3.stp", true}};
   const std::string dir = testing::TempDir();
   std::vector<std::string> runs;
   std::vector<std::string> written;
-  for (const std::string& part : parts) {
+  for (const auto& [part, second] : parts) {
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
     const std::string name = fixtures::corpusPartName(path);
     const std::string asRead = dir + name + "_square.brep", turned = dir + name + "_turned.brep";
-    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned)) << part;
+    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, second)) << part;
     for (const std::string& copy : {asRead, turned}) {
       runs.push_back("atomic --quiet '" + copy + "'");
       runs.push_back("recognize --quiet '" + copy + "'");
@@ -154,7 +160,7 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
     return out;
   };
   for (std::size_t p = 0; p < parts.size(); ++p) {
-    SCOPED_TRACE(parts[p]);
+    SCOPED_TRACE(parts[p].first);
     const ToolRun* square = &done[4 * p];
     const ToolRun* turned = &done[4 * p + 2];
     for (int verb = 0; verb < 2; ++verb, ++square, ++turned) {
@@ -163,7 +169,8 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
       ASSERT_EQ(turned->exitCode, 0) << turned->err;
       const Json a = documentOf(*square), b = documentOf(*turned);
       if (verb == 0) {
-        EXPECT_FALSE(atomicFeatures(a).empty());
+        // The bent sheet has no atomic features; the others have.
+        EXPECT_EQ(atomicFeatures(a).empty(), parts[p].first == "sheet/3.stp");
         EXPECT_EQ(atomicFeatures(b), atomicFeatures(a));
       } else {
         EXPECT_FALSE(recognizedFeatures(a).empty());
