@@ -237,6 +237,35 @@ TEST_F(SimSplineDecision, InnerPartOfASelfIntersectingTorus) {
   EXPECT_NEAR(minor, 10.0, 1e-6);
 }
 
+// A barrel-shaped face (radius 6 mm, 160 mm long, bulging 6 um: more than the cylinder test
+// allows) is part of the lemon of a torus whose radii (about 535 m) are some three thousand
+// times its size. Such a torus bends the face by less than the fit's tolerance, and the roots
+// that give it come and go with rounding: as a part lies, the face was read as that torus or as
+// nothing. It is not taken as a torus.
+TEST_F(SimSplineDecision, ATorusDwarfingTheFaceIsNotTaken) {
+  const double tube = 535.357, major = tube - 0.006;
+  FormulaSurface torus = Torus(major, tube);
+  const double half = 0.08 / tube;
+  FormulaSurface barrel(
+      [&torus](double u, double v) {
+        const double uv[2] = {u, v};
+        SurfacePoint s;
+        int n = 0;
+        torus.Evaluate(uv, s.p, &n, s.su, s.sv, s.suu, s.svv, s.suv);
+        return s;
+      },
+      0.0, 3.0, M_PI - half, M_PI + half);
+  FormulaSource source(barrel);
+  FRPosition centre;
+  FRUnitVector axis;
+  double r1 = -1, r2 = -1;
+  int sense = -1;
+  EXPECT_EQ(SplineTorusTest(source, centre, axis, r1, r2, sense), 0) << r1 << " " << r2;
+  EXPECT_NE(SurfaceKind(barrel), 4);
+  // A torus of the face's own size is still found.
+  EXPECT_EQ(SurfaceKind(Torus(50.0, 10.0)), 4);
+}
+
 TEST_F(SimSplineDecision, TorusTestWithoutAnOffset) {
   // Equal normals everywhere: every coefficient of the offset cubic vanishes, so there is no
   // candidate offset.

@@ -10,11 +10,15 @@
 #include "simplify/detail/SimSources.h"
 #include "simplify/detail/SimSurfaceSamples.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace fr::simplify {
 namespace {
+
+// Of the face's size, how large a torus's radii may be.
+constexpr double kDwarfingRadii = 1000.0;
 
 // det(A + r B) = c0 + c1 r + c2 r^2 + c3 r^3 for the matrices with rows a[k] and b[k]: the
 // coefficient of r^k sums the determinants with k columns taken from B.
@@ -122,6 +126,16 @@ int SplineTorusTest(SimSurfaceSource& s, FRPosition& centreOut, FRUnitVector& ax
     count = simSolveCubic(c, roots);
   }
 
+  // A radius some thousand times the face's size comes from an ill-conditioned root of the
+  // offset cubic, which comes and goes with rounding (so with where the part lies), and the
+  // grid check, relative to the major radius, then holds almost anything near the face: such
+  // a face is not read as a torus.
+  double spread = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    for (int j = i + 1; j < 6; ++j) spread = std::max(spread, p[i].distance(p[j]));
+  }
+  const double dwarfing = kDwarfingRadii * spread;
+
   FRPosition centre;
   FRUnitVector axis;
   double major = 0.0, minor = 0.0, root = 0.0;
@@ -137,6 +151,7 @@ int SplineTorusTest(SimSurfaceSource& s, FRPosition& centreOut, FRUnitVector& ax
     RefineCoreCircle(s, box, r, centre, radial, axis);
     major = radial.len();
     if (major > kLargestRadius) continue;
+    if (std::max(major, std::fabs(r)) > dwarfing) continue;
     minor = std::fabs(r);
     root = r;
     accepted = true;
