@@ -106,14 +106,19 @@ TEST_P(VerbsCorpus, AShellTurnedRoundChangesNoAnswer) {
 // and wall meet was found to touch in some placings and not in others. Last, a slot whose open
 // walls part as they leave the part (second placing): where its walls' limits cross the plane
 // of its profile lies beyond the part, inside the part's box square to the axes as read and
-// outside it turned, so the profile, and the open side it traces, came only as read.
+// outside it turned, so the profile, and the open side it traces, came only as read. And a
+// boss whose walls are each split in mirror-image halves: the copy merges each pair into one
+// face, which kept the tag of whichever half measured larger by rounding, so a wall came as one
+// half or the other as the part lay.
 TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
-  const std::vector<std::pair<std::string, bool>> parts = {{"mfcad/4-4-19.step", false},
-                                                           {"sheet/GPU Brace V1.step", false},
-                                                           {"nist/nist_ftc_06_asme1_rd.stp", false},
-                                                           {"sheet/Cage V1.step", false},
-                                                           {"nist/nist_ctc_01_asme1_rd.stp", false},
-                                                           {"sheet/3.stp", true}};
+  const std::vector<std::pair<std::string, bool>> parts = {
+      {"mfcad/4-4-19.step", false},
+      {"sheet/GPU Brace V1.step", false},
+      {"nist/nist_ftc_06_asme1_rd.stp", false},
+      {"sheet/Cage V1.step", false},
+      {"nist/nist_ctc_01_asme1_rd.stp", false},
+      {"sheet/3.stp", true},
+      {"turned/01_02_10-shredder_end_cap.step", false}};
   const std::string dir = testing::TempDir();
   std::vector<std::string> runs;
   std::vector<std::string> written;

@@ -66,6 +66,8 @@ enum class Order { smaller, equal, larger, unordered };
 // to measure than to bound.
 template <typename Rec>
 class Sizes {
+  static constexpr double kTie = 1e-9;
+
  public:
   explicit Sizes(const std::vector<Rec>& recs) : recs_(recs) {}
 
@@ -80,9 +82,13 @@ class Sizes {
     }
     const double sa = size(a);
     const double sb = size(b);
-    if (sa > sb) return Order::larger;
-    if (sa < sb) return Order::smaller;
-    return sa == sb ? Order::equal : Order::unordered;
+    if (std::isnan(sa) || std::isnan(sb)) return Order::unordered;
+    // Mirror-image halves measure alike but for rounding, which moves with where the part
+    // lies: within a few parts in a billion they tie.
+    const double band = kTie * std::max(std::fabs(sa), std::fabs(sb));
+    if (sa > sb + band) return Order::larger;
+    if (sa < sb - band) return Order::smaller;
+    return Order::equal;
   }
 
  private:
