@@ -10,6 +10,7 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -121,7 +122,10 @@ int CMfgInterpretationBuilder::CompareInterpretations(CMfgFeature* fa, CMfgFeatu
   if (int r = Prefer(a->IsUniformDraft() != 0, b->IsUniformDraft() != 0)) return r;
   if (int r = Prefer(a->GetDraftAngle() == 0.0, b->GetDraftAngle() == 0.0)) return r;
   if (int r = Prefer(a->GetEndType() == 3, b->GetEndType() == 3)) return r;
-  if (a->GetMaxDepth() != b->GetMaxDepth()) return a->GetMaxDepth() < b->GetMaxDepth() ? 1 : -1;
+  // Depths that differ by rounding alone, as twin readings of a symmetric feature do, are
+  // equal: rounding moves with where the part lies.
+  if (std::fabs(a->GetMaxDepth() - b->GetMaxDepth()) > FR_KERN_RESABS)
+    return a->GetMaxDepth() < b->GetMaxDepth() ? 1 : -1;
   return ChainRemainder(fa) >= ChainRemainder(fb) ? 1 : -1;
 }
 

@@ -172,6 +172,10 @@ TEST_F(Interpretations, RulesDecideInOrderAndTiesKeepTheChainOrder) {
   EXPECT_EQ(compare(), 1);
   a.SetDraftAngle(1e-12);
   EXPECT_EQ(compare(), -1);
+  // Depths apart by rounding alone (twin readings of a symmetric notch) tie.
+  a.SetMaxDepth(0.002);
+  b.SetMaxDepth(0.002 + 1e-15);
+  EXPECT_EQ(compare(), -1);
   // The smaller depth wins over the chain order, an end of type 3 over the depth, an
   // extrusion over both.
   a.SetMaxDepth(0.01);

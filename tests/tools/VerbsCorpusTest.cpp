@@ -109,7 +109,8 @@ TEST_P(VerbsCorpus, AShellTurnedRoundChangesNoAnswer) {
 // outside it turned, so the profile, and the open side it traces, came only as read. And a
 // boss whose walls are each split in mirror-image halves: the copy merges each pair into one
 // face, which kept the tag of whichever half measured larger by rounding, so a wall came as one
-// half or the other as the part lay.
+// half or the other as the part lay. And a square notch along an edge, whose two readings
+// (either face its floor) were told apart by depths equal but for rounding.
 TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
   const std::vector<std::pair<std::string, bool>> parts = {
       {"mfcad/4-4-19.step", false},
@@ -118,7 +119,8 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
       {"sheet/Cage V1.step", false},
       {"nist/nist_ctc_01_asme1_rd.stp", false},
       {"sheet/3.stp", true},
-      {"turned/01_02_10-shredder_end_cap.step", false}};
+      {"turned/01_02_10-shredder_end_cap.step", false},
+      {"milled/HEL-04-04000-00.step", false}};
   const std::string dir = testing::TempDir();
   std::vector<std::string> runs;
   std::vector<std::string> written;
