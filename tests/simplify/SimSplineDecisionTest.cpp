@@ -214,18 +214,23 @@ TEST_F(SimSplineDecision, SurfaceRecords) {
   EXPECT_EQ(sense, 1);  // outward normals: the root is -10
 }
 
-TEST_F(SimSplineDecision, InnerPartOfASelfIntersectingTorus) {
-  // Major radius 5, minor 10: where 5 + 10 cos v < 0 the surface is the lemon inside.
-  FormulaSurface torus = Torus(5.0, 10.0);
-  FormulaSurface lemon(
-      [&torus](double u, double v) {
+// The torus of Torus(R, r) over u in [0, 3] and v in [v0, v1].
+FormulaSurface TorusPatch(double R, double r, double v0, double v1) {
+  FormulaSurface torus = Torus(R, r);
+  return FormulaSurface(
+      [torus](double u, double v) mutable {
         const double uv[2] = {u, v};
         SurfacePoint s;
         int n = 0;
         torus.Evaluate(uv, s.p, &n, s.su, s.sv, s.suu, s.svv, s.suv);
         return s;
       },
-      0.0, 3.0, 2.3, 3.9);
+      0.0, 3.0, v0, v1);
+}
+
+TEST_F(SimSplineDecision, InnerPartOfASelfIntersectingTorus) {
+  // Major radius 5, minor 10: where 5 + 10 cos v < 0 the surface is the lemon inside.
+  FormulaSurface lemon = TorusPatch(5.0, 10.0, 2.3, 3.9);
   std::unique_ptr<CSimGeomSurface> fitted;
   ASSERT_EQ(SurfaceKind(lemon, &fitted), 4);
   FRPosition c;
@@ -238,23 +243,13 @@ TEST_F(SimSplineDecision, InnerPartOfASelfIntersectingTorus) {
 }
 
 // A barrel-shaped face (radius 6 mm, 160 mm long, bulging 6 um: more than the cylinder test
-// allows) is part of the lemon of a torus whose radii (about 535 m) are some three thousand
-// times its size. Such a torus bends the face by less than the fit's tolerance, and the roots
-// that give it come and go with rounding: as a part lies, the face was read as that torus or as
-// nothing. It is not taken as a torus.
+// allows), cut from the lemon of a torus whose radii (about 535 m) are some three thousand times
+// its size. The offset cubic's roots near such radii are ill-conditioned and the check against
+// them, relative to the major radius, holds almost anything: as a part lay, the face was read as
+// a torus of some such radius or as nothing. No torus is taken.
 TEST_F(SimSplineDecision, ATorusDwarfingTheFaceIsNotTaken) {
-  const double tube = 535.357, major = tube - 0.006;
-  FormulaSurface torus = Torus(major, tube);
-  const double half = 0.08 / tube;
-  FormulaSurface barrel(
-      [&torus](double u, double v) {
-        const double uv[2] = {u, v};
-        SurfacePoint s;
-        int n = 0;
-        torus.Evaluate(uv, s.p, &n, s.su, s.sv, s.suu, s.svv, s.suv);
-        return s;
-      },
-      0.0, 3.0, M_PI - half, M_PI + half);
+  const double tube = 535.357, half = 0.08 / tube;
+  FormulaSurface barrel = TorusPatch(tube - 0.006, tube, M_PI - half, M_PI + half);
   FormulaSource source(barrel);
   FRPosition centre;
   FRUnitVector axis;
