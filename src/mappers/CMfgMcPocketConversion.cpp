@@ -27,7 +27,6 @@
 #include "param/FRPocketParameterizer.h"
 #include "pocket/FRMcPocketFeature.h"
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -553,11 +552,7 @@ int CMfgMcPocketMapper::BuildPlaneCutProfile(CMfgMcPocketInfo* r, const FRUnitVe
   AFRList<int> own = Joined(r->m_CreatedShellFaces, r->m_VirtualShellFaces);
   AFRList<int> shared = r->m_SharedShellFaces;
   utils.SetCurveDirectionClues(records, direction, own, shared);
-  // The walls' limits can cross the plane beyond the part (open walls that part as they leave
-  // it), where a box square to the part's axes may or may not reach, as the part lies: the
-  // plane is cut from the part's box grown by its widest side.
   FRBox box = MOD_BODY(m_nBody).get_box();
-  box.expand(std::max({box.x_range().length(), box.y_range().length(), box.z_range().length()}));
   MOD_BODY out;
   const int made = CMfgMillingFeatureParameterizer().CreateProfileSheetFromPlane(
       records, box, position, normal, out, map);

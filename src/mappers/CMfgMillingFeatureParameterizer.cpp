@@ -198,7 +198,11 @@ int CMfgMillingFeatureParameterizer::CreateProfileSheetFromPlane(AFR_Lin_List& r
   if (normal == FRNullUnitVector) return 0;
   MOD_SURFACE plane;
   if (MIL_MODELER::mil_modeler.CreatePlaneSurface(point, normal, plane) != 1) return 0;
+  // The walls' limits can cross the plane beyond the box (open walls that part as they leave
+  // the part), where a box square to the part's axes may or may not reach, as the part lies:
+  // the box is grown by its widest side first.
   FRBox grown = box;
+  grown.expand(std::max({box.x_range().length(), box.y_range().length(), box.z_range().length()}));
   const FRVector v = FRVector(normal) * 0.05;
   grown.offset_along_x(std::fabs(v.x()));
   grown.offset_along_y(std::fabs(v.y()));

@@ -734,12 +734,6 @@ int TfrRegionManager::FindSplitPositions(int startCoedge, const FRMap<int, int>&
     int face = 0;
     if (edgeFaces.Lookup(coedge.edge().data(), face)) {
       const int in = turnedFaces.find(face) ? 1 : 0;
-      // Other faces that lie along a turned face beside them take no split of their own,
-      // whichever way round the outline is walked: met after it, they are passed over; met
-      // before it, their run goes back into it.
-      const bool runGoesIn =
-          in && !previousIn && !others.empty() &&
-          std::all_of(others.begin(), others.end(), [&](int o) { return within(o, face); });
       if (!any) {
         addPosition(coedge.start_pos());
         pendingEnd = coedge.end_pos();
@@ -751,7 +745,12 @@ int TfrRegionManager::FindSplitPositions(int startCoedge, const FRMap<int, int>&
         pendingEnd = coedge.end_pos();
         if (!within(face, previous)) previous = face;
         if (!in) others.push_back(face);
-      } else if (runGoesIn) {
+      } else if (in && !others.empty() && std::all_of(others.begin(), others.end(), [&](int o) {
+                   return within(o, face);
+                 })) {
+        // Other faces that lie along a turned face beside them take no split of their own,
+        // whichever way round the outline is walked: met after it, they are passed over (the
+        // branch below); met before it, their run goes back into it.
         dropLastPosition();
         if (boundaryPositions.num_entry() == 0) addPosition(coedge.start_pos());
         pendingEnd = coedge.end_pos();

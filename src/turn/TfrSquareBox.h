@@ -30,4 +30,14 @@ void CornersSquareTo(const Entity& entity, const FRUnitVector& axis, FRPosition 
   }
 }
 
+// The low and high corners of that box (corners 0 and 7).
+template <typename Entity>
+void BoxEndsSquareTo(const Entity& entity, const FRUnitVector& axis, FRPosition& low,
+                     FRPosition& high) {
+  FRPosition corners[8];
+  CornersSquareTo(entity, axis, corners);
+  low = corners[0];
+  high = corners[7];
+}
+
 }  // namespace fr::turn

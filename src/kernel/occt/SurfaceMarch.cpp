@@ -609,7 +609,8 @@ bool circlesOfTorusCut(const gp_Pln& p, const gp_Torus& t, double tolerance,
   const gp_Vec across = gp_Vec(normal).Crossed(gp_Vec(axis));
   if (across.Magnitude() < 0.5) return false;
   const gp_Dir outwards(across);
-  // Down the axis, as seen in the plane.
+  // Down the axis, as seen in the plane; the circles' second direction is then inwards, so a
+  // tube's farthest point from the axis lies a quarter turn round (three on the inward side).
   const gp_Dir first(gp_Vec(normal).Crossed(gp_Vec(outwards)));
   const gp_Vec toPlane(normal.XYZ() * -(gp_Vec(p.Location(), t.Location()).Dot(gp_Vec(normal))));
   const gp_Pnt centre = t.Location().Translated(toPlane);
@@ -617,10 +618,7 @@ bool circlesOfTorusCut(const gp_Pln& p, const gp_Torus& t, double tolerance,
     const gp_Pnt tube = centre.Translated(gp_Vec(outwards) * (side * t.MajorRadius()));
     const Handle(Geom_Circle) circle =
         new Geom_Circle(gp_Ax2(tube, normal, first), t.MinorRadius());
-    const gp_Dir second = normal.Crossed(first);
-    double start = std::atan2(side * gp_Vec(outwards).Dot(gp_Vec(second)),
-                              side * gp_Vec(outwards).Dot(gp_Vec(first)));
-    if (start < 0.0) start += 2.0 * M_PI;
+    const double start = side < 0.0 ? M_PI / 2.0 : 3.0 * M_PI / 2.0;
     circles.push_back(new Geom_TrimmedCurve(circle, start, start + 2.0 * M_PI));
   }
   return true;

@@ -122,10 +122,10 @@ int CMfgTurnFeatureMapper::FindProfileEndSide(TfrFeature*& recognised, int edgeI
   WorkingBodyCorners(low, high);
   const FRPosition b1 = foot(low), b2 = foot(high);
   int working = 0;
-  FRPosition corners[8];
-  fr::turn::CornersSquareTo(MOD_FACE(m_RegionFaceMap.Lookup(a, working) ? working : a), m_Axis,
-                            corners);
-  FRPosition f1 = foot(corners[0]), f2 = foot(corners[7]);
+  FRPosition faceLow, faceHigh;
+  fr::turn::BoxEndsSquareTo(MOD_FACE(m_RegionFaceMap.Lookup(a, working) ? working : a), m_Axis,
+                            faceLow, faceHigh);
+  FRPosition f1 = foot(faceLow), f2 = foot(faceHigh);
   if (recognised->GetGrooveType() == 0) {
     const FRPosition* x = nullptr;
     if (s == m_ElementStart || s == m_ElementEnd)

@@ -213,9 +213,8 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
         bodies.tags.push_back(b->data());
     }
     if (!turnBody.isNULL()) {
-      FRPosition corners[8];
-      fr::turn::CornersSquareTo(turnBody, m_Axis, corners);
-      const FRPosition low = corners[0], high = corners[7];
+      FRPosition low, high;
+      fr::turn::BoxEndsSquareTo(turnBody, m_Axis, low, high);
       const FRPosition ph = m_RefPosition + m_Axis * ((high - m_RefPosition) % m_Axis);
       const FRPosition pl = m_RefPosition + m_Axis * ((low - m_RefPosition) % m_Axis);
       // The box's low corner lies on the part's far side from its high corner whichever way
@@ -297,10 +296,7 @@ void CMfgTurnFeatureMapper::WorkingBodyCorners(FRPosition& low, FRPosition& high
   // The run reads the working body and never changes it; its box is worked out once for each
   // turning axis.
   if (!m_BodyBoxKnown || !(m_BodyBoxAxis == m_Axis)) {
-    FRPosition corners[8];
-    fr::turn::CornersSquareTo(MOD_BODY(m_Body), m_Axis, corners);
-    m_BodyLow = corners[0];
-    m_BodyHigh = corners[7];
+    fr::turn::BoxEndsSquareTo(MOD_BODY(m_Body), m_Axis, m_BodyLow, m_BodyHigh);
     m_BodyBoxAxis = m_Axis;
     m_BodyBoxKnown = true;
   }
@@ -369,9 +365,9 @@ void CMfgTurnFeatureMapper::RepairRegionFaceMap() {
   (void)MOD_BODY(m_RegionBody).removeRedundantTopology();
   const AFRList<int> after = TurnMapBodyFaces(m_RegionBody);
   auto axialExtent = [this](int face) {
-    FRPosition corners[8];
-    fr::turn::CornersSquareTo(MOD_FACE(face), m_Axis, corners);
-    return std::fabs(AxialPosition(corners[7]) - AxialPosition(corners[0]));
+    FRPosition low, high;
+    fr::turn::BoxEndsSquareTo(MOD_FACE(face), m_Axis, low, high);
+    return std::fabs(AxialPosition(high) - AxialPosition(low));
   };
   for (int i = 0; i < before.num_entry(); ++i) {
     const int f = before[i];
