@@ -27,9 +27,11 @@ constexpr double kNormalWidening = 0.05;
 constexpr double kBoxMargin = 0.001;
 
 // The plane through the point trimmed to the box round those neighbour faces the point lies
-// on; null on failure (nothing left behind).
+// on and the walls; null on failure (nothing left behind). The walls' box holds every point
+// where their limits cross the plane: an end face split in pieces touches the point with
+// only one of them, which need not span the profile.
 MOD_BODY TrimmedPlaneSheet(const FRPosition& point, const FRUnitVector& normal,
-                           const AFRList<int>& neighbours) {
+                           const AFRList<int>& neighbours, const AFRList<int>& walls) {
   AFRList<int> touching;
   for (int i = 0; i < neighbours.num_entry(); ++i) {
     if (MOD_FACE(neighbours[i]).isOnFace(point, 0) == 1) touching.add(neighbours[i]);
@@ -46,7 +48,7 @@ MOD_BODY TrimmedPlaneSheet(const FRPosition& point, const FRUnitVector& normal,
     return MOD_BODY();
   }
   FRFaceUtil faceUtil;
-  FRBox box = faceUtil.GetUnionBox(touching);
+  FRBox box = faceUtil.GetUnionBox(touching) | faceUtil.GetUnionBox(walls);
   box.offset_along_x(std::fabs(kNormalWidening * normal.x()));
   box.offset_along_y(std::fabs(kNormalWidening * normal.y()));
   box.offset_along_z(std::fabs(kNormalWidening * normal.z()));
@@ -117,7 +119,7 @@ int FRSweepParameterizer::CreateProfileSheetBody1(FRUtilPocketFeature* feature,
       }
     }
   }
-  MOD_BODY trimmed = TrimmedPlaneSheet(point, normal, neighbours);
+  MOD_BODY trimmed = TrimmedPlaneSheet(point, normal, neighbours, walls);
   if (trimmed.isNULL()) return 0;
 
   AFR_Lin_List infos;
@@ -176,7 +178,7 @@ int FRSweepParameterizer::CreateProfileSheetBody2(FRUtilPocketFeature* feature,
       }
     }
   }
-  MOD_BODY trimmed = TrimmedPlaneSheet(point, normal, neighbours);
+  MOD_BODY trimmed = TrimmedPlaneSheet(point, normal, neighbours, walls);
   if (trimmed.isNULL()) return 0;
 
   AFR_Lin_List infos;

@@ -198,12 +198,16 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
 //   domed head missed the profile's points, and the turned features came out as milled ones.
 // - The outline's run of other faces along a turned face makes no region of its own, whichever
 //   way round it is walked: a bracket's milled faces joined its turned region, or stood apart.
+// - A block milled all round along its turning axis is one boss, the block's outline. Its end
+//   face is split by a slot, and the plane at that end was trimmed to the box of the one piece
+//   at the profile's corner: square to the axes that piece spans a fifth of the profile, so
+//   the profile, and the boss, came only turned.
 TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
-  const std::pair<const char*, bool> placed[] = {{"turned/screw.step", false},
-                                                 {"turned/screw.step", true},
-                                                 {"turned/HEL-05-03000-00.step", false},
-                                                 {"sheet/CPU Bracket V1.step", false},
-                                                 {"sheet/PCI Bracket V1.step", true}};
+  const std::pair<const char*, bool> placed[] = {
+      {"turned/screw.step", false},           {"turned/screw.step", true},
+      {"turned/HEL-05-03000-00.step", false}, {"sheet/CPU Bracket V1.step", false},
+      {"sheet/PCI Bracket V1.step", true},    {"milled/GPU Spacer V1.step", false},
+      {"milled/GPU Spacer V1.step", true}};
   for (const auto& [part, second] : placed) {
     SCOPED_TRACE(std::string(part) + (second ? ", second placing" : ""));
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
@@ -242,6 +246,11 @@ TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
                     features[0].begin(), features[0].end(),
                     [](const std::string& f) { return f.rfind("external end profile", 0) == 0; }),
                 2);
+    }
+    if (name == "GPU_Spacer_V1") {
+      EXPECT_EQ(std::count_if(features[0].begin(), features[0].end(),
+                              [](const std::string& f) { return f.rfind("boss ", 0) == 0; }),
+                1);
     }
     std::remove(asRead.c_str());
     std::remove(turned.c_str());
