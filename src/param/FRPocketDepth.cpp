@@ -1,14 +1,14 @@
 // Pocket depth: four ways of measuring a pocket along its axis, tried in turn.
 
-#include "param/FRPocketParameterizer.h"
-
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRCoedgeUtil.h"
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
 #include "modeler/topology/MDLCoEdge.h"
+#include "param/FRPocketParameterizer.h"
 #include "param/detail/FaceLists.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -238,21 +238,26 @@ int FRPocketParameterizer::GetDistanceBetweenCoedges(const AFRList<int>& coedges
     points.push_back(high);
     points.push_back(low);
   }
-  int answer = 0;
-  FRPosition p, q;
+  double extent = depth;
   for (std::size_t i = 0; i < points.size(); ++i) {
     for (std::size_t j = i + 1; j < points.size(); ++j) {
-      const double d = std::fabs((points[j] - points[i]) % axis);
-      if (d > depth) {
-        answer = 1;
-        depth = d;
-        p = points[i];
-        q = points[j];
-      }
+      extent = std::max(extent, std::fabs((points[j] - points[i]) % axis));
     }
   }
-  if (answer) Orient(p, q, axis, top, bottom);
-  return answer;
+  if (!(extent > depth)) return 0;
+  // The first pair reaching the extent gives the points. Pairs of a symmetric feature reach it
+  // alike but for rounding, which moves with the way the part lies: within the kernel's
+  // precision they all reach it.
+  const double band = std::min(FR_KERN_RESABS, 0.5 * extent);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    for (std::size_t j = i + 1; j < points.size(); ++j) {
+      if (std::fabs((points[j] - points[i]) % axis) < extent - band) continue;
+      depth = extent;
+      Orient(points[i], points[j], axis, top, bottom);
+      return 1;
+    }
+  }
+  return 0;
 }
 
 AFRList<int> FRPocketParameterizer::CollectCoedgesForSurfacePocket(const AFRList<int>& faces) {

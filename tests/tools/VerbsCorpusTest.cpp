@@ -110,7 +110,9 @@ TEST_P(VerbsCorpus, AShellTurnedRoundChangesNoAnswer) {
 // boss whose walls are each split in mirror-image halves: the copy merges each pair into one
 // face, which kept the tag of whichever half measured larger by rounding, so a wall came as one
 // half or the other as the part lay. And a square notch along an edge, whose two readings
-// (either face its floor) were told apart by depths equal but for rounding.
+// (either face its floor) were told apart by depths equal but for rounding. And a pulley's
+// tooth gaps, each read as a slot open on the tooth tip level with its top: both tips are, and
+// the one taken was whichever reached the top first by rounding.
 TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
   const std::vector<std::pair<std::string, bool>> parts = {
       {"mfcad/4-4-19.step", false},
@@ -120,7 +122,8 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
       {"nist/nist_ctc_01_asme1_rd.stp", false},
       {"sheet/3.stp", true},
       {"turned/01_02_10-shredder_end_cap.step", false},
-      {"milled/HEL-04-04000-00.step", false}};
+      {"milled/HEL-04-04000-00.step", false},
+      {"turned/transmission_pulley_at3_t10_center.STEP", false}};
   const std::string dir = testing::TempDir();
   std::vector<std::string> runs;
   std::vector<std::string> written;
