@@ -21,6 +21,7 @@
 #include <GeomProjLib.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BoundedCurve.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -405,8 +406,12 @@ bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
   } else if (replaced_.IsBound(faces.First()) && replaced_.IsBound(faces.Last()) &&
              onOneSurface(old, t0, t1, s1, s2)) {
     // Two pieces of one face (the halves of a ring, say) given the same surface do not meet
-    // in a curve: their edge runs along the surface from the end that stays on it.
-    best = alongFromKeptEnd(edge, s1);
+    // in a curve: their edge runs along the surface from the end that stays on it. A plane
+    // touching a curved surface (a wall running on into a round) shares its rulings; the
+    // plane's own lines run along its frame, which is any way in it.
+    const bool curvedSecond =
+        s1->IsKind(STANDARD_TYPE(Geom_Plane)) && !s2->IsKind(STANDARD_TYPE(Geom_Plane));
+    best = alongFromKeptEnd(edge, curvedSecond ? s2 : s1);
   } else {
     // A spline neighbour ends where its face did: the new surface may meet it only past that
     // boundary, so it is grown once when they do not meet.

@@ -260,6 +260,37 @@ TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
   }
 }
 
+// A plate's edge rounded by a quarter round as deep as the plate, along a bend: suppressed,
+// the round stands square again, on new walls, a plane running on into a cylinder at the bend.
+// Their shared edge runs along the cylinder's rulings. Taken along the plane's own frame
+// instead, it ran up the wall aslant once the part lay off the axes, so the new walls failed
+// and face deletion filled the plate's notch behind the round as well.
+TEST(VerbsCorpusTurned, ARoundSuppressedOffTheAxesStandsOnTheSameWalls) {
+  const std::string path = std::string(FR_CORPUS_DIR) + "/milled/HEL-04-04000-00.step";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+  const std::string dir = testing::TempDir();
+  const std::string asRead = dir + "HEL_round_square.brep", turned = dir + "HEL_round_turned.brep";
+  ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned));
+  const std::vector<ToolRun> done = runFabscapeAtOnce(
+      {"blends --quiet --suppress '" + asRead + "'", "blends --quiet --suppress '" + turned + "'"});
+  double volumes[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_FALSE(done[i].timedOut);
+    ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
+    const Json document = documentOf(done[i]);
+    const Json& body = document["bodies"][0];
+    ASSERT_EQ(body["suppression"].size(), 1u);
+    EXPECT_EQ(body["suppression"][0]["by"].String(), "new surfaces");
+    // The three faces of the round go and the walls, plane, cylinder, plane, come.
+    EXPECT_EQ(body["result"]["faces"].Number(), 39);
+    EXPECT_TRUE(body["result"]["valid"].Bool());
+    volumes[i] = body["result"]["volume"].Number();
+  }
+  EXPECT_NEAR(volumes[1], volumes[0], 1e-7 * volumes[0]);
+  std::remove(asRead.c_str());
+  std::remove(turned.c_str());
+}
+
 // A small screw whose file holds its shell turned round: a shank of radius 1.35 mm and
 // 4.5 mm, and in its domed head a cross recess of 28 plane walls whose floor (face 6, at
 // x = -0.58 mm) lies 0.83 mm below the head's top (-1.41 mm), both read off the file's faces.
