@@ -112,27 +112,31 @@ TEST_P(VerbsCorpus, AShellTurnedRoundChangesNoAnswer) {
 // half or the other as the part lay. And a square notch along an edge, whose two readings
 // (either face its floor) were told apart by depths equal but for rounding. And a pulley's
 // tooth gaps, each read as a slot open on the tooth tip level with its top: both tips are, and
-// the one taken was whichever reached the top first by rounding.
+// the one taken was whichever reached the top first by rounding. And a tray's pocket whose
+// spline wall, near a cylinder, was fitted (third placing) as a lemon of radii 35 m: a band of
+// the major radius held samples a millimetre off the core circle's plane, the wall's draft was
+// then not uniform, and the pocket's top profile was lost.
 TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
-  const std::vector<std::pair<std::string, bool>> parts = {
-      {"mfcad/4-4-19.step", false},
-      {"sheet/GPU Brace V1.step", false},
-      {"nist/nist_ftc_06_asme1_rd.stp", false},
-      {"sheet/Cage V1.step", false},
-      {"nist/nist_ctc_01_asme1_rd.stp", false},
-      {"sheet/3.stp", true},
-      {"turned/01_02_10-shredder_end_cap.step", false},
-      {"milled/HEL-04-04000-00.step", false},
-      {"turned/transmission_pulley_at3_t10_center.STEP", false}};
+  const std::vector<std::pair<std::string, int>> parts = {
+      {"mfcad/4-4-19.step", 0},
+      {"sheet/GPU Brace V1.step", 0},
+      {"nist/nist_ftc_06_asme1_rd.stp", 0},
+      {"sheet/Cage V1.step", 0},
+      {"nist/nist_ctc_01_asme1_rd.stp", 0},
+      {"sheet/3.stp", 1},
+      {"turned/01_02_10-shredder_end_cap.step", 0},
+      {"milled/HEL-04-04000-00.step", 0},
+      {"turned/transmission_pulley_at3_t10_center.STEP", 0},
+      {"sheet/Bottom Tray V1.step", 2}};
   const std::string dir = testing::TempDir();
   std::vector<std::string> runs;
   std::vector<std::string> written;
-  for (const auto& [part, second] : parts) {
+  for (const auto& [part, placing] : parts) {
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
     const std::string name = fixtures::corpusPartName(path);
     const std::string asRead = dir + name + "_square.brep", turned = dir + name + "_turned.brep";
-    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, second)) << part;
+    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, placing)) << part;
     for (const std::string& copy : {asRead, turned}) {
       runs.push_back("atomic --quiet '" + copy + "'");
       runs.push_back("recognize --quiet '" + copy + "'");
@@ -163,7 +167,9 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
       for (const double face : open) line += " " + std::to_string(static_cast<int>(face));
       // A profile's measures across the axis are taken in axes that turn about it with the
       // part; whether it has one is not.
-      if (!f["bottom_profile"].IsMissing()) line += f["bottom_profile"].IsNull() ? " -" : " +";
+      for (const char* profile : {"bottom_profile", "top_profile"}) {
+        if (!f[profile].IsMissing()) line += f[profile].IsNull() ? " -" : " +";
+      }
       out.push_back(line);
     }
     std::sort(out.begin(), out.end());

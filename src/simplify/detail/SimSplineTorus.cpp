@@ -164,8 +164,14 @@ int SplineTorusTest(SimSurfaceSource& s, FRPosition& centreOut, FRUnitVector& ax
   std::array<FRPosition, kSplineGridSamples> pts;
   std::array<FRUnitVector, kSplineGridSamples> nrm;
   if (SampleSplineGrid(s, box, pts.data(), nrm.data()) < kSplineGridSamples) return 0;
+  // Each sample moved in by the tube's radius lies on the core circle: at the major radius from
+  // the centre and in the circle's plane. The plane is held to the face's own size, not to the
+  // major radius: a fit whose radii dwarf the face would pass a band of the major radius with
+  // points a good way off the plane, a barrel read as a lemon.
   for (int i = 0; i < kSplineGridSamples; ++i) {
-    if (!simIsRelativelyEqual((centre - (pts[i] + (side * minor) * nrm[i])).len(), major)) {
+    const FRPosition core = pts[i] + (side * minor) * nrm[i];
+    if (!simIsRelativelyEqual((centre - core).len(), major) ||
+        !simIsRelativelyEqual(spread + std::fabs((core - centre) % axis), spread)) {
       return 0;
     }
   }
