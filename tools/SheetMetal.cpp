@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fabscape {
@@ -217,6 +218,8 @@ double stampDepth(const SMFRStamp& stamp) {
     MODENT_LIST vertices;
     MOD_FACE(entities[i]->tag).all_vertices(vertices);
     for (int k = 0; k < vertices.num_ents(); ++k) {
+      // An edge closed on itself without a vertex (a full circle) lists a null entry.
+      if (!vertices.get(k)) continue;
       const double d = std::fabs((MOD_VERTEX(vertices.get(k)).get_point() - root) % normal);
       if (d > depth) depth = d;
     }
@@ -257,7 +260,9 @@ std::string list(const std::vector<std::string>& entries) {
   return out + "\n      ]";
 }
 
-// The body's largest planar face: where the sheet is measured.
+// The body's largest planar face: where the sheet is measured. A sheet's two sides often
+// measure alike but for rounding, which moves with the way the part lies: within a relative
+// 1e-9 the first in the body's order stays.
 int largestPlanarFace(PK_BODY_t body) {
   const std::vector<int> faces =
       tags([&](int* n, int** out) { return PK_BODY_ask_faces(body, n, out); }, "body faces");
@@ -267,7 +272,7 @@ int largestPlanarFace(PK_BODY_t body) {
     const MOD_FACE f(face);
     if (!MILFace(face).IsPlanar().GetValue()) continue;
     const double area = f.area();
-    if (area > most) {
+    if (area > most * (1.0 + 1e-9)) {
       most = area;
       best = face;
     }
@@ -388,6 +393,62 @@ std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFlanges,
          ",\n      \"unrecognized_faces\": " + intArray(indices(part, left)) + "}";
 }
 
+// The sides of the smallest rectangle holding the points of a plane, (0, 0) for none: one of
+// its sides lies along an edge of their convex hull.
+std::pair<double, double> smallestRectangle(std::vector<std::pair<double, double>> points) {
+  // Points one apart from another by rounding alone (an edge's end and its vertex, the sheet's
+  // two sides seen along its normal) turn the hull's walk any way: on a grid far above rounding
+  // and far below any length that shows they are one point.
+  constexpr double kGrid = 1e-11;
+  for (auto& p : points)
+    p = {std::round(p.first / kGrid) * kGrid, std::round(p.second / kGrid) * kGrid};
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  if (points.size() < 2) return {0.0, 0.0};
+  const auto turn = [](const std::pair<double, double>& o, const std::pair<double, double>& p,
+                       const std::pair<double, double>& q) {
+    return (p.first - o.first) * (q.second - o.second) -
+           (p.second - o.second) * (q.first - o.first);
+  };
+  std::vector<std::pair<double, double>> hull(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i - 1]) <= 0) --k;
+    hull[k++] = points[i - 1];
+  }
+  hull.resize(k - 1);
+  double bestArea = -1.0;
+  std::pair<double, double> best{0.0, 0.0};
+  for (size_t i = 0; i < hull.size(); ++i) {
+    const auto& p = hull[i];
+    const auto& q = hull[(i + 1) % hull.size()];
+    const double dx = q.first - p.first, dy = q.second - p.second;
+    const double length = std::hypot(dx, dy);
+    if (length <= 0.0) continue;
+    const double ux = dx / length, uy = dy / length;
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (const auto& h : hull) {
+      const double along = h.first * ux + h.second * uy;
+      const double across = -h.first * uy + h.second * ux;
+      lo[0] = std::min(lo[0], along);
+      hi[0] = std::max(hi[0], along);
+      lo[1] = std::min(lo[1], across);
+      hi[1] = std::max(hi[1], across);
+    }
+    const double w = hi[0] - lo[0], h = hi[1] - lo[1];
+    // Rounding alone parts rectangles of one area: the first edge's stays.
+    if (bestArea < 0.0 || w * h < bestArea * (1.0 - 1e-9)) {
+      bestArea = w * h;
+      best = {w, h};
+    }
+  }
+  return best;
+}
+
 // The flat pattern of a body laid into the plane of its largest planar face: its entry, or
 // "" with the reason when the body cannot be unfolded.
 std::string unfoldEntry(const Part& part, PK_BODY_t body, PK_BODY_t& flat, std::string& reason,
@@ -406,20 +467,39 @@ std::string unfoldEntry(const Part& part, PK_BODY_t body, PK_BODY_t& flat, std::
     return "";
   }
   flat = result.data();
-  // The outline lies in the fixed face's plane: its extent along two directions of that plane
-  // and the area of the flat faces on it.
+  // The outline lies in the fixed face's plane: the sides of the smallest rectangle round it
+  // there, whichever way the part lies, and the area of the flat faces on it.
   const MOD_FACE face(fixed);
   const FRPosition origin = face.getPointOnFace();
   const FRUnitVector normal = face.normal(origin);
-  FRVector u;
-  FRVector v;
   const FRVector n(normal);
   const FRVector seedAxis = std::fabs(n.x()) < 0.9 ? FRVector(1, 0, 0) : FRVector(0, 1, 0);
-  u = n * seedAxis;
-  u = FRVector(normalise(u));
-  v = n * u;
-  double lo[2] = {1e300, 1e300};
-  double hi[2] = {-1e300, -1e300};
+  const FRVector u = FRVector(normalise(n * seedAxis));
+  const FRVector v = n * u;
+  std::vector<std::pair<double, double>> points;
+  const auto add = [&](const FRPosition& p) {
+    const FRVector d = p - origin;
+    points.emplace_back(d % u, d % v);
+  };
+  for (const int e : tags([&](int*count, int**out) { return PK_BODY_ask_edges(flat, count, out); },
+                          "flat edges")) {
+    PK_CURVE_t curve = PK_ENTITY_null;
+    PK_INTERVAL_t interval;
+    if (PK_EDGE_ask_curve(e, &curve) != PK_ERROR_no_errors || curve == PK_ENTITY_null ||
+        PK_EDGE_find_interval(e, &interval) != PK_ERROR_no_errors) {
+      continue;
+    }
+    // Enough points along each edge that an arc's bulge shows to a part in a thousand.
+    constexpr int kSteps = 32;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double t =
+          interval.value[0] + (interval.value[1] - interval.value[0]) * i / double(kSteps);
+      PK_VECTOR_t p;
+      if (PK_CURVE_eval(curve, t, 0, &p) == PK_ERROR_no_errors) {
+        add(FRPosition(p.coord[0], p.coord[1], p.coord[2]));
+      }
+    }
+  }
   double area = 0.0;
   for (const int f : tags([&](int*count, int**out) { return PK_BODY_ask_faces(flat, count, out); },
                           "flat faces")) {
@@ -427,21 +507,14 @@ std::string unfoldEntry(const Part& part, PK_BODY_t body, PK_BODY_t& flat, std::
     MODENT_LIST vertices;
     (void)flatFace.all_vertices(vertices);
     for (int i = 0; i < vertices.num_ents(); ++i) {
-      if (!vertices.get(i)) continue;
-      const FRVector d = MOD_VERTEX(vertices.get(i)).get_point() - origin;
-      const double a[2] = {d % u, d % v};
-      for (int k = 0; k < 2; ++k) {
-        lo[k] = std::min(lo[k], a[k]);
-        hi[k] = std::max(hi[k], a[k]);
-      }
+      if (vertices.get(i)) add(MOD_VERTEX(vertices.get(i)).get_point());
     }
     if (!MILFace(f).IsPlanar().GetValue()) continue;
     const FRPosition p = flatFace.getPointOnFace();
     if (std::fabs((p - origin) % n) < 1e-6 && parallel(flatFace.normal(p), normal) != 0)
       area += flatFace.area();
   }
-  const double a = hi[0] - lo[0];
-  const double b = hi[1] - lo[1];
+  const auto [a, b] = smallestRectangle(points);
   return "{\"tag\": " + std::to_string(body) +
          ", \"fixed_face\": " + std::to_string(part.indexOf(fixed)) +
          ", \"outline\": {\"length\": " + number(std::max(a, b)) +

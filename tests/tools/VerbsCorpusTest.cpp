@@ -297,6 +297,72 @@ TEST(VerbsCorpusTurned, ARoundSuppressedOffTheAxesStandsOnTheSameWalls) {
   std::remove(turned.c_str());
 }
 
+// A sheet's sides, features and flat pattern are the sheet's whichever way it lies.
+// - A bracket's two sides measure alike but for rounding: the side it is measured from, its top,
+//   and the face it is laid flat on went with the rounding (second placing).
+// - A plate's flat outline was boxed square to axes taken off the world's: its length and
+//   width moved with the part. Now the smallest rectangle round it, whose hull walk had to be
+//   kept from points one apart from another by rounding alone (third placing).
+// - A stamp's depth took a full circle's null vertex for the origin.
+TEST(VerbsCorpusTurned, ASheetKeepsItsSidesFeaturesAndFlatPatternOffTheAxes) {
+  const std::pair<const char*, int> placed[] = {
+      {"sheet/PCI Bracket V1.step", 1}, {"sheet/3.stp", 2}, {"nist/nist_ctc_03_asme1_rc.stp", 0}};
+  // Each feature's kind and faces, and its depth where it has one: what does not turn.
+  const auto features = [](const Json& body) {
+    std::vector<std::string> out;
+    for (const char* list :
+         {"walls", "bends", "flanges", "hems", "jogs", "stamps", "holes", "cutouts"}) {
+      for (const Json& f : body[list].Items()) {
+        std::string line = std::string(list) + " " + f["kind"].Text();
+        for (const char* faces : {"top_faces", "bottom_faces", "lateral_faces"})
+          line += " " + f[faces].Text();
+        if (!f["depth"].IsMissing()) {
+          char depth[32];
+          std::snprintf(depth, sizeof depth, " %.9f", f["depth"].Number());
+          line += depth;
+        }
+        out.push_back(line);
+      }
+    }
+    return out;
+  };
+  for (const auto& [part, placing] : placed) {
+    SCOPED_TRACE(part);
+    const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+    const std::string name = fixtures::corpusPartName(path);
+    const std::string dir = testing::TempDir();
+    const std::string asRead = dir + name + "_sheet_square.brep";
+    const std::string turned = dir + name + "_sheet_turned.brep";
+    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, placing));
+    const std::vector<ToolRun> done = runFabscapeAtOnce(
+        {"sheetmetal --quiet '" + asRead + "'", "sheetmetal --quiet '" + turned + "'",
+         "sheetmetal --quiet --unfold '" + asRead + "'",
+         "sheetmetal --quiet --unfold '" + turned + "'"});
+    for (const ToolRun& run : done) {
+      ASSERT_FALSE(run.timedOut);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    const Json square = documentOf(done[0]), moved = documentOf(done[1]);
+    const Json& a = square["bodies"][0];
+    const Json& b = moved["bodies"][0];
+    EXPECT_EQ(b["top_faces"].Text(), a["top_faces"].Text());
+    EXPECT_EQ(b["bottom_faces"].Text(), a["bottom_faces"].Text());
+    EXPECT_EQ(features(b), features(a));
+    const Json flatSquare = documentOf(done[2]), flatMoved = documentOf(done[3]);
+    const Json& fa = flatSquare["bodies"][0];
+    const Json& fb = flatMoved["bodies"][0];
+    EXPECT_EQ(fb["fixed_face"].Number(), fa["fixed_face"].Number());
+    for (const char* measure : {"length", "width", "area"}) {
+      const double was = fa["outline"][measure].Number();
+      EXPECT_GT(was, 0.0) << measure;
+      EXPECT_NEAR(fb["outline"][measure].Number(), was, 1e-9 * was) << measure;
+    }
+    std::remove(asRead.c_str());
+    std::remove(turned.c_str());
+  }
+}
+
 // A small screw whose file holds its shell turned round: a shank of radius 1.35 mm and
 // 4.5 mm, and in its domed head a cross recess of 28 plane walls whose floor (face 6, at
 // x = -0.58 mm) lies 0.83 mm below the head's top (-1.41 mm), both read off the file's faces.
