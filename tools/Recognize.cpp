@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 // "fabscape recognize [--quiet] [--udf TEMPLATE ...] [--stock STOCK] [--faces N,M,...
 // [--level L] | --interactive --faces N,... [--end-face K]] [PART]": the manager and its
 // automatic process on each body of the part (with --faces, the local process on the picked
@@ -330,10 +328,6 @@ std::string millingEntry(const Part& part, const CMfgMillingFeature& f) {
   out += ", \"axis\": " + triple(axis) + ", \"depth\": " + number(f.GetMaxDepth());
   out += ", \"draft_angle\": " + number(f.GetDraftAngle() * kDegrees);
   out += ", \"bottom_profile\": " + shapeEntry(f.GetBottomProfileShape());
-  if (getenv("XDBG"))
-    fprintf(stderr, "feature module %d topsheet %d topshape %p bottomsheet %d\n",
-            (int)f.GetModuleName(), f.GetTopProfileSheet(), (void*)f.GetTopProfileShape(),
-            f.GetBottomProfileSheet());
   out += ", \"top_profile\": " + shapeEntry(f.GetTopProfileShape());
   CMfgList<CMfgObject*> top, bottom, side;
   (void)f.GetTopFillets(top);
