@@ -1,11 +1,12 @@
 // Pocket depth: four ways of measuring a pocket along its axis, tried in turn.
 
+#include "param/FRPocketParameterizer.h"
+
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRCoedgeUtil.h"
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
 #include "modeler/topology/MDLCoEdge.h"
-#include "param/FRPocketParameterizer.h"
 #include "param/detail/FaceLists.h"
 
 #include <algorithm>

@@ -270,7 +270,7 @@ TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
 // the round stands square again, on new walls, a plane running on into a cylinder at the bend.
 // Their shared edge runs along the cylinder's rulings. Taken along the plane's own frame
 // instead, it ran up the wall aslant once the part lay off the axes, so the new walls failed
-// and face deletion filled the plate's notch behind the round as well.
+// and face deletion added six times the material the round had taken away.
 TEST(VerbsCorpusTurned, ARoundSuppressedOffTheAxesStandsOnTheSameWalls) {
   const std::string path = std::string(FR_CORPUS_DIR) + "/milled/HEL-04-04000-00.step";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
