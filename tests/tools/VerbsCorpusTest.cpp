@@ -363,6 +363,66 @@ TEST(VerbsCorpusTurned, ASheetKeepsItsSidesFeaturesAndFlatPatternOffTheAxes) {
   }
 }
 
+// An extrusion or revolution picked on a part gives the same feature, face for face, however
+// the part lies.
+// - A screw's slot wall (face 11): with no draft, an edge counts only where it projects into
+//   the profile face's extent, which was its box square to the world's axes; turned, that box
+//   held more of the screw, and the depth came out 1.66 mm for 0.83.
+// - A curve touching the profile's plane gave no distance where rounding left it exactly in
+//   the plane and one where it did not: a chamfer's neighbours left the support list turned.
+// - A side face's height of rounding alone stood for the feature's depth (face 6 of the
+//   screw, 0.83 mm deep): the extrusion failed as read and came turned.
+// - A revolution's boundary edge at 45 degrees to the axis went to the shell or the end faces
+//   as rounding had it.
+TEST(VerbsCorpusTurned, AnExtrusionOrRevolutionPickedOffTheAxesKeepsItsFaces) {
+  struct Pick {
+    const char* part;
+    const char* verb;
+    int face;
+    int placing;
+  };
+  const Pick picks[] = {{"turned/M6-1x12-countersunk-screw.step", "extrude", 11, 0},
+                        {"turned/M6-1x12-countersunk-screw.step", "extrude", 6, 2},
+                        {"milled/1_true.stp", "extrude", 1, 0},
+                        {"milled/3_true.stp", "revolve", 14, 2}};
+  const auto facesOf = [](const Json& feature) {
+    std::string out = feature["kind"].String();
+    for (const char* list : {"created", "created_shell", "created_end", "support_shell",
+                             "support_end", "shared_shell", "shared_end"}) {
+      out += std::string(" ") + list + " " + feature[list].Text();
+    }
+    return out;
+  };
+  for (const Pick& pick : picks) {
+    SCOPED_TRACE(std::string(pick.part) + " " + pick.verb + " face " + std::to_string(pick.face));
+    const std::string path = std::string(FR_CORPUS_DIR) + "/" + pick.part;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+    const std::string name = fixtures::corpusPartName(path);
+    const std::string dir = testing::TempDir();
+    const std::string asRead = dir + name + "_pick_square.brep";
+    const std::string turned = dir + name + "_pick_turned.brep";
+    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, pick.placing));
+    const std::string verb =
+        std::string(pick.verb) + " --faces " + std::to_string(pick.face) + " '";
+    const std::vector<ToolRun> done = runFabscapeAtOnce({verb + asRead + "'", verb + turned + "'"});
+    std::string faces[2];
+    double depths[2] = {0.0, 0.0};
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_FALSE(done[i].timedOut);
+      ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
+      const Json document = documentOf(done[i]);
+      const Json& feature = document["feature"];
+      ASSERT_FALSE(feature.IsNull()) << done[i].out;
+      faces[i] = facesOf(feature);
+      if (!feature["depth"].IsMissing()) depths[i] = feature["depth"].Number();
+    }
+    EXPECT_EQ(faces[1], faces[0]);
+    EXPECT_NEAR(depths[1], depths[0], 1e-9);
+    std::remove(asRead.c_str());
+    std::remove(turned.c_str());
+  }
+}
+
 // A small screw whose file holds its shell turned round: a shank of radius 1.35 mm and
 // 4.5 mm, and in its domed head a cross recess of 28 plane walls whose floor (face 6, at
 // x = -0.58 mm) lies 0.83 mm below the head's top (-1.41 mm), both read off the file's faces.

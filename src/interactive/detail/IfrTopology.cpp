@@ -6,6 +6,21 @@
 
 namespace fr::interactive {
 
+PlaneExtent::PlaneExtent(const MOD_FACE& face) : m_box(face.get_box()) {
+  if (face.isNULL() || !HasPlaneSurface(face)) return;
+  m_surface = face.geometry();
+  m_inPlane = !m_surface.isNULL() && face.GetUVBounds(m_bounds) == 1;
+}
+
+bool PlaneExtent::Holds(const FRPosition& point) const {
+  if (!m_inPlane) return (m_box >> point) != 0;
+  constexpr double kTolerance = 1e-6;
+  double uv[2] = {0.0, 0.0};
+  if (!m_surface.param(point, uv)) return (m_box >> point) != 0;
+  return uv[0] >= m_bounds[0] - kTolerance && uv[0] <= m_bounds[1] + kTolerance &&
+         uv[1] >= m_bounds[2] - kTolerance && uv[1] <= m_bounds[3] + kTolerance;
+}
+
 bool IsPlanarFace(const MOD_FACE& face) {
   return !face.isNULL() && face.analytic_type() == mil_surf_plane;
 }

@@ -3,12 +3,14 @@
 // Small topology and list helpers the interactive recognisers share.
 
 #include "base/containers/AFRList.h"
+#include "base/geometry/FRBox.h"
 #include "base/messages/FROutcome.h"
 #include "interactive/extrude/IfrFeature.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
 
 namespace fr::interactive {
 
@@ -28,6 +30,22 @@ bool OnCircleAlong(const MOD_COEDGE& coedge, const FRUnitVector& axis, FRPositio
 
 inline bool IsConcaveLike(int convexity) { return convexity == 1 || convexity == 3; }
 inline bool IsConvexLike(int convexity) { return convexity == 0 || convexity == 2; }
+
+// A planar face's extent in its own plane: the box of its surface parameters, which turn with
+// the face, where a box square to the world's axes grows with the way the face lies. Points
+// are held within 1e-6 of it, as a box holds them; a face whose bounds cannot be read holds
+// what its box does.
+class PlaneExtent {
+ public:
+  explicit PlaneExtent(const MOD_FACE& face);
+  bool Holds(const FRPosition& point) const;
+
+ private:
+  MOD_SURFACE m_surface;
+  FRBox m_box;
+  double m_bounds[4] = {0.0, 0.0, 0.0, 0.0};
+  bool m_inPlane = false;
+};
 
 // The face's simplified surface is a plane.
 bool IsPlanarFace(const MOD_FACE& face);

@@ -134,7 +134,7 @@ FROutcome IfrExtrusionWorker::ClassifyEndFaces(const MOD_FACE& profileFace,
   if (profileFace.isNULL() || sheet.isNULL() || coedges.num_ents() == 0) {
     return FROutcome(FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_wrong_inputs));
   }
-  const FRBox box = sheet.face().get_box();
+  const PlaneExtent extent(sheet.face());
   const MOD_COEDGE reference(coedges.get(0));
   const double draft = m_feature.GetDraftAngle();
   const double depth = m_feature.GetDepth();
@@ -151,7 +151,7 @@ FROutcome IfrExtrusionWorker::ClassifyEndFaces(const MOD_FACE& profileFace,
         continue;
       }
       double nearDistance = 0.0;
-      if (!MeasureSweepDistance(box, draft, reference, coedge, nearDistance, direction, 1,
+      if (!MeasureSweepDistance(extent, draft, reference, coedge, nearDistance, direction, 1,
                                 protrusion) ||
           nearDistance > depth + FR_RESABS) {
         continue;
@@ -170,7 +170,7 @@ FROutcome IfrExtrusionWorker::ClassifyEndFaces(const MOD_FACE& profileFace,
       if (Near(nearDistance, depth)) {
         // The face begins at the far end of the sweep: it must not reach beyond it.
         double farDistance = 0.0;
-        if (!MeasureSweepDistance(box, draft, reference, coedge, farDistance, direction, 0,
+        if (!MeasureSweepDistance(extent, draft, reference, coedge, farDistance, direction, 0,
                                   protrusion) ||
             farDistance > depth + FR_RESABS) {
           continue;

@@ -14,6 +14,7 @@
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "base/messages/FROutcome.h"
+#include "interactive/detail/IfrTopology.h"
 #include "interactive/extrude/IfrFeature.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
@@ -84,13 +85,15 @@ class IfrExtrusionWorker {
   // Side faces and depth of a profile loop, measured along the profile face's normal.
   int CollectSideFaces(const MODENT_LIST& coedges, MOD_FACE& profileFace, int& volumeType,
                        MODENT_LIST& sideFaces, int allowSwitch) const;
-  int MeasureLineEdgeHeight(const FRBox& box, double draft, const MOD_FACE& side, double& height,
-                            const MOD_COEDGE& common, const MOD_COEDGE& coedge,
-                            const FRUnitVector& normal, int nearest, int convex) const;
-  int MeasureCurveEdgeHeight(const FRBox& box, double draft, const MOD_FACE& side,
-                             FRVector& nearestVector, FRVector& farthestVector,
-                             const MOD_COEDGE& common, const MOD_COEDGE& coedge,
-                             const FRUnitVector& normal, int nearest, int convex) const;
+  int MeasureLineEdgeHeight(const fr::interactive::PlaneExtent& extent, double draft,
+                            const MOD_FACE& side, double& height, const MOD_COEDGE& common,
+                            const MOD_COEDGE& coedge, const FRUnitVector& normal, int nearest,
+                            int convex) const;
+  int MeasureCurveEdgeHeight(const fr::interactive::PlaneExtent& extent, double draft,
+                             const MOD_FACE& side, FRVector& nearestVector,
+                             FRVector& farthestVector, const MOD_COEDGE& common,
+                             const MOD_COEDGE& coedge, const FRUnitVector& normal, int nearest,
+                             int convex) const;
   double MeasureSideFaceHeight(const MOD_FACE& profileFace, const MOD_FACE& side, int volumeType,
                                int nearest) const;
   int MeasureLoopDepth(const MODENT_LIST& coedges, int& volumeType, double& depth,
@@ -126,14 +129,16 @@ MOD_VERTEX IfrRunEndVertex(const MOD_EDGE& edge);
 MOD_VERTEX IfrRunStartVertex(const MOD_EDGE& edge);
 
 // The distance along the normal from the reference coedge's start to the nearest (nearest 1)
-// or farthest point of the coedge: 1 with it written, 0 when the coedge is passed over.
-int MeasureSweepDistance(const FRBox& box, double draft, const MOD_COEDGE& reference,
-                         const MOD_COEDGE& coedge, double& distance, const FRUnitVector& normal,
-                         int nearest, int reverse);
+// or farthest point of the coedge: 1 with it written, 0 when the coedge is passed over (with
+// no draft, when it does not project into the profile face's extent).
+int MeasureSweepDistance(const fr::interactive::PlaneExtent& extent, double draft,
+                         const MOD_COEDGE& reference, const MOD_COEDGE& coedge, double& distance,
+                         const FRUnitVector& normal, int nearest, int reverse);
 // The largest such distance (farthest points) to the coedges of the face that give one; 0
 // when none does.
-double IfrCapDistance(const MOD_FACE& face, const FRBox& box, double draft,
-                      const MOD_COEDGE& reference, const FRUnitVector& normal, int reverse);
+double IfrCapDistance(const MOD_FACE& face, const fr::interactive::PlaneExtent& extent,
+                      double draft, const MOD_COEDGE& reference, const FRUnitVector& normal,
+                      int reverse);
 
 // The edge of the first convex coedge of the face: 1, or 0 with the edge untouched.
 int IfrFindFirstConvexEdge(const MOD_FACE& face, MOD_EDGE& edge);

@@ -79,7 +79,7 @@ FROutcome IfrExtrusionWorker::RecognizeFromEndFaces(int startFace, int endFace) 
   }
 
   const FRUnitVector normal = start.planar_normal();
-  const double cap = IfrCapDistance(end, start.get_box(), draft, MOD_COEDGE(allCoedges.get(0)),
+  const double cap = IfrCapDistance(end, PlaneExtent(start), draft, MOD_COEDGE(allCoedges.get(0)),
                                     normal, m_volumeType == 1 ? 1 : 0);
   if (cap < height) height = cap;
   StoreSweep(normal, height, m_volumeType == 1);
@@ -121,8 +121,8 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdgesUptoFace(const AFRList<int>& edg
   double draft = 0.0;
   if (const FROutcome walls = SideWallDraft(face, sideFaces, draft); !walls.ok()) return walls;
   const FRUnitVector normal = face.planar_normal();
-  const double cap = IfrCapDistance(upto, face.get_box(), draft, MOD_COEDGE(profile.get(0)), normal,
-                                    m_volumeType == 1 ? 1 : 0);
+  const double cap = IfrCapDistance(upto, PlaneExtent(face), draft, MOD_COEDGE(profile.get(0)),
+                                    normal, m_volumeType == 1 ? 1 : 0);
   if (cap < height) height = cap;
   StoreSweep(normal, height, effective == 1);
   const FRUnitVector sweep = UnitSweep();

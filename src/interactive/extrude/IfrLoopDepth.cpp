@@ -87,10 +87,11 @@ int IfrExtrusionWorker::CollectSideFaces(const MODENT_LIST& coedges, MOD_FACE& p
   return sideFaces.num_ents();
 }
 
-int IfrExtrusionWorker::MeasureLineEdgeHeight(const FRBox& box, double draft, const MOD_FACE& side,
-                                              double& height, const MOD_COEDGE& common,
-                                              const MOD_COEDGE& coedge, const FRUnitVector& normal,
-                                              int nearest, int convex) const {
+int IfrExtrusionWorker::MeasureLineEdgeHeight(const PlaneExtent& extent, double draft,
+                                              const MOD_FACE& side, double& height,
+                                              const MOD_COEDGE& common, const MOD_COEDGE& coedge,
+                                              const FRUnitVector& normal, int nearest,
+                                              int convex) const {
   const FRPosition p0 = common.start_pos();
   FRPosition q = IfrRunStartPosition(coedge);
   FRPosition foot = q.project(p0, normal);
@@ -100,11 +101,13 @@ int IfrExtrusionWorker::MeasureLineEdgeHeight(const FRBox& box, double draft, co
     if ((p0 - q).len() < kNearPoint || (p0 - foot).len() < kNearPoint) return 0;
   }
   if (std::fabs(draft) < FR_RESABS && side.num_external_loops() == 1) {
-    if (!(box >> q.project_on_plane(p0, normal))) return 0;
+    if (!extent.Holds(q.project_on_plane(p0, normal))) return 0;
   }
   const FRVector w = foot - p0;
   const double length = w.len();
-  if (length == 0.0) return 0;
+  // A height of rounding alone is none: whether a side face gave one moved with the way the
+  // part lies, and the least of them made a feature of no depth.
+  if (length < kNearPoint) return 0;
   if (nearest) {
     if (length >= height && height != 0.0) return 1;
   } else if (length <= height) {
@@ -119,11 +122,11 @@ int IfrExtrusionWorker::MeasureLineEdgeHeight(const FRBox& box, double draft, co
   return height != 0.0 ? 1 : 0;
 }
 
-int IfrExtrusionWorker::MeasureCurveEdgeHeight(const FRBox& box, double draft, const MOD_FACE& side,
-                                               FRVector& nearestVector, FRVector& farthestVector,
-                                               const MOD_COEDGE& common, const MOD_COEDGE& coedge,
-                                               const FRUnitVector& normal, int nearest,
-                                               int convex) const {
+int IfrExtrusionWorker::MeasureCurveEdgeHeight(const PlaneExtent& extent, double draft,
+                                               const MOD_FACE& side, FRVector& nearestVector,
+                                               FRVector& farthestVector, const MOD_COEDGE& common,
+                                               const MOD_COEDGE& coedge, const FRUnitVector& normal,
+                                               int nearest, int convex) const {
   const FRPosition p0 = common.start_pos();
   FRPosition q = coedge.start_pos();
   FRPosition foot = q.project(p0, normal);
@@ -133,14 +136,14 @@ int IfrExtrusionWorker::MeasureCurveEdgeHeight(const FRBox& box, double draft, c
     if ((p0 - q).len() < kNearPoint || (p0 - foot).len() < kNearPoint) return 0;
   }
   if (std::fabs(draft) < FR_RESABS && side.num_external_loops() == 1) {
-    if (!(box >> q.project_on_plane(p0, normal))) return 0;
+    if (!extent.Holds(q.project_on_plane(p0, normal))) return 0;
   }
   const FRUnitVector direction = convex == 0 ? normal : -normal;
   FRPosition highest, lowest;
   coedge.get_maxmin_points(direction, highest, lowest);
   const FRVector w = (nearest ? lowest : highest).project(p0, normal) - p0;
   const double length = w.len();
-  if (length == 0.0) return 0;
+  if (length < kNearPoint) return 0;
   if (nearest) {
     if (!(nearestVector.len() == 0.0 || nearestVector.len() > length)) return 0;
   } else if (!(length > farthestVector.len())) {
@@ -161,7 +164,7 @@ double IfrExtrusionWorker::MeasureSideFaceHeight(const MOD_FACE& profileFace, co
   double alpha = 0.0;
   const int cls = MidConvexity(common, &alpha);
   const double draft = IfrDraftValue(cls, alpha);
-  const FRBox box = profileFace.get_box();
+  const PlaneExtent extent(profileFace);
   int convex = 0;
   if (!profileFace.IsAdjacent(side, convex)) return 0.0;
   if (!((volumeType == 0 && cls == 1) || (volumeType == 1 && cls == 0))) return 0.0;
@@ -180,11 +183,12 @@ double IfrExtrusionWorker::MeasureSideFaceHeight(const MOD_FACE& profileFace, co
   FRVector nearestVector, farthestVector;
   bool lineAccepted = false, curveAccepted = false;
   const auto line = [&](const MOD_COEDGE& coedge) {
-    if (MeasureLineEdgeHeight(box, draft, side, height, partner, coedge, normal, nearest, convex))
+    if (MeasureLineEdgeHeight(extent, draft, side, height, partner, coedge, normal, nearest,
+                              convex))
       lineAccepted = true;
   };
   const auto curve = [&](const MOD_COEDGE& coedge) {
-    if (MeasureCurveEdgeHeight(box, draft, side, nearestVector, farthestVector, partner, coedge,
+    if (MeasureCurveEdgeHeight(extent, draft, side, nearestVector, farthestVector, partner, coedge,
                                normal, nearest, convex))
       curveAccepted = true;
   };
@@ -216,7 +220,7 @@ double IfrExtrusionWorker::MeasureSideFaceHeight(const MOD_FACE& profileFace, co
   return curved > height ? curved : height;
 }
 
-int MeasureSweepDistance(const FRBox& box, double draft, const MOD_COEDGE& reference,
+int MeasureSweepDistance(const PlaneExtent& extent, double draft, const MOD_COEDGE& reference,
                          const MOD_COEDGE& coedge, double& distance, const FRUnitVector& normal,
                          int nearest, int reverse) {
   const FRPosition p0 = reference.start_pos();
@@ -224,7 +228,7 @@ int MeasureSweepDistance(const FRBox& box, double draft, const MOD_COEDGE& refer
   const FRPosition q1 = coedge.end_pos();
   FRPosition q = q0.project_on_plane(p0, normal);
   if (p0 == q0) q = q1.project_on_plane(p0, normal);
-  if (std::fabs(draft) < FR_RESABS && !(box >> q)) return 0;
+  if (std::fabs(draft) < FR_RESABS && !extent.Holds(q)) return 0;
   if (coedge.curve_type() == mil_curve_line) {
     const double a = std::fabs((p0 - q0) % normal);
     const double b = std::fabs((p0 - q1) % normal);
@@ -234,20 +238,20 @@ int MeasureSweepDistance(const FRBox& box, double draft, const MOD_COEDGE& refer
   const FRUnitVector direction = reverse ? -normal : normal;
   FRPosition highest, lowest;
   coedge.get_maxmin_points(direction, highest, lowest);
-  const FRVector w = (nearest ? lowest : highest).project(p0, normal) - p0;
-  if (w.len() == 0.0) return 0;
-  distance = w.len();
+  // A curve touching the profile's plane is as far from it as a line lying in it: none. Told
+  // apart from a curve a rounding error off it, it came and went with the way the part lies.
+  distance = ((nearest ? lowest : highest).project(p0, normal) - p0).len();
   return 1;
 }
 
-double IfrCapDistance(const MOD_FACE& face, const FRBox& box, double draft,
+double IfrCapDistance(const MOD_FACE& face, const PlaneExtent& extent, double draft,
                       const MOD_COEDGE& reference, const FRUnitVector& normal, int reverse) {
   MODENT_LIST coedges;
   (void)face.GetAllCoedges(&coedges);
   double cap = 0.0;
   for (int i = 0; i < coedges.num_ents(); ++i) {
     double d = 0.0;
-    if (MeasureSweepDistance(box, draft, reference, MOD_COEDGE(coedges.get(i)), d, normal, 0,
+    if (MeasureSweepDistance(extent, draft, reference, MOD_COEDGE(coedges.get(i)), d, normal, 0,
                              reverse)) {
       cap = std::max(cap, d);
     }
@@ -297,12 +301,13 @@ int IfrExtrusionWorker::MeasureLoopDepth(const MODENT_LIST& coedges, int& volume
   if (farthest) {
     const MOD_FACE far(neighbours.get(0));
     const FRUnitVector normal = profileFace.planar_normal();
-    const FRBox box = profileFace.get_box();
+    const PlaneExtent extent(profileFace);
     const MOD_COEDGE reference(coedges.get(0));
     double alpha = 0.0;
     const int cls = MidConvexity(reference, &alpha);
     const double draft = IfrDraftValue(cls, alpha);
-    const double cap = IfrCapDistance(far, box, draft, reference, normal, effective == 1 ? 1 : 0);
+    const double cap =
+        IfrCapDistance(far, extent, draft, reference, normal, effective == 1 ? 1 : 0);
     if (cap < height) height = cap;
   }
   depth = height;

@@ -84,7 +84,12 @@ void IfrRevolveUtil::SplitBoundaryCoedges(IfrRevolveFeature& feature, const AFRL
     const MOD_COEDGE partner = coedge.partner();
     const FRUnitVector n = partner.mid_norm();
     const FRUnitVector t = partner.mid_tangent();
-    (std::fabs(axis % t) > std::fabs(axis % n) ? shellCoedges : endCoedges).add(coedge.data());
+    // Along the axis more than across it: a shell coedge. At 45 degrees (a chamfer's edge) the
+    // two differ by rounding alone, which moves with the way the part lies: such a tie is an
+    // end, as an exact one is.
+    constexpr double kTie = 1e-9;
+    const bool along = std::fabs(axis % t) > std::fabs(axis % n) + kTie;
+    (along ? shellCoedges : endCoedges).add(coedge.data());
   }
 }
 
