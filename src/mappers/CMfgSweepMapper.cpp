@@ -169,7 +169,10 @@ int CMfgSweepMapper::GrowSweep(AFRList<int> set, AFRList<int> sideA, AFRList<int
         ok && !start.isNULL() && start.num_faces() > 0 && !end.isNULL() && end.num_faces() > 0
             ? start.face().area(0.1)
             : 0.0;
-    if (!ok || area <= best) {
+    // A ring that leaves the profile as it was (a slot's last wall, where the base face already
+    // closed it) stops the growth; its area differs by rounding alone, which moves with the
+    // way the part lies.
+    if (!ok || area <= best * (1.0 + 1e-9)) {
       DeleteSweep(candidate);
       break;
     }

@@ -423,6 +423,32 @@ TEST(VerbsCorpusTurned, AnExtrusionOrRevolutionPickedOffTheAxesKeepsItsFaces) {
   }
 }
 
+// A sweep grown from a picked slot wall takes the next ring of faces only while its profile
+// grows. The slot's last wall leaves the profile as the base face closed it, its area equal
+// but for rounding: the wall came in one placing and not in another.
+TEST(VerbsCorpusTurned, ASweepGrownFromAPickedWallStopsAlikeOffTheAxes) {
+  const std::string path = std::string(FR_CORPUS_DIR) + "/sheet/PCI Bracket V1.step";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+  const std::string dir = testing::TempDir();
+  const std::string asRead = dir + "PCI_sweep_square.brep", turned = dir + "PCI_sweep_turned.brep";
+  ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, 2));
+  const std::string verb = "recognize --quiet --interactive --faces 13 '";
+  const std::vector<ToolRun> done = runFabscapeAtOnce({verb + asRead + "'", verb + turned + "'"});
+  std::string faces[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_FALSE(done[i].timedOut);
+    ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
+    const Json document = documentOf(done[i]);
+    const Json& features = document["bodies"][0]["features"];
+    ASSERT_EQ(features.size(), 1u) << done[i].out;
+    EXPECT_EQ(features[0]["type"].String(), "sweep");
+    faces[i] = features[0]["faces"].Text();
+  }
+  EXPECT_EQ(faces[1], faces[0]);
+  std::remove(asRead.c_str());
+  std::remove(turned.c_str());
+}
+
 // A small screw whose file holds its shell turned round: a shank of radius 1.35 mm and
 // 4.5 mm, and in its domed head a cross recess of 28 plane walls whose floor (face 6, at
 // x = -0.58 mm) lies 0.83 mm below the head's top (-1.41 mm), both read off the file's faces.
