@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,30 @@ std::vector<std::string> partsToRun() {
     }
   }
   return parts;
+}
+
+// Each verb (with its options) run on a corpus part written as read and again turned off the
+// axes, in the placing writeTurnedOffAxesCopies takes: the documents, as read then turned, one
+// pair a verb. A run that hangs or fails fails the test; the copies go afterwards.
+void runAsReadAndTurned(const std::string& path, int placing, const std::vector<std::string>& verbs,
+                        std::vector<std::array<Json, 2>>& documents) {
+  const std::string name = fixtures::corpusPartName(path) + "_" + std::to_string(placing);
+  const std::string dir = testing::TempDir();
+  const std::string copies[2] = {dir + name + "_placed_square.brep",
+                                 dir + name + "_placed_turned.brep"};
+  ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, copies[0], copies[1], placing));
+  std::vector<std::string> runs;
+  for (const std::string& verb : verbs) {
+    for (const std::string& copy : copies) runs.push_back(verb + " '" + copy + "'");
+  }
+  const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
+  for (const std::string& copy : copies) std::remove(copy.c_str());
+  documents.assign(verbs.size(), {});
+  for (std::size_t i = 0; i < done.size(); ++i) {
+    ASSERT_FALSE(done[i].timedOut) << runs[i];
+    ASSERT_EQ(done[i].exitCode, 0) << runs[i] << ": " << done[i].err;
+    documents[i / 2][i % 2] = documentOf(done[i]);
+  }
 }
 
 class VerbsCorpus : public testing::TestWithParam<std::string> {};
@@ -212,28 +237,23 @@ TEST(VerbsCorpusTurned, APartTurnedOffTheAxesKeepsItsFeatures) {
 //   at the profile's corner: square to the axes that piece spans a fifth of the profile, so
 //   the profile, and the boss, came only turned.
 TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
-  const std::pair<const char*, bool> placed[] = {
-      {"turned/screw.step", false},           {"turned/screw.step", true},
-      {"turned/HEL-05-03000-00.step", false}, {"sheet/CPU Bracket V1.step", false},
-      {"sheet/PCI Bracket V1.step", true},    {"milled/GPU Spacer V1.step", false},
-      {"milled/GPU Spacer V1.step", true}};
-  for (const auto& [part, second] : placed) {
-    SCOPED_TRACE(std::string(part) + (second ? ", second placing" : ""));
+  const std::pair<const char*, int> placed[] = {
+      {"turned/screw.step", 0},           {"turned/screw.step", 1},
+      {"turned/HEL-05-03000-00.step", 0}, {"sheet/CPU Bracket V1.step", 0},
+      {"sheet/PCI Bracket V1.step", 1},   {"milled/GPU Spacer V1.step", 0},
+      {"milled/GPU Spacer V1.step", 1}};
+  for (const auto& [part, placing] : placed) {
+    SCOPED_TRACE(std::string(part) + ", placing " + std::to_string(placing));
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
     const std::string name = fixtures::corpusPartName(path);
-    const std::string dir = testing::TempDir();
-    const std::string asRead = dir + name + "_square.brep", turned = dir + name + "_turned.brep";
-    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, second));
-    const std::vector<ToolRun> done =
-        runFabscapeAtOnce({"recognize --quiet --mill-turn '" + asRead + "'",
-                           "recognize --quiet --mill-turn '" + turned + "'"});
+    std::vector<std::array<Json, 2>> documents;
+    ASSERT_NO_FATAL_FAILURE(
+        runAsReadAndTurned(path, placing, {"recognize --quiet --mill-turn"}, documents));
     std::vector<double> radii[2];
     std::vector<std::string> regions[2], features[2];
     for (int i = 0; i < 2; ++i) {
-      ASSERT_FALSE(done[i].timedOut);
-      ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
-      const Json document = documentOf(done[i]);
+      const Json& document = documents[0][i];
       for (const Json& region : document["bodies"][0]["regions"].Items()) {
         radii[i].push_back(region["radii"]["min"].Number());
         regions[i].push_back(region["type"].String() + " " + region["faces"].Text());
@@ -261,8 +281,6 @@ TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
                               [](const std::string& f) { return f.rfind("boss ", 0) == 0; }),
                 1);
     }
-    std::remove(asRead.c_str());
-    std::remove(turned.c_str());
   }
 }
 
@@ -274,17 +292,11 @@ TEST(VerbsCorpusTurned, ATurnedRegionKeepsItsFacesRadiusAndFeaturesOffTheAxes) {
 TEST(VerbsCorpusTurned, ARoundSuppressedOffTheAxesStandsOnTheSameWalls) {
   const std::string path = std::string(FR_CORPUS_DIR) + "/milled/HEL-04-04000-00.step";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
-  const std::string dir = testing::TempDir();
-  const std::string asRead = dir + "HEL_round_square.brep", turned = dir + "HEL_round_turned.brep";
-  ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned));
-  const std::vector<ToolRun> done = runFabscapeAtOnce(
-      {"blends --quiet --suppress '" + asRead + "'", "blends --quiet --suppress '" + turned + "'"});
+  std::vector<std::array<Json, 2>> documents;
+  ASSERT_NO_FATAL_FAILURE(runAsReadAndTurned(path, 0, {"blends --quiet --suppress"}, documents));
   double volumes[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
-    ASSERT_FALSE(done[i].timedOut);
-    ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
-    const Json document = documentOf(done[i]);
-    const Json& body = document["bodies"][0];
+    const Json& body = documents[0][i]["bodies"][0];
     ASSERT_EQ(body["suppression"].size(), 1u);
     EXPECT_EQ(body["suppression"][0]["by"].String(), "new surfaces");
     // The three faces of the round go and the walls, plane, cylinder, plane, come.
@@ -293,8 +305,6 @@ TEST(VerbsCorpusTurned, ARoundSuppressedOffTheAxesStandsOnTheSameWalls) {
     volumes[i] = body["result"]["volume"].Number();
   }
   EXPECT_NEAR(volumes[1], volumes[0], 1e-7 * volumes[0]);
-  std::remove(asRead.c_str());
-  std::remove(turned.c_str());
 }
 
 // A sheet's sides, features and flat pattern are the sheet's whichever way it lies.
@@ -330,36 +340,22 @@ TEST(VerbsCorpusTurned, ASheetKeepsItsSidesFeaturesAndFlatPatternOffTheAxes) {
     SCOPED_TRACE(part);
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
-    const std::string name = fixtures::corpusPartName(path);
-    const std::string dir = testing::TempDir();
-    const std::string asRead = dir + name + "_sheet_square.brep";
-    const std::string turned = dir + name + "_sheet_turned.brep";
-    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, placing));
-    const std::vector<ToolRun> done = runFabscapeAtOnce(
-        {"sheetmetal --quiet '" + asRead + "'", "sheetmetal --quiet '" + turned + "'",
-         "sheetmetal --quiet --unfold '" + asRead + "'",
-         "sheetmetal --quiet --unfold '" + turned + "'"});
-    for (const ToolRun& run : done) {
-      ASSERT_FALSE(run.timedOut);
-      ASSERT_EQ(run.exitCode, 0) << run.err;
-    }
-    const Json square = documentOf(done[0]), moved = documentOf(done[1]);
-    const Json& a = square["bodies"][0];
-    const Json& b = moved["bodies"][0];
+    std::vector<std::array<Json, 2>> documents;
+    ASSERT_NO_FATAL_FAILURE(runAsReadAndTurned(
+        path, placing, {"sheetmetal --quiet", "sheetmetal --quiet --unfold"}, documents));
+    const Json& a = documents[0][0]["bodies"][0];
+    const Json& b = documents[0][1]["bodies"][0];
     EXPECT_EQ(b["top_faces"].Text(), a["top_faces"].Text());
     EXPECT_EQ(b["bottom_faces"].Text(), a["bottom_faces"].Text());
     EXPECT_EQ(features(b), features(a));
-    const Json flatSquare = documentOf(done[2]), flatMoved = documentOf(done[3]);
-    const Json& fa = flatSquare["bodies"][0];
-    const Json& fb = flatMoved["bodies"][0];
+    const Json& fa = documents[1][0]["bodies"][0];
+    const Json& fb = documents[1][1]["bodies"][0];
     EXPECT_EQ(fb["fixed_face"].Number(), fa["fixed_face"].Number());
     for (const char* measure : {"length", "width", "area"}) {
       const double was = fa["outline"][measure].Number();
       EXPECT_GT(was, 0.0) << measure;
       EXPECT_NEAR(fb["outline"][measure].Number(), was, 1e-9 * was) << measure;
     }
-    std::remove(asRead.c_str());
-    std::remove(turned.c_str());
   }
 }
 
@@ -397,29 +393,20 @@ TEST(VerbsCorpusTurned, AnExtrusionOrRevolutionPickedOffTheAxesKeepsItsFaces) {
     SCOPED_TRACE(std::string(pick.part) + " " + pick.verb + " face " + std::to_string(pick.face));
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + pick.part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
-    const std::string name = fixtures::corpusPartName(path);
-    const std::string dir = testing::TempDir();
-    const std::string asRead = dir + name + "_pick_square.brep";
-    const std::string turned = dir + name + "_pick_turned.brep";
-    ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, pick.placing));
-    const std::string verb =
-        std::string(pick.verb) + " --faces " + std::to_string(pick.face) + " '";
-    const std::vector<ToolRun> done = runFabscapeAtOnce({verb + asRead + "'", verb + turned + "'"});
+    std::vector<std::array<Json, 2>> documents;
+    ASSERT_NO_FATAL_FAILURE(runAsReadAndTurned(
+        path, pick.placing, {std::string(pick.verb) + " --faces " + std::to_string(pick.face)},
+        documents));
     std::string faces[2];
     double depths[2] = {0.0, 0.0};
     for (int i = 0; i < 2; ++i) {
-      ASSERT_FALSE(done[i].timedOut);
-      ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
-      const Json document = documentOf(done[i]);
-      const Json& feature = document["feature"];
-      ASSERT_FALSE(feature.IsNull()) << done[i].out;
+      const Json& feature = documents[0][i]["feature"];
+      ASSERT_FALSE(feature.IsNull()) << documents[0][i].Text();
       faces[i] = facesOf(feature);
       if (!feature["depth"].IsMissing()) depths[i] = feature["depth"].Number();
     }
     EXPECT_EQ(faces[1], faces[0]);
     EXPECT_NEAR(depths[1], depths[0], 1e-9);
-    std::remove(asRead.c_str());
-    std::remove(turned.c_str());
   }
 }
 
@@ -429,24 +416,17 @@ TEST(VerbsCorpusTurned, AnExtrusionOrRevolutionPickedOffTheAxesKeepsItsFaces) {
 TEST(VerbsCorpusTurned, ASweepGrownFromAPickedWallStopsAlikeOffTheAxes) {
   const std::string path = std::string(FR_CORPUS_DIR) + "/sheet/PCI Bracket V1.step";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
-  const std::string dir = testing::TempDir();
-  const std::string asRead = dir + "PCI_sweep_square.brep", turned = dir + "PCI_sweep_turned.brep";
-  ASSERT_TRUE(fixtures::writeTurnedOffAxesCopies(path, asRead, turned, 2));
-  const std::string verb = "recognize --quiet --interactive --faces 13 '";
-  const std::vector<ToolRun> done = runFabscapeAtOnce({verb + asRead + "'", verb + turned + "'"});
+  std::vector<std::array<Json, 2>> documents;
+  ASSERT_NO_FATAL_FAILURE(
+      runAsReadAndTurned(path, 2, {"recognize --quiet --interactive --faces 13"}, documents));
   std::string faces[2];
   for (int i = 0; i < 2; ++i) {
-    ASSERT_FALSE(done[i].timedOut);
-    ASSERT_EQ(done[i].exitCode, 0) << done[i].err;
-    const Json document = documentOf(done[i]);
-    const Json& features = document["bodies"][0]["features"];
-    ASSERT_EQ(features.size(), 1u) << done[i].out;
+    const Json& features = documents[0][i]["bodies"][0]["features"];
+    ASSERT_EQ(features.size(), 1u) << documents[0][i].Text();
     EXPECT_EQ(features[0]["type"].String(), "sweep");
     faces[i] = features[0]["faces"].Text();
   }
   EXPECT_EQ(faces[1], faces[0]);
-  std::remove(asRead.c_str());
-  std::remove(turned.c_str());
 }
 
 // A small screw whose file holds its shell turned round: a shank of radius 1.35 mm and

@@ -10,7 +10,6 @@
 // The worker owns the solid and sheet its recognition makes; the caller gets kernel copies
 // (CopyResult). Lengths in metres, angles in radians.
 
-#include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "base/messages/FROutcome.h"
