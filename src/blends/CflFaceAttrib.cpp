@@ -7,7 +7,10 @@
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLSurface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using fr::blends::CflFaceAttribKind;
 
@@ -34,15 +37,13 @@ const CflFaceCurvature* CflFaceAttrib::GetCurvature(double tolerance, int sample
   CflFace(this, m_face).GetOuterLoopCoedges(coedges);
   if (coedges.empty()) return &m_curvature;
 
-  const CflSurfacePoint* first = coedges.front().GetSurfacePoint();
-  if (!first) return &m_curvature;
-  const double zero = CflGlobals::GetZeroTol();
-  const double k0u = first->GetCurvatureU();
-  const double k0v = first->GetCurvatureV();
-  const double tu = std::fmax(std::fabs(k0u * tolerance), zero);
-  const double tv = std::fmax(std::fabs(k0v * tolerance), zero);
-  int constantU = 1;
-  int constantV = 1;
+  if (!coedges.front().GetSurfacePoint()) return &m_curvature;
+  // Each direction is constant when every sample lies within the tolerance of the samples'
+  // mean: measured from the first coedge's point instead, a face whose curvature drifts
+  // along its loop came out constant or not by where the loop starts, and a part's mirror
+  // image, whose loops run the other way round, lost its blends.
+  std::vector<std::pair<double, double>> curvatures;
+  curvatures.reserve(coedges.size() * static_cast<size_t>(samples));
   double sumU = 0.0;
   double sumV = 0.0;
   for (const CflCoedge& coedge : coedges) {
@@ -60,19 +61,29 @@ const CflFaceCurvature* CflFaceAttrib::GetCurvature(double tolerance, int sample
         point = &sampled;
       }
       if (!point) continue;
-      const double ku = point->GetCurvatureU();
-      const double kv = point->GetCurvatureV();
-      if (std::fabs(ku - k0u) > tu) constantU = 0;
-      if (std::fabs(kv - k0v) > tv) constantV = 0;
-      sumU += ku;
-      sumV += kv;
+      curvatures.emplace_back(point->GetCurvatureU(), point->GetCurvatureV());
+      sumU += curvatures.back().first;
+      sumV += curvatures.back().second;
     }
   }
-  if (std::fabs(k0u) < zero) constantU = 0;
-  if (std::fabs(k0v) < zero) constantV = 0;
   const double count = static_cast<double>(coedges.size()) * samples;
-  m_curvature.m_meanU = sumU / count;
-  m_curvature.m_meanV = sumV / count;
+  const double meanU = sumU / count;
+  const double meanV = sumV / count;
+  // The reference is the mean of the points found (the stored means count every coedge).
+  const double found = static_cast<double>(std::max<size_t>(curvatures.size(), 1));
+  const double refU = sumU / found;
+  const double refV = sumV / found;
+  const double zero = CflGlobals::GetZeroTol();
+  const double tu = std::fmax(std::fabs(refU * tolerance), zero);
+  const double tv = std::fmax(std::fabs(refV * tolerance), zero);
+  int constantU = std::fabs(refU) < zero ? 0 : 1;
+  int constantV = std::fabs(refV) < zero ? 0 : 1;
+  for (const auto& [ku, kv] : curvatures) {
+    if (std::fabs(ku - refU) > tu) constantU = 0;
+    if (std::fabs(kv - refV) > tv) constantV = 0;
+  }
+  m_curvature.m_meanU = meanU;
+  m_curvature.m_meanV = meanV;
   m_curvature.m_constantU = constantU;
   m_curvature.m_constantV = constantV;
   m_curvature.m_valid = 1;

@@ -333,10 +333,7 @@ TEST_P(MirroredPart, HasThePartsBlends) {
   // side than from the other, their width read from the side the loop reaches first.
   // nist_ftc_11: a lip's round, a whole spring against a side in arcs, its angle measured
   // at the spring's middle against the nearest end of whichever arc is taken as opposite.
-  // t02_part4: small spline rounds whose springs meet at a point: whether a face's curvature
-  // is constant across is judged against the first coedge of its loop, which the image runs
-  // the other way round.
-  for (const char* open : {"milled_005", "nist_ftc_11", "t02_part4"}) {
+  for (const char* open : {"milled_005", "nist_ftc_11"}) {
     if (GetParam().find(open) != std::string::npos) GTEST_SKIP() << "images differ";
   }
   for (const PK_BODY_t body : bodies) {
