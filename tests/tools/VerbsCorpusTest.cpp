@@ -307,6 +307,43 @@ TEST(VerbsCorpusTurned, ARoundSuppressedOffTheAxesStandsOnTheSameWalls) {
   EXPECT_NEAR(volumes[1], volumes[0], 1e-7 * volumes[0]);
 }
 
+// A part's mirror image, read back from a STEP file, suppresses as the part does: each chain by
+// the same road, to a body of the same faces and volume. On the image a round's new cylinder
+// runs its parameter the other way from the old round's: its straight edge's curve was put in
+// the old surface's period, a turn away from the arcs already on the cylinder, the new face's
+// loop did not close, and the chain fell back to face deletion, or failed.
+TEST(VerbsCorpusMirrored, ChainsSuppressOnTheImageByTheSameRoad) {
+  for (const char* part :
+       {"milled/HEL-04-04000-00.step", "milled/2lD06EZjpMB6kDapojLsUDk5X2Iq8Zrjz4TlrYUo.stp"}) {
+    SCOPED_TRACE(part);
+    const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+    const std::string image = testing::TempDir() + fixtures::corpusPartName(path) + "_mirrored.stp";
+    ASSERT_TRUE(fixtures::writeMirroredStepCopy(path, image));
+    const std::vector<std::string> runs = {"blends --quiet --suppress '" + path + "'",
+                                           "blends --quiet --suppress '" + image + "'"};
+    const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
+    std::remove(image.c_str());
+    Json bodies[2];
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_FALSE(done[i].timedOut) << runs[i];
+      ASSERT_EQ(done[i].exitCode, 0) << runs[i] << ": " << done[i].err;
+      bodies[i] = documentOf(done[i])["bodies"][0];
+    }
+    const auto roads = [](const Json& body) {
+      std::vector<std::string> out;
+      for (const Json& chain : body["suppression"].Items()) out.push_back(chain["by"].String());
+      return out;
+    };
+    ASSERT_FALSE(roads(bodies[0]).empty());
+    EXPECT_EQ(roads(bodies[1]), roads(bodies[0]));
+    EXPECT_EQ(bodies[1]["result"]["faces"].Number(), bodies[0]["result"]["faces"].Number());
+    EXPECT_TRUE(bodies[1]["result"]["valid"].Bool());
+    const double volume = bodies[0]["result"]["volume"].Number();
+    EXPECT_NEAR(bodies[1]["result"]["volume"].Number(), volume, 1e-6 * volume);
+  }
+}
+
 // A sheet's sides, features and flat pattern are the sheet's whichever way it lies.
 // - A bracket's two sides measure alike but for rounding: the side it is measured from, its top,
 //   and the face it is laid flat on went with the rounding (second placing).

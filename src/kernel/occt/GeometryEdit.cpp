@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -182,6 +183,53 @@ class Modification : public BRepTools_Modification {
   // A curve could not be projected in the work given: the edit fails.
   bool outOfWork = false;
   SurfaceViews views;
+  // The curves made so far on faces given new surfaces, by edge and face.
+  struct Made2d {
+    Handle(Geom2d_Curve) curve;
+    double first = 0, last = 0;
+  };
+  std::map<std::pair<const void*, const void*>, Made2d> made2d;
+
+  // Shifts the curve on a periodic new surface by whole periods so that an end meets the end
+  // of a curve made before on the same face at one of its vertices; false when no edge of the
+  // face met there has one yet.
+  bool inPeriodOfMade(const Handle(Geom2d_Curve) & curve, double first, double last,
+                      const Handle(Geom_Surface) & surface, const TopoDS_Edge& edge,
+                      const TopoDS_Face& face) const {
+    const Handle(Geom_Surface) basis = untrimmed(surface);
+    if (!basis->IsUPeriodic() && !basis->IsVPeriodic()) return false;
+    TopoDS_Vertex ends[2];
+    TopExp::Vertices(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), ends[0], ends[1]);
+    for (int j = 0; j < 2; ++j) {
+      if (ends[j].IsNull()) continue;
+      const gp_Pnt2d at = curve->Value(j == 0 ? first : last);
+      const gp_Pnt here = surface->Value(at.X(), at.Y());
+      for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+        const TopoDS_Edge& other = TopoDS::Edge(ex.Current());
+        if (other.IsSame(edge)) continue;
+        const auto found = made2d.find({other.TShape().get(), face.TShape().get()});
+        if (found == made2d.end()) continue;
+        bool meets = false;
+        for (TopoDS_Iterator it(other, Standard_False, Standard_False); it.More() && !meets;
+             it.Next())
+          meets = it.Value().IsSame(ends[j]);
+        if (!meets) continue;
+        // The other curve's end at this vertex: the one whose point lies nearer.
+        const Made2d& m = found->second;
+        const gp_Pnt2d a = m.curve->Value(m.first), b = m.curve->Value(m.last);
+        const gp_Pnt2d want = surface->Value(a.X(), a.Y()).Distance(here) <=
+                                      surface->Value(b.X(), b.Y()).Distance(here)
+                                  ? a
+                                  : b;
+        gp_Vec2d shift(0, 0);
+        if (basis->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), basis->UPeriod()) - at.X());
+        if (basis->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), basis->VPeriod()) - at.Y());
+        if (shift.SquareMagnitude() > 0) curve->Translate(shift);
+        return true;
+      }
+    }
+    return false;
+  }
 
   Standard_Boolean NewSurface(const TopoDS_Face& F, Handle(Geom_Surface) & S, TopLoc_Location& L,
                               Standard_Real& Tol, Standard_Boolean& RevWires,
@@ -285,7 +333,11 @@ class Modification : public BRepTools_Modification {
     }
     // On a periodic surface the projection may land a period away from the rest of the
     // loop (an edge along the surface's seam line): take the copy that meets its neighbours.
-    if (!seam) inPeriodOfLoop(C, first, last, surface, E, F, old, f, l);
+    // On a new surface the neighbours' old curves lie in the old surface's parameters, which
+    // need not share its periods: those made on it already come first.
+    if (!seam && !(newSurface && inPeriodOfMade(C, first, last, surface, E, F)))
+      inPeriodOfLoop(C, first, last, surface, E, F, old, f, l);
+    if (!seam && newSurface) made2d[{E.TShape().get(), F.TShape().get()}] = {C, first, last};
     // The two uses of a seam lie a period apart: take the copy nearer the old use.
     if (!old.IsNull() && seam) {
       const TopoDS_Edge other = TopoDS::Edge(E.Reversed());
