@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -463,6 +465,81 @@ TEST_F(CreateTest, APlaneThroughATorusAxisCutsItInTwoCircles) {
       PK_MEMORY_free(intervals);
     }
   }
+}
+
+// A sphere meets a cylinder or a cone whose axis runs through its centre in two circles about
+// that axis, on a part turned off the axes and with the centre off the axis by rounding alone
+// (as a mirrored part reads back). The library marched such circles as pieces of splines, and
+// a ball end's new edge, one piece of its circle, did not close.
+TEST_F(CreateTest, ASphereMeetsASurfaceAboutAnAxisThroughItsCentreInCircles) {
+  const auto dot = [](const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
+    return a.coord[0] * b.coord[0] + a.coord[1] * b.coord[1] + a.coord[2] * b.coord[2];
+  };
+  const auto along = [](const PK_VECTOR_t& from, const PK_VECTOR_t& d, double t) {
+    return vec(from.coord[0] + t * d.coord[0], from.coord[1] + t * d.coord[1],
+               from.coord[2] + t * d.coord[2]);
+  };
+  const PK_VECTOR_t at = vec(-0.33938153430954149, 0.11811700453931406, 0.1198660443063598);
+  const PK_VECTOR_t axis = vec(-0.090098100387012936, -0.89678958391681562, 0.43318676628557873);
+  const PK_VECTOR_t across = vec(-0.76164243333629578, -0.21820875134274201, -0.61015223065969981);
+  const double R = 0.015875;
+  PK_SPHERE_sf_t sphereForm{{along(at, across, 1.6e-14), axis, across}, R};
+  PK_SPHERE_t sphere = 0;
+  ASSERT_EQ(PK_SPHERE_create(&sphereForm, &sphere), PK_ERROR_no_errors);
+
+  // Each circle's radius and how far along the axis from the centre it lies.
+  const auto circles = [&](PK_SURF_t surface, std::vector<std::pair<double, double>> expected) {
+    int n = -1;
+    PK_CURVE_t* curves = nullptr;
+    ASSERT_EQ(PK_SURF_intersect_surf(sphere, surface, nullptr, &n, &curves, nullptr),
+              PK_ERROR_no_errors);
+    ASSERT_EQ(n, static_cast<int>(expected.size()));
+    std::vector<std::pair<double, double>> found;
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(classOf(curves[i]), PK_CLASS_circle);
+      PK_CIRCLE_sf_t c;
+      ASSERT_EQ(PK_CIRCLE_ask(curves[i], &c), PK_ERROR_no_errors);
+      EXPECT_NEAR(std::abs(dot(c.basis_set.axis, axis)), 1.0, 1e-12);
+      const PK_VECTOR_t off = vec(c.basis_set.location.coord[0] - at.coord[0],
+                                  c.basis_set.location.coord[1] - at.coord[1],
+                                  c.basis_set.location.coord[2] - at.coord[2]);
+      const double height = dot(off, axis);
+      EXPECT_NEAR(dot(off, off), height * height, 1e-12);  // on the axis
+      found.emplace_back(c.radius, height);
+    }
+    PK_MEMORY_free(curves);
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (size_t i = 0; i < found.size(); ++i) {
+      EXPECT_NEAR(found[i].first, expected[i].first, 1e-9);
+      EXPECT_NEAR(found[i].second, expected[i].second, 1e-9);
+    }
+  };
+
+  // A cylinder of radius r: where r^2 + z^2 = R^2.
+  const double r = 0.01143;
+  PK_CYL_sf_t cylForm{{at, axis, across}, r};
+  PK_CYL_t cyl = 0;
+  ASSERT_EQ(PK_CYL_create(&cylForm, &cyl), PK_ERROR_no_errors);
+  const double z = std::sqrt(R * R - r * r);
+  circles(cyl, {{r, -z}, {r, z}});
+
+  // A cone of radius r0 at the centre's height, widening by tan(a) along the axis: where
+  // (r0 + z tan(a))^2 + z^2 = R^2.
+  const double r0 = 0.01, t = std::tan(0.3);
+  PK_CONE_sf_t coneForm{{at, axis, across}, r0, 0.3};
+  PK_CONE_t cone = 0;
+  ASSERT_EQ(PK_CONE_create(&coneForm, &cone), PK_ERROR_no_errors);
+  const double a = 1 + t * t, b = 2 * r0 * t, c = r0 * r0 - R * R;
+  const double z0 = (-b - std::sqrt(b * b - 4 * a * c)) / (2 * a);
+  const double z1 = (-b + std::sqrt(b * b - 4 * a * c)) / (2 * a);
+  circles(cone, {{std::abs(r0 + z0 * t), z0}, {std::abs(r0 + z1 * t), z1}});
+
+  // A cylinder wider than the sphere misses it.
+  PK_CYL_sf_t wideForm{{at, axis, across}, 1.5 * R};
+  PK_CYL_t wide = 0;
+  ASSERT_EQ(PK_CYL_create(&wideForm, &wide), PK_ERROR_no_errors);
+  circles(wide, {});
 }
 
 TEST_F(CreateTest, DerivedCurvesAndSurfaces) {

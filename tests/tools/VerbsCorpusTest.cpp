@@ -308,18 +308,25 @@ TEST(VerbsCorpusTurned, ARoundSuppressedOffTheAxesStandsOnTheSameWalls) {
 }
 
 // A part's mirror image, read back from a STEP file, suppresses as the part does: each chain by
-// the same road, to a body of the same faces and volume. On the image a round's new cylinder
-// runs its parameter the other way from the old round's: its straight edge's curve was put in
-// the old surface's period, a turn away from the arcs already on the cylinder, the new face's
-// loop did not close, and the chain fell back to face deletion, or failed.
+// the same road, to a body of the same faces and volume.
+// - On the image a round's new cylinder runs its parameter the other way from the old round's:
+//   its straight edge's curve was put in the old surface's period, a turn away from the arcs
+//   already on the cylinder, the new face's loop did not close, and the chain fell back to face
+//   deletion, or failed (the first two parts).
+// - A ball end's sphere meets the cylinder of a round's restored wall in a circle. On the image
+//   the sphere's centre lies off the cylinder's axis by rounding alone, the library marched the
+//   circle in pieces, and the ball's new edge, one piece, did not close (the third part).
 TEST(VerbsCorpusMirrored, ChainsSuppressOnTheImageByTheSameRoad) {
-  for (const char* part :
-       {"milled/HEL-04-04000-00.step", "milled/2lD06EZjpMB6kDapojLsUDk5X2Iq8Zrjz4TlrYUo.stp"}) {
+  const std::pair<const char*, bool> parts[] = {
+      {"milled/HEL-04-04000-00.step", false},
+      {"milled/2lD06EZjpMB6kDapojLsUDk5X2Iq8Zrjz4TlrYUo.stp", false},
+      {"nist/nist_ftc_06_asme1_rd.stp", true}};
+  for (const auto& [part, slanted] : parts) {
     SCOPED_TRACE(part);
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
     const std::string image = testing::TempDir() + fixtures::corpusPartName(path) + "_mirrored.stp";
-    ASSERT_TRUE(fixtures::writeMirroredStepCopy(path, image));
+    ASSERT_TRUE(fixtures::writeMirroredStepCopy(path, image, slanted));
     const std::vector<std::string> runs = {"blends --quiet --suppress '" + path + "'",
                                            "blends --quiet --suppress '" + image + "'"};
     const std::vector<ToolRun> done = runFabscapeAtOnce(runs);

@@ -10,6 +10,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <IntAna_QuadQuadGeo.hxx>
@@ -25,6 +26,7 @@
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
+#include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
 #include <gp_Vec.hxx>
 #include <gp_Vec2d.hxx>
@@ -670,12 +672,59 @@ bool curvesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surfac
   return true;
 }
 
+// The circles where a sphere meets a cylinder or cone whose axis runs through its centre,
+// none where they miss; false, curves untouched, for any other pair. The centre is put on the
+// axis first: a part mirrored or moved leaves it off by rounding alone, and the library's own
+// intersection then marches the circles as pieces of splines that need not close.
+bool circlesOfSphereOnAxis(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
+                           double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
+  Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(a);
+  Handle(Geom_Surface) other = b;
+  if (sphere.IsNull()) {
+    sphere = Handle(Geom_SphericalSurface)::DownCast(b);
+    other = a;
+  }
+  if (sphere.IsNull()) return false;
+  // The sphere with its centre on the axis; false when it lies farther off than the tolerance.
+  gp_Sphere snapped = sphere->Sphere();
+  const auto onAxis = [&](const gp_Ax1& axis) {
+    if (gp_Lin(axis).Distance(snapped.Location()) > tolerance) return false;
+    const gp_Vec along(axis.Direction());
+    snapped.SetLocation(
+        axis.Location().Translated(along * gp_Vec(axis.Location(), snapped.Location()).Dot(along)));
+    return true;
+  };
+  IntAna_QuadQuadGeo meeting;
+  if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(other)) {
+    const gp_Cylinder c = cylinder->Cylinder();
+    if (!onAxis(c.Axis())) return false;
+    meeting.Perform(c, snapped, tolerance);
+  } else if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(other)) {
+    const gp_Cone c = cone->Cone();
+    if (!onAxis(c.Axis())) return false;
+    meeting.Perform(snapped, c, tolerance);
+  } else {
+    return false;
+  }
+  if (!meeting.IsDone()) return false;
+  std::vector<Handle(Geom_Curve)> found;
+  if (meeting.TypeInter() == IntAna_Circle) {
+    for (int i = 1; i <= meeting.NbSolutions(); ++i)
+      found.push_back(new Geom_Circle(meeting.Circle(i)));
+  } else if (meeting.TypeInter() != IntAna_Empty) {
+    return false;
+  }
+  curves = std::move(found);
+  return true;
+}
+
 }  // namespace
 
 bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
                              double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
   curves.clear();
   if (curvesOfClosedForm(a, b, tolerance, curves)) return true;
+  if (circlesOfSphereOnAxis(a, b, tolerance, curves)) return true;
   GeomAPI_IntSS meeting(a, b, tolerance);
   if (!meeting.IsDone()) return false;
   for (int i = 1; i <= meeting.NbLines(); ++i) curves.push_back(meeting.Line(i));
