@@ -124,7 +124,9 @@ int FRPocketParameterizer::GetDistanceBetweenPlanarEndFaces(const AFRList<int>& 
       double e = 0.0;
       if (!utils.FindDistParallelSurfs(si, sj, e)) continue;
       e = std::fabs(e);
-      if (e > depth) {
+      // Pairs at one distance but for rounding are a tie, which the first pair wins: compared
+      // exactly, the way the part lies chose which of two like top faces the pocket opens on.
+      if (e > depth + FR_KERN_RESABS) {
         answer = 1;
         depth = e;
         p = PointOnEndFace(fi, createdShell);

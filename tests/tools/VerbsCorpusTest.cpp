@@ -317,16 +317,16 @@ TEST(VerbsCorpusTurned, ARoundSuppressedOffTheAxesStandsOnTheSameWalls) {
 //   the sphere's centre lies off the cylinder's axis by rounding alone, the library marched the
 //   circle in pieces, and the ball's new edge, one piece, did not close (the third part).
 TEST(VerbsCorpusMirrored, ChainsSuppressOnTheImageByTheSameRoad) {
-  const std::pair<const char*, bool> parts[] = {
-      {"milled/HEL-04-04000-00.step", false},
-      {"milled/2lD06EZjpMB6kDapojLsUDk5X2Iq8Zrjz4TlrYUo.stp", false},
-      {"nist/nist_ftc_06_asme1_rd.stp", true}};
-  for (const auto& [part, slanted] : parts) {
+  const std::pair<const char*, fixtures::StepCopy> parts[] = {
+      {"milled/HEL-04-04000-00.step", fixtures::StepCopy::mirrored},
+      {"milled/2lD06EZjpMB6kDapojLsUDk5X2Iq8Zrjz4TlrYUo.stp", fixtures::StepCopy::mirrored},
+      {"nist/nist_ftc_06_asme1_rd.stp", fixtures::StepCopy::mirroredSlanted}};
+  for (const auto& [part, how] : parts) {
     SCOPED_TRACE(part);
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
     const std::string image = testing::TempDir() + fixtures::corpusPartName(path) + "_mirrored.stp";
-    ASSERT_TRUE(fixtures::writeMirroredStepCopy(path, image, slanted));
+    ASSERT_TRUE(fixtures::writeStepCopy(path, image, how));
     const std::vector<std::string> runs = {"blends --quiet --suppress '" + path + "'",
                                            "blends --quiet --suppress '" + image + "'"};
     const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
@@ -348,6 +348,55 @@ TEST(VerbsCorpusMirrored, ChainsSuppressOnTheImageByTheSameRoad) {
     EXPECT_TRUE(bodies[1]["result"]["valid"].Bool());
     const double volume = bodies[0]["result"]["volume"].Number();
     EXPECT_NEAR(bodies[1]["result"]["volume"].Number(), volume, 1e-6 * volume);
+  }
+}
+
+// A part written turned off the axes through a STEP file, its coordinates rounded as the file
+// writes them, keeps its regions and its features' top faces. Ties that differ by rounding
+// alone went by it:
+// - GPU Spacer's three like holes: the mill-turn region took the axis of whichever hole's faces
+//   rounding made largest, and its largest radius went from 18.7 to 13 mm.
+// - A slot of nist_ctc_01 opens on two like top faces at one depth: the top was the face of
+//   whichever pair of end faces rounding put farther apart.
+TEST(VerbsCorpusTurned, TiesOfRoundingAloneDecideNothingThroughAStepFile) {
+  for (const char* part : {"milled/GPU Spacer V1.step", "nist/nist_ctc_01_asme1_rd.stp"}) {
+    SCOPED_TRACE(part);
+    const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+    const std::string turned = testing::TempDir() + fixtures::corpusPartName(path) + "_turned.stp";
+    ASSERT_TRUE(fixtures::writeStepCopy(path, turned, fixtures::StepCopy::turned));
+    const std::vector<std::string> runs = {"recognize --quiet --mill-turn '" + path + "'",
+                                           "recognize --quiet --mill-turn '" + turned + "'"};
+    const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
+    std::remove(turned.c_str());
+    // Each region's faces and radii, and each feature's kind and faces with its top faces.
+    std::vector<std::string> regions[2], features[2];
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_FALSE(done[i].timedOut) << runs[i];
+      ASSERT_EQ(done[i].exitCode, 0) << runs[i] << ": " << done[i].err;
+      const Json document = documentOf(done[i]);
+      const Json& body = document["bodies"][0];
+      for (const Json& r : body["regions"].Items()) {
+        char radii[64];
+        std::snprintf(radii, sizeof radii, " %.9f %.9f", r["radii"]["min"].Number(),
+                      r["radii"]["max"].Number());
+        regions[i].push_back(r["faces"].Text() + radii);
+      }
+      for (const Json& f : body["features"].Items()) {
+        std::vector<double> faces = f["faces"].Numbers(), top = f["top"].Numbers();
+        std::sort(faces.begin(), faces.end());
+        std::sort(top.begin(), top.end());
+        std::string line = f["type"].String();
+        for (const double face : faces) line += " " + std::to_string(static_cast<int>(face));
+        line += " top";
+        for (const double face : top) line += " " + std::to_string(static_cast<int>(face));
+        features[i].push_back(line);
+      }
+      std::sort(features[i].begin(), features[i].end());
+    }
+    ASSERT_FALSE(regions[0].empty());
+    EXPECT_EQ(regions[1], regions[0]);
+    EXPECT_EQ(features[1], features[0]);
   }
 }
 

@@ -47,9 +47,12 @@ int FindMillTurnAxis(int body, double axis[3], double position[3]) {
     if (!joined) found.push_back({point, direction, area});
   }
   if (found.empty()) return 0;
+  // Axes whose faces' areas differ by rounding alone (a row of like holes) are a tie, which the
+  // first found wins: compared exactly, the way the part lies chose among them.
+  constexpr double kTie = 1e-9;
   const TurnedAxis* best = &found[0];
   for (const TurnedAxis& a : found) {
-    if (a.area > best->area) best = &a;
+    if (a.area > best->area * (1.0 + kTie)) best = &a;
   }
   double d[3] = {best->axis.x(), best->axis.y(), best->axis.z()};
   int largest = 0;
