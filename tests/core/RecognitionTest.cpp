@@ -130,6 +130,23 @@ TEST_F(RecognitionTest, OneFeatureWithItsTypeAndFaces) {
     }
 }
 
+// A hole whose wall is drawn in pieces, a half cylinder from one block and two quarters from
+// the other, is one face in the recogniser's copy, which merges the faces of one surface: the
+// hole's walls are every piece of the part, not only the one the copy's face kept its link to.
+TEST_F(RecognitionTest, HoleDrawnInPiecesHasEveryPieceForItsWall) {
+  const PK_BODY_t body = splitHoleBlock();
+  ASSERT_NE(body, 0);
+  const double c = 5 * std::sqrt(0.5);
+  const std::set<int> pieces =
+      FacesAt(body, {{15, 15, 10}, {20 + c, 15 + c, 10}, {20 + c, 15 - c, 10}});
+  ASSERT_EQ(pieces.size(), 3u);
+  Recognised run(body);
+  ASSERT_EQ(run.n, 1);
+  const int id = run.Id(0);
+  EXPECT_EQ(run.Type(id), (std::vector<int>{FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION}));
+  EXPECT_EQ(run.Created(id), pieces);
+}
+
 // Four holes through a plate from one top face: each is found once.
 TEST_F(RecognitionTest, EveryHoleOfAGridIsFoundOnce) {
   PK_BODY_t body = makeThroughHoleGrid(2, 2, 0.004, 0.02, 0.01);

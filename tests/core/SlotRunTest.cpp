@@ -35,7 +35,10 @@ TEST_F(SlotRunTest, SteppedSlotIsOneThroughSlotWithEveryWall) {
        {0.06, 0.07, 0.05},
        {0.04, -0.01, 0.03},
        {0.05, 0.07, 0.05},
-       {{0.04, 0.03, 0.035},
+       // The wall at x = 40 mm is two faces, one from each cut, merged in the recogniser's
+       // copy: both belong to the slot.
+       {{0.04, 0.03, 0.0325},
+        {0.04, 0.03, 0.0375},
         {0.045, 0.03, 0.03},
         {0.05, 0.03, 0.0325},
         {0.055, 0.03, 0.035},

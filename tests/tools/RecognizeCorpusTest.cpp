@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,29 @@ INSTANTIATE_TEST_SUITE_P(Nist, RecognizeCorpus, testing::ValuesIn(fixtures::corp
                            return fixtures::corpusPartName(info.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RecognizeCorpus);
+
+// A cutter head's three like slots, each through a 3 mm plate and 5 mm wide with a round end
+// drawn as two quarter cylinders. Each slot has its two walls and both quarters for its side
+// fillets: the recogniser's copy merged the quarters of each end into one face, and the slots
+// found after the first merge kept only the quarter that face stayed linked to, so two of the
+// three came without their round end.
+TEST(RecognizeCorpusPart, LikeSlotsEachKeepTheirRoundEnd) {
+  const std::string path = std::string(FR_CORPUS_DIR) + "/milled/01_02_13-Cutter_head.step";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+  const ToolRun run = runFabscape("recognize --quiet '" + path + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json document = Json::Parse(run.out);
+  const Json& features = document["bodies"][0]["features"];
+  ASSERT_EQ(features.size(), 3u);
+  for (const Json& slot : features.Items()) {
+    SCOPED_TRACE(slot["faces"].Text());
+    EXPECT_EQ(slot["type"].String(), "slot");
+    EXPECT_EQ(slot["walls"].size(), 2u);
+    EXPECT_EQ(slot["fillets"]["side"].size(), 2u);
+    EXPECT_EQ(slot["faces"].size(), 4u);
+    EXPECT_NEAR(slot["depth"].Number(), 0.003, 1e-9);
+  }
+}
 
 }  // namespace
 }  // namespace fr::kernel_test

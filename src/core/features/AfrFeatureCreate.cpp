@@ -13,8 +13,10 @@
 #include "geomutil/FRBodyUtil.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -310,12 +312,41 @@ int afr_test_extrusion(const AFR_CLUE_FACESET& set, double& wallAngle) {
 
 namespace {
 
-// Rebinds one list; false when a blind boss wall cannot be bound.
-bool BindList(AFR_FACE_NODE* head, bool bossWalls) {
+// A face of the part that a working face stands for besides its linked one.
+struct MergedFace {
+  MOD_FACE part;
+  const AFR_FACE_NODE* node;
+};
+
+// The faces of the part that the working copy's regularisation merged into the working face
+// along with its linked face: the faces on the linked face's surface that reach it through
+// one another and whose points lie on the working face. A slot's round end drawn as two
+// quarters is one face of the copy; linked to one quarter alone, the slot lost the other.
+void CollectMergedFaces(const MOD_FACE& working, const MOD_FACE& linked, const AFR_FACE_NODE* node,
+                        std::vector<MergedFace>& out) {
+  std::vector<int> reached = {linked.data()};
+  for (std::size_t k = 0; k < reached.size(); ++k) {
+    MODENT_LIST around;
+    MOD_FACE(reached[k]).get_adjacent_faces(around);
+    for (int i = 0; i < around.num_ents(); ++i) {
+      const MOD_FACE candidate(around.get(i));
+      if (std::find(reached.begin(), reached.end(), candidate.data()) != reached.end()) continue;
+      if (!candidate.geometry_is_same(linked)) continue;
+      if (working.isOnFace(candidate.getPointOnFace(), 0) != 1) continue;
+      reached.push_back(candidate.data());
+      out.push_back({candidate, node});
+    }
+  }
+}
+
+// Rebinds one list; false when a blind boss wall cannot be bound. The part faces merged into
+// a working face besides its linked one are added to merged when it is given.
+bool BindList(AFR_FACE_NODE* head, bool bossWalls, std::vector<MergedFace>* merged = nullptr) {
   for (AFR_FACE_NODE* node = head; node; node = node->GetNext()) {
     MOD_FACE working = node->GetPartFace();
     MOD_FACE linked = working.isNULL() ? MOD_FACE() : afr_get_partlink_face(working);
     node->SetPartFace(linked);
+    if (merged && !linked.isNULL()) CollectMergedFaces(working, linked, node, *merged);
     if (!bossWalls || !linked.isNULL()) continue;
     MODENT_LIST around;
     if (!working.isNULL()) working.get_adjacent_faces(around);
@@ -342,9 +373,28 @@ int afr_bind_feature_faces(AFR_ATOMIC_FEATURE* feature) {
   if (!feature) return 0;
   const bool boss = feature->GetFeaType() == FEA_HOLE && feature->GetFeaSubType() == FEA_BLIND &&
                     feature->GetVolumeType() == VOLUME_PROTRUSION;
-  if (!BindList(feature->GetCreatedFaces(), boss)) return 0;
+  std::vector<MergedFace> created, blends;
+  if (!BindList(feature->GetCreatedFaces(), boss, &created)) return 0;
   (void)BindList(feature->GetSharedFaces(), false);
-  (void)BindList(feature->GetBlendFaces(), false);
+  (void)BindList(feature->GetBlendFaces(), false, &blends);
+  // Each part face once, in the list of the face it was merged with.
+  const auto listed = [feature](const MOD_FACE& face) {
+    for (AFR_FACE_NODE* head :
+         {feature->GetCreatedFaces(), feature->GetSharedFaces(), feature->GetBlendFaces()}) {
+      for (AFR_FACE_NODE* n = head; n; n = n->GetNext()) {
+        if (n->GetPartFace().data() == face.data()) return true;
+      }
+    }
+    return false;
+  };
+  for (const MergedFace& m : created) {
+    if (!listed(m.part))
+      (void)feature->AddCreatedFace(m.part, m.node->GetSolidFace(), m.node->GetKind());
+  }
+  for (const MergedFace& m : blends) {
+    if (!listed(m.part))
+      (void)feature->AddBlendFace(m.part, m.node->GetSolidFace(), m.node->GetKind());
+  }
   return 1;
 }
 
