@@ -626,6 +626,27 @@ bool circlesOfTorusCut(const gp_Pln& p, const gp_Torus& t, double tolerance,
   return true;
 }
 
+// The lines or circles (kind) of a closed-form meeting, none where the surfaces miss; false,
+// curves untouched, when it failed or met in curves of another kind.
+bool curvesOfMeeting(const IntAna_QuadQuadGeo& meeting, IntAna_ResultType kind,
+                     std::vector<Handle(Geom_Curve)>& curves) {
+  if (!meeting.IsDone()) return false;
+  std::vector<Handle(Geom_Curve)> found;
+  if (meeting.TypeInter() == kind) {
+    for (int i = 1; i <= meeting.NbSolutions(); ++i) {
+      if (kind == IntAna_Line) {
+        found.push_back(new Geom_Line(meeting.Line(i)));
+      } else {
+        found.push_back(new Geom_Circle(meeting.Circle(i)));
+      }
+    }
+  } else if (meeting.TypeInter() != IntAna_Empty) {
+    return false;
+  }
+  curves = std::move(found);
+  return true;
+}
+
 // The closed form's curves where a plane meets a cylinder along its axis or a cone through its
 // axis and apex (lines), or a torus through its axis (circles), none where they miss; false,
 // curves untouched, for any other pair.
@@ -660,16 +681,7 @@ bool curvesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surfac
   } else {
     return false;
   }
-  if (!meeting.IsDone()) return false;
-  std::vector<Handle(Geom_Curve)> found;
-  if (meeting.TypeInter() == IntAna_Line) {
-    for (int i = 1; i <= meeting.NbSolutions(); ++i)
-      found.push_back(new Geom_Line(meeting.Line(i)));
-  } else if (meeting.TypeInter() != IntAna_Empty) {
-    return false;
-  }
-  curves = std::move(found);
-  return true;
+  return curvesOfMeeting(meeting, IntAna_Line, curves);
 }
 
 // The circles where a sphere meets a cylinder or cone whose axis runs through its centre,
@@ -706,16 +718,7 @@ bool circlesOfSphereOnAxis(const Handle(Geom_Surface) & a, const Handle(Geom_Sur
   } else {
     return false;
   }
-  if (!meeting.IsDone()) return false;
-  std::vector<Handle(Geom_Curve)> found;
-  if (meeting.TypeInter() == IntAna_Circle) {
-    for (int i = 1; i <= meeting.NbSolutions(); ++i)
-      found.push_back(new Geom_Circle(meeting.Circle(i)));
-  } else if (meeting.TypeInter() != IntAna_Empty) {
-    return false;
-  }
-  curves = std::move(found);
-  return true;
+  return curvesOfMeeting(meeting, IntAna_Circle, curves);
 }
 
 }  // namespace
