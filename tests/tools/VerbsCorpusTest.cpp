@@ -351,6 +351,35 @@ TEST(VerbsCorpusMirrored, ChainsSuppressOnTheImageByTheSameRoad) {
   }
 }
 
+// A part whose closed faces come split in two, as some systems write them, loses every
+// blend to suppression as the part does, to the same body. Four fillets of nist_ftc_06 run
+// against a boss's cylinder whose halves meet along a ruling from the fillet's end: the
+// surgery cannot move the corner there, and face deletion, growing the cylinder over the
+// fillet, had the halves' shared edge in its way until the halves were made one face.
+TEST(VerbsCorpusSplit, ChainsSuppressOnAPartWithItsClosedFacesSplit) {
+  const std::string path = std::string(FR_CORPUS_DIR) + "/nist/nist_ftc_06_asme1_rd.stp";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
+  const std::string split = testing::TempDir() + "nist_ftc_06_split.stp";
+  ASSERT_TRUE(fixtures::writeStepCopy(path, split, fixtures::StepCopy::split));
+  const std::vector<std::string> runs = {"blends --quiet --suppress '" + path + "'",
+                                         "blends --quiet --suppress '" + split + "'"};
+  const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
+  std::remove(split.c_str());
+  Json bodies[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_FALSE(done[i].timedOut) << runs[i];
+    ASSERT_EQ(done[i].exitCode, 0) << runs[i] << ": " << done[i].err;
+    bodies[i] = documentOf(done[i])["bodies"][0];
+  }
+  ASSERT_EQ(bodies[1]["suppression"].size(), bodies[0]["suppression"].size());
+  for (const Json& chain : bodies[1]["suppression"].Items()) {
+    EXPECT_TRUE(chain["suppressed"].Bool()) << chain.Text();
+  }
+  EXPECT_TRUE(bodies[1]["result"]["valid"].Bool());
+  const double volume = bodies[0]["result"]["volume"].Number();
+  EXPECT_NEAR(bodies[1]["result"]["volume"].Number(), volume, 1e-7 * volume);
+}
+
 // A part written turned off the axes through a STEP file, its coordinates rounded as the file
 // writes them, keeps its regions and its features' top faces. Ties that differ by rounding
 // alone went by it:

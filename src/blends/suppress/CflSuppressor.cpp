@@ -82,6 +82,41 @@ bool SoleCoedgeEndingAt(const MOD_FACE& face, const MOD_VERTEX& vertex, MOD_COED
   return found == 1;
 }
 
+int MergeSplitSupports(CflChain* chain) {
+  if (!chain) return 0;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  const AFRList<int> chainFaces = chain->GetFeatureFaces();
+  AFRList<int> split;
+  for (int f = 0; f < features.num_entry(); ++f) {
+    const CflFeatureData* data = features[f] ? features[f]->GetFeatureData() : nullptr;
+    if (!data) continue;
+    AFRList<int> supports = data->GetSpringFaces1();
+    supports.add(data->GetSpringFaces2());
+    for (int i = 0; i < supports.num_entry(); ++i) {
+      const MOD_FACE support(supports[i]);
+      if (support.isNULL() || chainFaces.find(support.data()) || split.find(support.data()))
+        continue;
+      MODENT_LIST around;
+      support.get_adjacent_faces(around);
+      for (int k = 0; k < around.num_ents(); ++k) {
+        const MOD_FACE piece(around.get(k));
+        if (chainFaces.find(piece.data()) || !piece.geometry_is_same(support)) continue;
+        split.add(support.data());
+        break;
+      }
+    }
+  }
+  int merged = 0;
+  for (int i = 0; i < split.num_entry(); ++i) {
+    // An earlier merge may have taken this face in already.
+    PK_BODY_t owner = PK_ENTITY_null;
+    if (PK_FACE_ask_body(split[i], &owner) != PK_ERROR_no_errors || owner == PK_ENTITY_null)
+      continue;
+    if (MOD_FACE(split[i]).removeRedundantTopology() == 1) ++merged;
+  }
+  return merged;
+}
+
 int ProfilesMeetWithin(const ProfileLine& a, const ProfileLine& b, double zLow, double zHigh,
                        double rLow, double rHigh) {
   const double la = std::hypot(a.dz, a.dr);
@@ -109,6 +144,7 @@ int ProfilesMeetWithin(const ProfileLine& a, const ProfileLine& b, double zLow, 
 using fr::blends::detail::AppendTags;
 using fr::blends::detail::CoedgeStartVertex;
 using fr::blends::detail::EdgeFilletAngle;
+using fr::blends::detail::MergeSplitSupports;
 using fr::blends::detail::ProfileLine;
 using fr::blends::detail::ProfilesMeetWithin;
 
@@ -448,6 +484,17 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
     const int stops = FR_KERNEL_ask_budget_stops();
     result = DeleteFaces(body, faces);
     if (!result && FR_KERNEL_ask_budget_stops() != stops) m_outOfWork[chain] = around;
+    // A support drawn in pieces on one surface is made whole for a chain that cannot go
+    // otherwise, and the deletion tried again: the pieces' shared edge, ending where the
+    // blend met them, left the growing faces no corner to meet at.
+    if (!result && FR_KERNEL_ask_budget_stops() == stops) {
+      MilRollback merge;
+      if (merge.SetMark(MOD_BODY(body)) == 1) {
+        if (MergeSplitSupports(chain) != 0) result = DeleteFaces(body, faces);
+        if (!result) (void)merge.Rollback(MOD_BODY(body));
+        (void)merge.DeleteMark(MOD_BODY(body));
+      }
+    }
     if (result && marked && !StillOnBody(body, onSupports)) {
       result = 0;
       (void)mark.Rollback(MOD_BODY(body));

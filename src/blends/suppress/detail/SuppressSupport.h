@@ -4,6 +4,7 @@
 
 #include "base/containers/AFRList.h"
 
+class CflChain;
 class CflGeom;
 class FRPosition;
 class MOD_CURVE;
@@ -39,5 +40,9 @@ MOD_CURVE CornerCurveNear(const MOD_FACE& a, const MOD_FACE& b, const FRPosition
 
 // The face's one coedge ending at the vertex; false when it has none or several.
 bool SoleCoedgeEndingAt(const MOD_FACE& face, const MOD_VERTEX& vertex, MOD_COEDGE& in);
+
+// The chain's supports drawn in pieces on one surface (a cylinder split along a ruling) made
+// whole, each merged with the pieces beside it; the number merged.
+int MergeSplitSupports(CflChain* chain);
 
 }  // namespace fr::blends::detail
