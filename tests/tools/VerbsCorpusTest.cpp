@@ -307,6 +307,22 @@ TEST(VerbsCorpusTurned, ARoundSuppressedOffTheAxesStandsOnTheSameWalls) {
   EXPECT_NEAR(volumes[1], volumes[0], 1e-7 * volumes[0]);
 }
 
+// The body that "blends --suppress" gives of a corpus part as read and of its copy of the
+// given kind, written through a STEP file; the copy goes afterwards.
+void SuppressAsReadAndCopied(const std::string& path, fixtures::StepCopy how, Json bodies[2]) {
+  const std::string copy = testing::TempDir() + fixtures::corpusPartName(path) + "_copy.stp";
+  ASSERT_TRUE(fixtures::writeStepCopy(path, copy, how));
+  const std::vector<std::string> runs = {"blends --quiet --suppress '" + path + "'",
+                                         "blends --quiet --suppress '" + copy + "'"};
+  const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
+  std::remove(copy.c_str());
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_FALSE(done[i].timedOut) << runs[i];
+    ASSERT_EQ(done[i].exitCode, 0) << runs[i] << ": " << done[i].err;
+    bodies[i] = documentOf(done[i])["bodies"][0];
+  }
+}
+
 // A part's mirror image, read back from a STEP file, suppresses as the part does: each chain by
 // the same road, to a body of the same faces and volume.
 // - On the image a round's new cylinder runs its parameter the other way from the old round's:
@@ -325,18 +341,8 @@ TEST(VerbsCorpusMirrored, ChainsSuppressOnTheImageByTheSameRoad) {
     SCOPED_TRACE(part);
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
-    const std::string image = testing::TempDir() + fixtures::corpusPartName(path) + "_mirrored.stp";
-    ASSERT_TRUE(fixtures::writeStepCopy(path, image, how));
-    const std::vector<std::string> runs = {"blends --quiet --suppress '" + path + "'",
-                                           "blends --quiet --suppress '" + image + "'"};
-    const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
-    std::remove(image.c_str());
     Json bodies[2];
-    for (int i = 0; i < 2; ++i) {
-      ASSERT_FALSE(done[i].timedOut) << runs[i];
-      ASSERT_EQ(done[i].exitCode, 0) << runs[i] << ": " << done[i].err;
-      bodies[i] = documentOf(done[i])["bodies"][0];
-    }
+    ASSERT_NO_FATAL_FAILURE(SuppressAsReadAndCopied(path, how, bodies));
     const auto roads = [](const Json& body) {
       std::vector<std::string> out;
       for (const Json& chain : body["suppression"].Items()) out.push_back(chain["by"].String());
@@ -359,18 +365,8 @@ TEST(VerbsCorpusMirrored, ChainsSuppressOnTheImageByTheSameRoad) {
 TEST(VerbsCorpusSplit, ChainsSuppressOnAPartWithItsClosedFacesSplit) {
   const std::string path = std::string(FR_CORPUS_DIR) + "/nist/nist_ftc_06_asme1_rd.stp";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
-  const std::string split = testing::TempDir() + "nist_ftc_06_split.stp";
-  ASSERT_TRUE(fixtures::writeStepCopy(path, split, fixtures::StepCopy::split));
-  const std::vector<std::string> runs = {"blends --quiet --suppress '" + path + "'",
-                                         "blends --quiet --suppress '" + split + "'"};
-  const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
-  std::remove(split.c_str());
   Json bodies[2];
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_FALSE(done[i].timedOut) << runs[i];
-    ASSERT_EQ(done[i].exitCode, 0) << runs[i] << ": " << done[i].err;
-    bodies[i] = documentOf(done[i])["bodies"][0];
-  }
+  ASSERT_NO_FATAL_FAILURE(SuppressAsReadAndCopied(path, fixtures::StepCopy::split, bodies));
   ASSERT_EQ(bodies[1]["suppression"].size(), bodies[0]["suppression"].size());
   for (const Json& chain : bodies[1]["suppression"].Items()) {
     EXPECT_TRUE(chain["suppressed"].Bool()) << chain.Text();
