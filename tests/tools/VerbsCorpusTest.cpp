@@ -307,20 +307,27 @@ TEST(VerbsCorpusTurned, ARoundSuppressedOffTheAxesStandsOnTheSameWalls) {
   EXPECT_NEAR(volumes[1], volumes[0], 1e-7 * volumes[0]);
 }
 
-// The body that "blends --suppress" gives of a corpus part as read and of its copy of the
-// given kind, written through a STEP file; the copy goes afterwards.
-void SuppressAsReadAndCopied(const std::string& path, fixtures::StepCopy how, Json bodies[2]) {
+// The documents one verb gives of a corpus part as read and of its copy of the given kind,
+// written through a STEP file; the copy goes afterwards.
+void RunAsReadAndCopied(const std::string& path, fixtures::StepCopy how, const std::string& verb,
+                        Json documents[2]) {
   const std::string copy = testing::TempDir() + fixtures::corpusPartName(path) + "_copy.stp";
   ASSERT_TRUE(fixtures::writeStepCopy(path, copy, how));
-  const std::vector<std::string> runs = {"blends --quiet --suppress '" + path + "'",
-                                         "blends --quiet --suppress '" + copy + "'"};
+  const std::vector<std::string> runs = {verb + " '" + path + "'", verb + " '" + copy + "'"};
   const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
   std::remove(copy.c_str());
   for (int i = 0; i < 2; ++i) {
     ASSERT_FALSE(done[i].timedOut) << runs[i];
     ASSERT_EQ(done[i].exitCode, 0) << runs[i] << ": " << done[i].err;
-    bodies[i] = documentOf(done[i])["bodies"][0];
+    documents[i] = documentOf(done[i]);
   }
+}
+
+// The body that "blends --suppress" gives of a corpus part as read and of its copy.
+void SuppressAsReadAndCopied(const std::string& path, fixtures::StepCopy how, Json bodies[2]) {
+  Json documents[2];
+  ASSERT_NO_FATAL_FAILURE(RunAsReadAndCopied(path, how, "blends --quiet --suppress", documents));
+  for (int i = 0; i < 2; ++i) bodies[i] = documents[i]["bodies"][0];
 }
 
 // A part's mirror image, read back from a STEP file, suppresses as the part does: each chain by
@@ -388,19 +395,13 @@ TEST(VerbsCorpusTurned, TiesOfRoundingAloneDecideNothingThroughAStepFile) {
     SCOPED_TRACE(part);
     const std::string path = std::string(FR_CORPUS_DIR) + "/" + part;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus";
-    const std::string turned = testing::TempDir() + fixtures::corpusPartName(path) + "_turned.stp";
-    ASSERT_TRUE(fixtures::writeStepCopy(path, turned, fixtures::StepCopy::turned));
-    const std::vector<std::string> runs = {"recognize --quiet --mill-turn '" + path + "'",
-                                           "recognize --quiet --mill-turn '" + turned + "'"};
-    const std::vector<ToolRun> done = runFabscapeAtOnce(runs);
-    std::remove(turned.c_str());
+    Json documents[2];
+    ASSERT_NO_FATAL_FAILURE(RunAsReadAndCopied(path, fixtures::StepCopy::turned,
+                                               "recognize --quiet --mill-turn", documents));
     // Each region's faces and radii, and each feature's kind and faces with its top faces.
     std::vector<std::string> regions[2], features[2];
     for (int i = 0; i < 2; ++i) {
-      ASSERT_FALSE(done[i].timedOut) << runs[i];
-      ASSERT_EQ(done[i].exitCode, 0) << runs[i] << ": " << done[i].err;
-      const Json document = documentOf(done[i]);
-      const Json& body = document["bodies"][0];
+      const Json& body = documents[i]["bodies"][0];
       for (const Json& r : body["regions"].Items()) {
         char radii[64];
         std::snprintf(radii, sizeof radii, " %.9f %.9f", r["radii"]["min"].Number(),

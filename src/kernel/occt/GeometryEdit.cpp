@@ -65,17 +65,32 @@ bool uvFromNeighbour(const TopoDS_Vertex& vertex, const TopoDS_Edge& skip, const
   return false;
 }
 
+// Whether the edge ends at the vertex.
+bool endsAt(const TopoDS_Edge& edge, const TopoDS_Vertex& vertex) {
+  for (TopoDS_Iterator it(edge, Standard_False, Standard_False); it.More(); it.Next()) {
+    if (it.Value().IsSame(vertex)) return true;
+  }
+  return false;
+}
+
 // Whether a seam of the face ends at the vertex: the loop crosses the period there, so the
 // face's edges meet it at (u, v) a period apart.
 bool onSeamOf(const TopoDS_Vertex& vertex, const TopoDS_Face& face) {
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-    if (!BRep_Tool::IsClosed(edge, face)) continue;
-    for (TopoDS_Iterator it(edge, Standard_False, Standard_False); it.More(); it.Next()) {
-      if (it.Value().IsSame(vertex)) return true;
-    }
+    if (BRep_Tool::IsClosed(edge, face) && endsAt(edge, vertex)) return true;
   }
   return false;
+}
+
+// Shifts the curve by whole periods of the periodic basis surface so that its point at meets
+// want.
+void shiftIntoPeriod(const Handle(Geom2d_Curve) & curve, const Handle(Geom_Surface) & basis,
+                     const gp_Pnt2d& at, const gp_Pnt2d& want) {
+  gp_Vec2d shift(0, 0);
+  if (basis->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), basis->UPeriod()) - at.X());
+  if (basis->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), basis->VPeriod()) - at.Y());
+  if (shift.SquareMagnitude() > 0) curve->Translate(shift);
 }
 
 // Shifts the curve on a periodic surface by whole periods so that it starts (or ends) where
@@ -106,10 +121,7 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
   } else {
     return;
   }
-  gp_Vec2d shift(0, 0);
-  if (basis->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), basis->UPeriod()) - at.X());
-  if (basis->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), basis->VPeriod()) - at.Y());
-  if (shift.SquareMagnitude() > 0) curve->Translate(shift);
+  shiftIntoPeriod(curve, basis, at, want);
 }
 
 void flagsOf(const TopoDS_Shape& from, TopoDS_Shape& to) {
@@ -208,12 +220,7 @@ class Modification : public BRepTools_Modification {
         const TopoDS_Edge& other = TopoDS::Edge(ex.Current());
         if (other.IsSame(edge)) continue;
         const auto found = made2d.find({other.TShape().get(), face.TShape().get()});
-        if (found == made2d.end()) continue;
-        bool meets = false;
-        for (TopoDS_Iterator it(other, Standard_False, Standard_False); it.More() && !meets;
-             it.Next())
-          meets = it.Value().IsSame(ends[j]);
-        if (!meets) continue;
+        if (found == made2d.end() || !endsAt(other, ends[j])) continue;
         // The other curve's end at this vertex: the one whose point lies nearer.
         const Made2d& m = found->second;
         const gp_Pnt2d a = m.curve->Value(m.first), b = m.curve->Value(m.last);
@@ -221,10 +228,7 @@ class Modification : public BRepTools_Modification {
                                       surface->Value(b.X(), b.Y()).Distance(here)
                                   ? a
                                   : b;
-        gp_Vec2d shift(0, 0);
-        if (basis->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), basis->UPeriod()) - at.X());
-        if (basis->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), basis->VPeriod()) - at.Y());
-        if (shift.SquareMagnitude() > 0) curve->Translate(shift);
+        shiftIntoPeriod(curve, basis, at, want);
         return true;
       }
     }

@@ -626,6 +626,18 @@ bool circlesOfTorusCut(const gp_Pln& p, const gp_Torus& t, double tolerance,
   return true;
 }
 
+// The first of the two surfaces that is of kind Kind, with the other one; null when neither is.
+template <class Kind>
+Handle(Kind) oneOfKind(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
+                       Handle(Geom_Surface) & other) {
+  if (Handle(Kind) first = Handle(Kind)::DownCast(a)) {
+    other = b;
+    return first;
+  }
+  other = a;
+  return Handle(Kind)::DownCast(b);
+}
+
 // The lines or circles (kind) of a closed-form meeting, none where the surfaces miss; false,
 // curves untouched, when it failed or met in curves of another kind.
 bool curvesOfMeeting(const IntAna_QuadQuadGeo& meeting, IntAna_ResultType kind,
@@ -652,12 +664,8 @@ bool curvesOfMeeting(const IntAna_QuadQuadGeo& meeting, IntAna_ResultType kind,
 // curves untouched, for any other pair.
 bool curvesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
                         double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
-  Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(a);
-  Handle(Geom_Surface) other = b;
-  if (plane.IsNull()) {
-    plane = Handle(Geom_Plane)::DownCast(b);
-    other = a;
-  }
+  Handle(Geom_Surface) other;
+  const Handle(Geom_Plane) plane = oneOfKind<Geom_Plane>(a, b, other);
   if (plane.IsNull()) return false;
   const gp_Pln p = plane->Pln();
   const gp_Dir& normal = p.Axis().Direction();
@@ -690,12 +698,8 @@ bool curvesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surfac
 // intersection then marches the circles as pieces of splines that need not close.
 bool circlesOfSphereOnAxis(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
                            double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
-  Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(a);
-  Handle(Geom_Surface) other = b;
-  if (sphere.IsNull()) {
-    sphere = Handle(Geom_SphericalSurface)::DownCast(b);
-    other = a;
-  }
+  Handle(Geom_Surface) other;
+  const Handle(Geom_SphericalSurface) sphere = oneOfKind<Geom_SphericalSurface>(a, b, other);
   if (sphere.IsNull()) return false;
   // The sphere with its centre on the axis; false when it lies farther off than the tolerance.
   gp_Sphere snapped = sphere->Sphere();
