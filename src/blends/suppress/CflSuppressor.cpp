@@ -10,6 +10,7 @@
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
+#include "kernel/fr_kernel.h"
 #include "kernel/fr_kernel_budget.h"
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk.h"
@@ -461,8 +462,7 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
   if (m_controls.GetVolumeIntrusionOption() == 1 && chain->IsIntruding()) return 0;
   AFRList<int> faces = chain->GetFeatureFaces();
   faces.add(chain->GetOtherFaces());
-  RefreshCliffFeatureData(chain);
-  RefreshVariableRadii(chain);
+  RefreshChain(body, chain);
   AFRList<int> edges;
   for (int i = 0; i < faces.num_entry(); ++i) {
     MODENT_LIST list;
@@ -824,8 +824,24 @@ int CflSuppressor::IsApexCornerChain(CflChain* chain) const {
   return 1;
 }
 
-void CflSuppressor::RefreshCliffFeatureData(CflChain* chain) {
-  if (!chain) return;
+void CflSuppressor::RefreshChain(int body, CflChain* chain) {
+  long version = 0;
+  const bool known = FR_KERNEL_BODY_ask_version(body, &version) == PK_ERROR_no_errors;
+  const auto at = m_refreshedAt.find(chain);
+  if (known && at != m_refreshedAt.end() && at->second == std::make_pair(body, version)) return;
+  // Both run, whatever the first answers.
+  const bool cliff = RefreshCliffFeatureData(chain);
+  const bool radii = RefreshVariableRadii(chain);
+  if (known && !cliff && !radii) {
+    m_refreshedAt[chain] = {body, version};
+  } else {
+    m_refreshedAt.erase(chain);
+  }
+}
+
+bool CflSuppressor::RefreshCliffFeatureData(CflChain* chain) {
+  if (!chain) return false;
+  bool changed = false;
   const AFRList<CflFeature*> features = chain->GetFeatures();
   for (int i = 0; i < features.num_entry(); ++i) {
     CflFeature* feature = features[i];
@@ -839,13 +855,16 @@ void CflSuppressor::RefreshCliffFeatureData(CflChain* chain) {
       const int interacting = data->IsInteracting();
       *data = *found[0]->GetFeatureData();
       data->SetInteracting(interacting);
+      changed = true;
     }
     CflDeleteFeatures(found);
   }
+  return changed;
 }
 
-void CflSuppressor::RefreshVariableRadii(CflChain* chain) {
-  if (!chain) return;
+bool CflSuppressor::RefreshVariableRadii(CflChain* chain) {
+  if (!chain) return false;
+  bool changed = false;
   const AFRList<CflFeature*> features = chain->GetFeatures();
   for (int i = 0; i < features.num_entry(); ++i) {
     CflFeature* feature = features[i];
@@ -869,10 +888,12 @@ void CflSuppressor::RefreshVariableRadii(CflChain* chain) {
           ends[1] = start;
         }
         static_cast<CflVariableEdgeFillet*>(feature->GetGeom())->SetStartEndRadiusSamples(ends);
+        changed = true;
       }
     }
     CflDeleteFeatures(found);
   }
+  return changed;
 }
 
 void OrderChainsForSuppression(AFRList<CflChain*>& chains) {

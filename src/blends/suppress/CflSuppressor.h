@@ -121,9 +121,11 @@ class FR_API CflSuppressor {
   // A single corner blend whose straight outgoing edges all run into one apex.
   int IsApexCornerChain(CflChain* chain) const;
   // Cliff features recognised again on their own faces; variable radii at the ends measured
-  // again.
-  void RefreshCliffFeatureData(CflChain* chain);
-  void RefreshVariableRadii(CflChain* chain);
+  // again. Each answers whether it changed any feature.
+  bool RefreshCliffFeatureData(CflChain* chain);
+  bool RefreshVariableRadii(CflChain* chain);
+  // Both, unless the body is as it was when they last changed nothing on the chain.
+  void RefreshChain(int body, CflChain* chain);
 
   // Restored-edge records (CflRestoredEdges.cpp).
   // The edges recorded on the chains' suppressed features.
@@ -166,6 +168,10 @@ class FR_API CflSuppressor {
   // The faces round deletions taken back for losing a support, sorted: the same faces go
   // the same way again.
   std::vector<std::vector<int>> m_supportsLost;
+  // The body and its version when the chain's features were last recognised again and
+  // nothing changed: the same body gives the same answer (a sheet's cliff blends, waiting
+  // round after round, are each recognised again over the sheet's many edges).
+  std::map<const CflChain*, std::pair<int, long>> m_refreshedAt;
 };
 
 namespace fr::blends::detail {
