@@ -182,8 +182,43 @@ bool BodyPassesCheck(PK_BODY_t body) {
   return ok;
 }
 
-// Suppresses the first few chains of each body: the body passes the check after, and each
-// suppressed chain's blend faces are gone (a cliff's stay on a new surface).
+// A point of a blend face and the face's surface there, to tell afterwards whether the blend
+// is still in its place.
+struct BlendPlace {
+  FRPosition point;
+  MILSurfaceType type = MIL_SURFACE_UNKNOWN;
+  double d1 = 0.0, d2 = 0.0;  // the surface's measures (radii, angle)
+};
+
+BlendPlace PlaceOf(int face) {
+  BlendPlace place;
+  place.point = MOD_FACE(face).getPointOnFace();
+  FRPosition p;
+  FRUnitVector a;
+  (void)MILFace(face).GetKernelParams(place.type, p, a, place.d1, place.d2);
+  return place;
+}
+
+// Whether the body still has a face through the point on a surface of the blend's kind and
+// radius: the blend still there, whatever its face's tag.
+bool StillInPlace(PK_BODY_t body, const BlendPlace& place) {
+  PK_TOKEN_t enclosure = 0;
+  PK_TOPOL_t on = PK_ENTITY_null;
+  const PK_VECTOR_t at{{place.point.x(), place.point.y(), place.point.z()}};
+  if (PK_BODY_contains_vector(body, at, &enclosure, &on) != PK_ERROR_no_errors ||
+      enclosure != PK_enclosure_on || on == PK_ENTITY_null) {
+    return false;
+  }
+  PK_CLASS_t kind = 0;
+  if (PK_ENTITY_ask_class(on, &kind) != PK_ERROR_no_errors || kind != PK_CLASS_face) return false;
+  const BlendPlace now = PlaceOf(on);
+  const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); };
+  return now.type == place.type && same(now.d1, place.d1) && same(now.d2, place.d2);
+}
+
+// Suppresses the first few chains of each body: the body passes the check after, each
+// suppressed chain's blend faces are gone (a cliff's stay on a new surface), and no face of
+// the body still lies where a suppressed blend lay, on its kind of surface and radius.
 void ExpectSuppressionLeavesValidBodies(const std::vector<PK_BODY_t>& bodies,
                                         AFRList<CflFeature*>& features, const std::string& part) {
   for (const PK_BODY_t body : bodies) {
@@ -194,7 +229,13 @@ void ExpectSuppressionLeavesValidBodies(const std::vector<PK_BODY_t>& bodies,
     // Suppression rebuilds the body's view at every step: under the sanitizers a part's
     // every chain takes minutes, so the test takes the first few; the benchmark takes all.
     AFRList<CflChain*> some;
-    for (int i = 0; i < chains.num_entry() && i < kCorpusChains; ++i) some.push(chains[i]);
+    std::vector<std::vector<BlendPlace>> places;
+    for (int i = 0; i < chains.num_entry() && i < kCorpusChains; ++i) {
+      some.push(chains[i]);
+      places.emplace_back();
+      const AFRList<int> blends = chains[i]->GetFeatureFaces();
+      for (int k = 0; k < blends.num_entry(); ++k) places.back().push_back(PlaceOf(blends[k]));
+    }
     ASSERT_TRUE(CflSuppressAllChains(body, some).ok());
     EXPECT_TRUE(BodyPassesCheck(body)) << part;
     const std::vector<int> faces = FacesOf(body);
@@ -202,6 +243,9 @@ void ExpectSuppressionLeavesValidBodies(const std::vector<PK_BODY_t>& bodies,
     for (int i = 0; i < some.num_entry(); ++i) {
       if (!some[i]->IsSuppressed()) continue;
       ++suppressed;
+      for (const BlendPlace& place : places[i]) {
+        EXPECT_FALSE(StillInPlace(body, place)) << part << ": chain " << i;
+      }
       if (some[i]->IsCliff()) continue;
       const AFRList<int> gone = some[i]->GetFeatureFaces();
       for (int k = 0; k < gone.num_entry(); ++k) {

@@ -1,12 +1,17 @@
 #include "KernelTestSupport.h"
+#include "fixtures/GrooveFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel.h"
 #include "kernel/pk_euler.h"
 #include "kernel/pk_modify.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -248,6 +253,48 @@ TEST(EulerRings, ACoverDiscGoesWithItsRingEdge) {
   EXPECT_EQ(loopsOf(top).size(), 1u);
   EXPECT_TRUE(isValid(body));
   EXPECT_NEAR(measuredVolume(body), kEulerDx * kEulerDy * kEulerDz, 1e-12);
+}
+
+// A face joining its neighbour across an edge brings its other edges with it, and a curved
+// survivor needs their curves on its surface: the edges are copied with them, and the faces
+// beyond those edges, made again to hold the copies, keep their tags.
+TEST(EulerEdges, FacesBeyondAJoinedFaceKeepTheirTags) {
+  PK_SESSION_reset();
+  // A shaft turned about x: a cylinder of radius 10 mm from x = 0 to 10, a cone down to
+  // radius 8 at x = 12 and a cylinder of radius 8 on to x = 20; read back from a file, as a
+  // host hands one over, its shell runs the way of its solid.
+  const PK_BODY_t turned = makeTurnedPart({{0.020, 0.0},
+                                           {0.020, 0.008},
+                                           {0.012, 0.008},
+                                           {0.010, 0.010},
+                                           {0.0, 0.010},
+                                           {0.0, 0.0}});
+  ASSERT_NE(turned, 0);
+  const std::string path = tempPath("euler_shaft.step");
+  ASSERT_EQ(FR_KERNEL_transmit_step(1, &turned, path.c_str()), 0);
+  std::vector<int> read;
+  (void)receivePart(path, &read);
+  std::remove(path.c_str());
+  ASSERT_EQ(read.size(), 1u);
+  const PK_BODY_t body = read[0];
+  const double s = M_SQRT1_2;
+  const PK_FACE_t wide = faceAt(body, 0.005, 0.010 * s, 0.010 * s);
+  const PK_FACE_t cone = faceAt(body, 0.011, 0.009 * s, 0.009 * s);
+  const PK_FACE_t narrow = faceAt(body, 0.016, 0.008 * s, 0.008 * s);
+  const PK_FACE_t end = faceAt(body, 0.020, 0.004 * s, 0.004 * s);
+  const PK_EDGE_t foot = edgeAt(body, 0.010, 0.010 * s, 0.010 * s);
+  ASSERT_TRUE(wide && cone && narrow && end && foot);
+  PK_LOGICAL_t conePositive = PK_LOGICAL_false;
+  for (const PK_FIN_t fin : finsOfEdge(foot)) {
+    PK_FACE_t face = 0;
+    ASSERT_EQ(PK_FIN_ask_face(fin, &face), 0);
+    if (face == cone) ASSERT_EQ(PK_FIN_is_positive(fin, &conePositive), 0);
+  }
+  ASSERT_EQ(PK_EDGE_euler_delete_with_face(foot, conePositive), 0);
+  EXPECT_FALSE(isLive(cone));
+  for (const PK_FACE_t kept : {wide, narrow, end}) EXPECT_TRUE(isLive(kept)) << kept;
+  EXPECT_EQ(faces(body).size(), 4u);
+  EXPECT_EQ(brokenInvariant(body), "");
 }
 
 TEST(EulerSheet, OpeningAnEdgeFromTheSheetBoundary) {

@@ -495,6 +495,9 @@ PK_ERROR_code_t EulerEdit::build(Built& out) {
   for (TopTools_DataMapOfShapeShape::Iterator it(copies); it.More(); it.Next()) {
     copied.Add(it.Key().Oriented(TopAbs_FORWARD));
   }
+  // The copies go into every face holding the edge, reshaped or not: a face beyond the
+  // reshaped ones (across a copied edge) is made again too, and must pass its tag on.
+  if (!copies.IsEmpty()) completeOld();
   const TopoDS_Shape result = copies.IsEmpty() ? root : applyReshaping(*pcurves_, root, copied);
   if (result.IsNull()) return PK_ERROR_modeller_failure;
 
