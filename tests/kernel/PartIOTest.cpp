@@ -1,5 +1,7 @@
 #include "KernelTestSupport.h"
+#include "fixtures/MergeFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/pk_modify.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,34 @@ TEST_F(PartIO, KiListsHoldTagsInOrder) {
   CRLIST(12345, &list, &ifail);
   EXPECT_EQ(ifail, PK_ERROR_bad_value);
   EXPECT_EQ(list, 0);
+}
+
+// A part placed by a location of its own, as an assembly places one, comes in with the
+// placement in its geometry: it lies where the file places it, and the kernel's quick roads
+// take it as they take a part drawn in place (a blind hole's faces go as an opening enclosed
+// by the top face, which refused a placed part).
+TEST(PartRead, APartPlacedByALocationLiesWhereTheFilePlacesIt) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  constexpr double dx = 0.1, dy = 0.06, dz = 0.03, x = 0.05, y = 0.03, r = 0.005, d = 0.01;
+  const PK_BODY_t block = fixtures::makeBlindHoleBlock(dx, dy, dz, x, y, r, d);
+  const std::string drawn = tempPath("drawn.step"), placed = tempPath("placed.step");
+  ASSERT_EQ(FR_KERNEL_transmit_step(1, &block, drawn.c_str()), 0);
+  ASSERT_TRUE(fixtures::writeStepCopy(drawn, placed, fixtures::StepCopy::placed));
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  std::vector<int> bodies;
+  (void)receivePart(placed, &bodies);
+  std::remove(drawn.c_str());
+  std::remove(placed.c_str());
+  ASSERT_EQ(bodies.size(), 1u);
+  const PK_BODY_t body = bodies[0];
+  constexpr double px = 0.1, py = 0.2, pz = 0.3;
+  const PK_FACE_t hole[] = {fixtures::faceAt(body, px + x + r, py + y, pz + dz - d / 2),
+                            fixtures::faceAt(body, px + x, py + y, pz + dz - d)};
+  ASSERT_NE(hole[0], 0);
+  ASSERT_NE(hole[1], 0);
+  EXPECT_EQ(FR_KERNEL_FACE_delete_enclosed(2, hole), 0);
+  EXPECT_NEAR(volumeOf(body), dx * dy * dz, 1e-12);
+  EXPECT_TRUE(fixtures::isValid(body));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "kernel/pk_session.h"
 
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -28,8 +29,10 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TransferBRep.hxx>
+#include <gp_Trsf.hxx>
 #include <Transfer_TransientProcess.hxx>
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
@@ -247,6 +250,73 @@ std::string repeatedFace(const TopoDS_Shape& shape) {
   return std::string();
 }
 
+// Whether some shape of the part is placed by a location of its own.
+bool placedByLocation(const TopoDS_Shape& shape) {
+  if (!shape.Location().IsIdentity()) return true;
+  TopTools_MapOfShape seen;
+  std::vector<TopoDS_Shape> todo{shape};
+  while (!todo.empty()) {
+    const TopoDS_Shape s = todo.back();
+    todo.pop_back();
+    // A shape met again holds what it held the first time.
+    if (!seen.Add(s.Located(TopLoc_Location()))) continue;
+    for (TopoDS_Iterator it(s, Standard_False, Standard_False); it.More(); it.Next()) {
+      if (!it.Value().Location().IsIdentity()) return true;
+      todo.push_back(it.Value());
+    }
+  }
+  return false;
+}
+
+// The shape with the location it takes from above and its own moved into its geometry, each
+// face's name following it: a compound is rebuilt of its members so moved, anything else is
+// moved whole.
+TopoDS_Shape moveIntoGeometry(const TopoDS_Shape& shape, const TopLoc_Location& above,
+                              const FaceNames* names, FaceNames& renamed) {
+  const TopLoc_Location here = above * shape.Location();
+  if (shape.ShapeType() == TopAbs_COMPOUND || shape.ShapeType() == TopAbs_COMPSOLID) {
+    BRep_Builder builder;
+    TopoDS_Compound made;
+    builder.MakeCompound(made);
+    for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
+      builder.Add(made, moveIntoGeometry(it.Value(), here, names, renamed));
+    }
+    return made.Oriented(shape.Orientation());
+  }
+  const TopoDS_Shape unplaced = shape.Located(TopLoc_Location());
+  const auto keepNames = [&](const auto& madeOf) {
+    if (!names || names->IsEmpty()) return;
+    for (TopExp_Explorer ex(unplaced, TopAbs_FACE); ex.More(); ex.Next()) {
+      const std::string* name = names->Seek(faceNameKey(ex.Current()));
+      const TopoDS_Shape made = madeOf(ex.Current());
+      if (name && !made.IsNull()) renamed.Bind(faceNameKey(made), *name);
+    }
+  };
+  // A member in place stays as it is.
+  if (here.IsIdentity() && !placedByLocation(unplaced)) {
+    keepNames([](const TopoDS_Shape& face) { return face; });
+    return unplaced;
+  }
+  BRepBuilderAPI_Transform moved(unplaced, here.Transformation(), Standard_True);
+  if (!moved.IsDone() || moved.Shape().IsNull()) return shape.Located(here);
+  keepNames([&moved](const TopoDS_Shape& face) { return moved.ModifiedShape(face); });
+  return moved.Shape();
+}
+
+// The part with its locations moved into its geometry, the names of its faces following them;
+// the part itself when nothing in it is placed, or its members are placed within (a location
+// below a solid). A part placed in an assembly, as many files hold theirs, is otherwise worked
+// on by the modelling library's general roads: the kernel's quick edits and checks take
+// shapes in place only.
+TopoDS_Shape withoutLocations(const TopoDS_Shape& shape, FaceNames* names) {
+  if (!placedByLocation(shape)) return shape;
+  FaceNames renamed;
+  const TopoDS_Shape moved = moveIntoGeometry(shape, TopLoc_Location(), names, renamed);
+  if (placedByLocation(moved)) return shape;
+  if (names) *names = renamed;
+  return moved;
+}
+
 }  // namespace
 
 bool acceptableFileName(const std::string& path) {
@@ -289,6 +359,7 @@ PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
   const std::string repeated = repeatedFace(shape);
   if (!repeated.empty()) return refuse(path, formatName, repeated);
   try {
+    shape = withoutLocations(shape, names);
     // Some writers leave edges with pcurves only; the shape is new, so filling in is safe.
     BRepLib::BuildCurves3d(shape);
     if (order) mapFileOrder(shape, *order);
