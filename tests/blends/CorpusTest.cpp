@@ -212,7 +212,9 @@ bool StillInPlace(PK_BODY_t body, const BlendPlace& place) {
   PK_CLASS_t kind = 0;
   if (PK_ENTITY_ask_class(on, &kind) != PK_ERROR_no_errors || kind != PK_CLASS_face) return false;
   const BlendPlace now = PlaceOf(on);
-  const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); };
+  const auto same = [](double a, double b) {
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+  };
   return now.type == place.type && same(now.d1, place.d1) && same(now.d2, place.d2);
 }
 

@@ -263,12 +263,8 @@ TEST(EulerEdges, FacesBeyondAJoinedFaceKeepTheirTags) {
   // A shaft turned about x: a cylinder of radius 10 mm from x = 0 to 10, a cone down to
   // radius 8 at x = 12 and a cylinder of radius 8 on to x = 20; read back from a file, as a
   // host hands one over, its shell runs the way of its solid.
-  const PK_BODY_t turned = makeTurnedPart({{0.020, 0.0},
-                                           {0.020, 0.008},
-                                           {0.012, 0.008},
-                                           {0.010, 0.010},
-                                           {0.0, 0.010},
-                                           {0.0, 0.0}});
+  const PK_BODY_t turned = makeTurnedPart(
+      {{0.020, 0.0}, {0.020, 0.008}, {0.012, 0.008}, {0.010, 0.010}, {0.0, 0.010}, {0.0, 0.0}});
   ASSERT_NE(turned, 0);
   const std::string path = tempPath("euler_shaft.step");
   ASSERT_EQ(FR_KERNEL_transmit_step(1, &turned, path.c_str()), 0);

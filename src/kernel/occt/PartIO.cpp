@@ -32,10 +32,10 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TransferBRep.hxx>
-#include <gp_Trsf.hxx>
 #include <Transfer_TransientProcess.hxx>
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
+#include <gp_Trsf.hxx>
 
 #include <climits>
 #include <csignal>
