@@ -216,18 +216,23 @@ TEST_F(Inspect, FacesAreNumberedAsTheFileHasThem) {
   EXPECT_NE(run.out.find(leftList + "], \"why\": "), std::string::npos) << run.out;
   std::remove(withSheet.c_str());
 
-  const std::string shared = tempPath("two-blocks.brep");
-  ASSERT_TRUE(fixtures::writeTwoBlocksSharingAFace(shared));
-  const ToolRun two = runFabscape("inspect --faces " + shared);
-  ASSERT_EQ(two.exitCode, 0) << two.err;
-  const std::vector<double> both = numbersAfter(two.out, "index");
-  ASSERT_EQ(both.size(), 12u) << two.out;  // six faces listed for each block
-  const std::set<double> distinct(both.begin(), both.end());
-  EXPECT_EQ(distinct.size(), 11u);
-  EXPECT_EQ(*distinct.begin(), 1);
-  EXPECT_EQ(*distinct.rbegin(), 11);
-  EXPECT_EQ(two.out.find("left_out"), std::string::npos);
-  std::remove(shared.c_str());
+  // The shared face is one face of the file, in place or placed by a location (which the
+  // read moves into the geometry of both blocks at once).
+  for (const bool placed : {false, true}) {
+    SCOPED_TRACE(placed ? "placed" : "in place");
+    const std::string shared = tempPath("two-blocks.brep");
+    ASSERT_TRUE(fixtures::writeTwoBlocksSharingAFace(shared, placed));
+    const ToolRun two = runFabscape("inspect --faces " + shared);
+    ASSERT_EQ(two.exitCode, 0) << two.err;
+    const std::vector<double> both = numbersAfter(two.out, "index");
+    ASSERT_EQ(both.size(), 12u) << two.out;  // six faces listed for each block
+    const std::set<double> distinct(both.begin(), both.end());
+    EXPECT_EQ(distinct.size(), 11u);
+    EXPECT_EQ(*distinct.begin(), 1);
+    EXPECT_EQ(*distinct.rbegin(), 11);
+    EXPECT_EQ(two.out.find("left_out"), std::string::npos);
+    std::remove(shared.c_str());
+  }
 }
 
 TEST_F(Inspect, BadArgumentsAndHelp) {

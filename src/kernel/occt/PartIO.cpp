@@ -47,6 +47,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fr::kernel {
 namespace {
@@ -268,53 +269,81 @@ bool placedByLocation(const TopoDS_Shape& shape) {
   return false;
 }
 
-// The shape with the location it takes from above and its own moved into its geometry, each
-// face's name following it: a compound is rebuilt of its members so moved, anything else is
-// moved whole.
-TopoDS_Shape moveIntoGeometry(const TopoDS_Shape& shape, const TopLoc_Location& above,
-                              const FaceNames* names, FaceNames& renamed) {
+// The members of the part (whatever is not a compound), in order, each unplaced and turned as
+// it lies in the part, with the location it takes from the part.
+void membersOf(const TopoDS_Shape& shape, const TopLoc_Location& above,
+               std::vector<std::pair<TopoDS_Shape, TopLoc_Location>>& members) {
   const TopLoc_Location here = above * shape.Location();
   if (shape.ShapeType() == TopAbs_COMPOUND || shape.ShapeType() == TopAbs_COMPSOLID) {
-    BRep_Builder builder;
-    TopoDS_Compound made;
-    builder.MakeCompound(made);
-    for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
-      builder.Add(made, moveIntoGeometry(it.Value(), here, names, renamed));
+    for (TopoDS_Iterator it(shape, Standard_True, Standard_False); it.More(); it.Next()) {
+      membersOf(it.Value(), here, members);
     }
-    return made.Oriented(shape.Orientation());
+    return;
   }
-  const TopoDS_Shape unplaced = shape.Located(TopLoc_Location());
-  const auto keepNames = [&](const auto& madeOf) {
-    if (!names || names->IsEmpty()) return;
-    for (TopExp_Explorer ex(unplaced, TopAbs_FACE); ex.More(); ex.Next()) {
-      const std::string* name = names->Seek(faceNameKey(ex.Current()));
-      const TopoDS_Shape made = madeOf(ex.Current());
-      if (name && !made.IsNull()) renamed.Bind(faceNameKey(made), *name);
-    }
-  };
-  // A member in place stays as it is.
-  if (here.IsIdentity() && !placedByLocation(unplaced)) {
-    keepNames([](const TopoDS_Shape& face) { return face; });
-    return unplaced;
-  }
-  BRepBuilderAPI_Transform moved(unplaced, here.Transformation(), Standard_True);
-  if (!moved.IsDone() || moved.Shape().IsNull()) return shape.Located(here);
-  keepNames([&moved](const TopoDS_Shape& face) { return moved.ModifiedShape(face); });
-  return moved.Shape();
+  members.emplace_back(shape.Located(TopLoc_Location()), here);
 }
 
 // The part with its locations moved into its geometry, the names of its faces following them;
 // the part itself when nothing in it is placed, or its members are placed within (a location
 // below a solid). A part placed in an assembly, as many files hold theirs, is otherwise worked
 // on by the modelling library's general roads: the kernel's quick edits and checks take
-// shapes in place only.
+// shapes in place only. Members placed alike move together, so that what they share (a face
+// between two solids, one face of the file) stays shared.
 TopoDS_Shape withoutLocations(const TopoDS_Shape& shape, FaceNames* names) {
   if (!placedByLocation(shape)) return shape;
+  std::vector<std::pair<TopoDS_Shape, TopLoc_Location>> members;
+  membersOf(shape, TopLoc_Location(), members);
+  std::vector<TopoDS_Shape> moved(members.size());
+  std::vector<char> done(members.size(), 0);
   FaceNames renamed;
-  const TopoDS_Shape moved = moveIntoGeometry(shape, TopLoc_Location(), names, renamed);
-  if (placedByLocation(moved)) return shape;
+  BRep_Builder builder;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (done[i]) continue;
+    const TopLoc_Location place = members[i].second;
+    std::vector<size_t> group;
+    TopoDS_Compound together;
+    builder.MakeCompound(together);
+    for (size_t j = i; j < members.size(); ++j) {
+      if (done[j] || !members[j].second.IsEqual(place)) continue;
+      done[j] = 1;
+      group.push_back(j);
+      builder.Add(together, members[j].first);
+    }
+    // Members in place stay as they are.
+    const bool inPlace = place.IsIdentity() && !placedByLocation(together);
+    std::unique_ptr<BRepBuilderAPI_Transform> transform;
+    if (!inPlace) {
+      transform = std::make_unique<BRepBuilderAPI_Transform>(together, place.Transformation(),
+                                                             Standard_True);
+      if (!transform->IsDone()) return shape;
+    }
+    const auto madeOf = [&](const TopoDS_Shape& s) {
+      return inPlace ? s : transform->ModifiedShape(s);
+    };
+    for (const size_t j : group) {
+      moved[j] = madeOf(members[j].first);
+      if (moved[j].IsNull()) return shape;
+      if (!names || names->IsEmpty()) continue;
+      for (TopExp_Explorer ex(members[j].first, TopAbs_FACE); ex.More(); ex.Next()) {
+        const std::string* name = names->Seek(faceNameKey(ex.Current()));
+        const TopoDS_Shape made = madeOf(ex.Current());
+        if (name && !made.IsNull()) renamed.Bind(faceNameKey(made), *name);
+      }
+    }
+  }
+  TopoDS_Shape result;
+  if (members.size() == 1 && shape.ShapeType() != TopAbs_COMPOUND &&
+      shape.ShapeType() != TopAbs_COMPSOLID) {
+    result = moved.front();
+  } else {
+    TopoDS_Compound all;
+    builder.MakeCompound(all);
+    for (const TopoDS_Shape& member : moved) builder.Add(all, member);
+    result = all;
+  }
+  if (placedByLocation(result)) return shape;
   if (names) *names = renamed;
-  return moved;
+  return result;
 }
 
 }  // namespace
