@@ -379,11 +379,9 @@ int afr_bind_feature_faces(AFR_ATOMIC_FEATURE* feature) {
   (void)BindList(feature->GetBlendFaces(), false, &blends);
   // Each part face once, in the list of the face it was merged with.
   const auto listed = [feature](const MOD_FACE& face) {
-    for (AFR_FACE_NODE* head :
-         {feature->GetCreatedFaces(), feature->GetSharedFaces(), feature->GetBlendFaces()}) {
-      for (AFR_FACE_NODE* n = head; n; n = n->GetNext()) {
-        if (n->GetPartFace().data() == face.data()) return true;
-      }
+    if (feature->FindFaceNode(face, 0)) return true;
+    for (AFR_FACE_NODE* n = feature->GetBlendFaces(); n; n = n->GetNext()) {
+      if (n->GetPartFace().data() == face.data()) return true;
     }
     return false;
   };

@@ -513,4 +513,24 @@ PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path) {
   });
 }
 
+PK_ERROR_code_t writeStep(const TopoDS_Shape& shape, const std::string& path) {
+  initialiseStep();
+  return writeThroughTemp(path, [&](const std::string& temp) {
+    STEPControl_Writer writer;
+    // Set after the writer exists: its defaults replace values set before. Shapes are in
+    // metres; the file says millimetres, as machined parts are usually drawn.
+    Interface_Static::SetCVal("xstep.cascade.unit", "M");
+    Interface_Static::SetCVal("write.step.unit", "MM");
+    bool ok = false;
+    {
+      // The translator loses a small array for every direction it writes (a fault of
+      // OpenCASCADE 7.6's writer, a few dozen bytes per placement); nothing of ours is
+      // allocated inside.
+      LeakCheckPause pause;
+      ok = writer.Transfer(shape, STEPControl_AsIs) == IFSelect_RetDone;
+    }
+    return ok && writer.Write(temp.c_str()) == IFSelect_RetDone;
+  });
+}
+
 }  // namespace fr::kernel

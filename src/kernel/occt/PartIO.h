@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading STEP and OpenCASCADE BRep files into shapes, one per body, and writing BRep text.
+// Reading STEP and OpenCASCADE BRep files into shapes, one per body, and writing them.
 
 #include "kernel/occt/FaceNames.h"
 #include "kernel/pk_types.h"
@@ -29,6 +29,10 @@ void initialiseStep();
 // Why the last readPart failed where the error code alone does not say (the damaged entity of
 // a STEP file, named with the file); empty otherwise.
 std::string& lastReadProblem();
+
+// Writes the shape as STEP (in millimetres) at exactly path, through a temporary file
+// as below.
+[[nodiscard]] PK_ERROR_code_t writeStep(const TopoDS_Shape& shape, const std::string& path);
 
 // Writes the shape as BRep text at exactly path, through a temporary file in the same
 // folder that is renamed over the target once complete.
