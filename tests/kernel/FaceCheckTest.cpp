@@ -271,38 +271,65 @@ TEST_F(FaceCheck, AFaceWhoseEdgeChangedInPlaceAnswersAsTheWholeFace) {
   }
 }
 
-// Plane faces of lines and arcs: loops well apart, and loops that nest, touch, cross or come
-// within a hair of one another, in mm.
-TEST_F(FaceCheck, LoopsOfLinesAndArcsAnswerAsTheWholeFace) {
+// Plane faces of lines, arcs, splines and ellipses: loops well apart, and loops that nest,
+// touch, cross or come within a hair of one another, in mm.
+TEST_F(FaceCheck, PlaneLoopsAnswerAsTheWholeFace) {
   using L = SheetLoop;
   const L plate{L::rectangle, 50, 30, 100, 60, false};
   struct Case {
     const char* name;
     std::vector<L> loops;
     bool valid;
+    bool exact = false;  // decided without the library's classification
   };
   const std::vector<Case> cases = {
-      {"plate alone", {plate}, true},
+      {"plate alone", {plate}, true, true},
       {"a circle, a slot and a window apart",
        {plate, {L::circle, 15, 15, 5}, {L::slot, 50, 30, 20, 4}, {L::rectangle, 85, 45, 10, 12}},
+       true,
        true},
       {"a full circle outside", {{L::circle, 0, 0, 20, 0, false}, {L::slot, 0, 0, 10, 3}}, true},
-      {"holes a thousandth apart", {plate, {L::circle, 20, 30, 5}, {L::circle, 30.001, 30, 5}}, true},
+      {"holes a thousandth apart",
+       {plate, {L::circle, 20, 30, 5}, {L::circle, 30.001, 30, 5}},
+       true},
       {"windows within rounding of each other",
-       {plate, {L::rectangle, 20, 30, 10, 10}, {L::rectangle, 30 + 1e-9, 30, 10, 10}}, true},
+       {plate, {L::rectangle, 20, 30, 10, 10}, {L::rectangle, 30 + 1e-9, 30, 10, 10}},
+       true},
       {"a hole within a hole", {plate, {L::circle, 30, 30, 10}, {L::circle, 30, 30, 5}}, false},
-      {"a window within a slot", {plate, {L::slot, 50, 30, 30, 8}, {L::rectangle, 50, 30, 6, 4}},
+      {"a window within a slot",
+       {plate, {L::slot, 50, 30, 30, 8}, {L::rectangle, 50, 30, 6, 4}},
        false},
       {"holes touching", {plate, {L::circle, 20, 30, 5}, {L::circle, 30, 30, 5}}, false},
       {"holes crossing", {plate, {L::circle, 20, 30, 5}, {L::slot, 27, 30, 6, 3}}, false},
-      {"windows crossing", {plate, {L::rectangle, 20, 30, 10, 10}, {L::rectangle, 26, 34, 10, 10}},
+      {"windows crossing",
+       {plate, {L::rectangle, 20, 30, 10, 10}, {L::rectangle, 26, 34, 10, 10}},
        false},
       {"an arc across the outside's line", {plate, {L::circle, 0, 30, 5}}, false},
       {"a hole outside", {plate, {L::circle, 150, 30, 5}}, false},
       {"a hole run anticlockwise", {plate, {L::circle, 30, 30, 5, 0, false}}, false},
-      {"the outside run clockwise", {{L::rectangle, 50, 30, 100, 60, true}, {L::circle, 30, 30, 5}},
+      {"the outside run clockwise",
+       {{L::rectangle, 50, 30, 100, 60, true}, {L::circle, 30, 30, 5}},
        false},
       {"two outsides", {plate, {L::rectangle, 250, 30, 100, 60, false}}, false},
+      // Splines and ellipses are placed by boxes that hold them.
+      {"blobs and an ellipse apart",
+       {plate, {L::blob, 20, 30, 20, 6}, {L::blob, 45, 30, 20, 6}, {L::ellipse, 75, 30, 8, 4}},
+       true,
+       true},
+      {"a hole in a blob's box, outside it",
+       {plate, {L::blob, 30, 30, 40, 10}, {L::circle, 14, 40, 1}},
+       true,
+       true},
+      {"blobs within rounding of each other",
+       {plate, {L::blob, 20, 30, 20, 6}, {L::blob, 40 + 1e-9, 30, 20, 6}},
+       true},
+      {"an ellipse within a blob",
+       {plate, {L::blob, 30, 30, 40, 10}, {L::ellipse, 30, 30, 6, 3}},
+       false},
+      {"blobs crossing", {plate, {L::blob, 20, 30, 20, 6}, {L::blob, 28, 32, 20, 6}}, false},
+      {"an ellipse across the outside's line", {plate, {L::ellipse, 50, 0, 10, 4}}, false},
+      {"a blob run anticlockwise", {plate, {L::blob, 30, 30, 20, 6, false}}, false},
+      {"a blob outside", {{L::blob, 50, 30, 100, 30, false}, {L::circle, 50, 30, 5}}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,6 +338,7 @@ TEST_F(FaceCheck, LoopsOfLinesAndArcsAnswerAsTheWholeFace) {
     const std::vector<PK_FACE_t> all = faces(sheet);
     ASSERT_EQ(all.size(), 1u);
     expectAnswer(all.front(), c.valid);
+    if (c.exact) EXPECT_TRUE(loopsPlacedExactly(all.front()));
   }
 }
 

@@ -1,13 +1,20 @@
 #include "kernel/occt/PlaneLoops.h"
 
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_BezierCurve.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom2d_Ellipse.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Plane.hxx>
 #include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
@@ -20,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,11 +66,20 @@ struct Box {
   [[nodiscard]] bool apart(const gp_Pnt2d& p, double gap) const {
     return p.X() > u1 + gap || p.X() < u0 - gap || p.Y() > v1 + gap || p.Y() < v0 - gap;
   }
+  [[nodiscard]] double to(const Box& b) const {
+    const double du = std::max({0.0, b.u0 - u1, u0 - b.u1});
+    const double dv = std::max({0.0, b.v0 - v1, v0 - b.v1});
+    return std::hypot(du, dv);
+  }
 };
 
-// A line or an arc of a loop, run from a to b.
+struct Hull;
+
+// A line or an arc of a loop, run from a to b; or a curve of another kind, known by boxes that
+// hold its spans (over its parameters f..l).
 struct Piece {
   bool arc = false;
+  std::shared_ptr<const Hull> hull;
   gp_Pnt2d a, b;
   gp_Circ2d circle;  // the arc's, over its parameters f..l
   double f = 0, l = 0;
@@ -77,6 +95,10 @@ struct Loop {
   double stray = 0;   // how far the classifier's polygon can lie from the loop
   double margin = 0;  // nearer than this to the loop, a point's side is the library's to say
   std::optional<gp_Pnt2d> sample;
+  // For a loop with curves other than lines and arcs, the library's own classifier of its
+  // polygon: the sense and the sides of points are taken from it, as the library takes them.
+  bool curved = false;
+  std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
 };
 
 double cross(const gp_Vec2d& a, const gp_Vec2d& b) { return a.X() * b.Y() - a.Y() * b.X(); }
@@ -191,6 +213,13 @@ double sweep(const Piece& q, const gp_Pnt2d& p) {
 // Whether p lies inside the loop; none when it is too near the loop to say.
 std::optional<bool> inside(const gp_Pnt2d& p, const Loop& loop) {
   if (loop.box.apart(p, loop.margin)) return false;
+  if (loop.classifier) {
+    // The classifier tells the side of the face the wire alone bounds, which for a hole is
+    // the plane outside it: the far point's side.
+    const TopAbs_State state = loop.classifier->Perform(p, Standard_False);
+    if (state != TopAbs_IN && state != TopAbs_OUT) return std::nullopt;
+    return (state == TopAbs_IN) == (loop.area > 0);
+  }
   double total = 0;
   for (const Piece& q : loop.pieces) {
     if (!q.box.apart(p, loop.margin) && !(toPiece(p, q) > loop.margin)) return std::nullopt;
@@ -202,6 +231,129 @@ std::optional<bool> inside(const gp_Pnt2d& p, const Loop& loop) {
   return whole != 0;
 }
 
+// A spline, a Bezier curve or an ellipse, boxed over any span of its parameters: a spline's
+// or a Bezier curve's span by the poles of that span, an ellipse's arc by its ends and the
+// points where it turns back in u or v.
+struct Hull {
+  Handle(Geom2d_BSplineCurve) spline;
+  Handle(Geom2d_BezierCurve) bezier;
+  Handle(Geom2d_Ellipse) ellipse;
+  double tu = 0, tv = 0;  // the ellipse's turning parameters
+
+  // Null for other curves, or a span the curve does not cover.
+  static std::shared_ptr<const Hull> of(Handle(Geom2d_Curve) curve, double f, double l) {
+    while (const auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve)) {
+      curve = trimmed->BasisCurve();
+    }
+    auto hull = std::make_shared<Hull>();
+    hull->spline = Handle(Geom2d_BSplineCurve)::DownCast(curve);
+    hull->bezier = Handle(Geom2d_BezierCurve)::DownCast(curve);
+    hull->ellipse = Handle(Geom2d_Ellipse)::DownCast(curve);
+    if (!hull->spline.IsNull() && !hull->spline->IsPeriodic() &&
+        (f < hull->spline->FirstParameter() - 1e-9 || l > hull->spline->LastParameter() + 1e-9)) {
+      return nullptr;
+    }
+    if (!hull->bezier.IsNull() && (f < -1e-9 || l > 1 + 1e-9)) return nullptr;
+    if (!hull->ellipse.IsNull()) {
+      const gp_Elips2d e = hull->ellipse->Elips2d();
+      const gp_Dir2d& x = e.XAxis().Direction();
+      const gp_Dir2d& y = e.YAxis().Direction();
+      const double a = e.MajorRadius(), b = e.MinorRadius();
+      hull->tu = std::atan2(b * y.X(), a * x.X());
+      hull->tv = std::atan2(b * y.Y(), a * x.Y());
+    } else if (hull->spline.IsNull() && hull->bezier.IsNull()) {
+      return nullptr;
+    }
+    return hull;
+  }
+
+  // The spans met are halved again and again against each piece near them: their boxes are
+  // kept.
+  bool box(double s, double t, Box& out) const {
+    if (const auto known = boxes.find({s, t}); known != boxes.end()) {
+      out = known->second;
+      return true;
+    }
+    if (!made(s, t, out)) return false;
+    boxes.emplace(std::pair{s, t}, out);
+    return true;
+  }
+
+ private:
+  mutable std::map<std::pair<double, double>, Box> boxes;
+
+  bool made(double s, double t, Box& out) const {
+    out = Box();
+    try {
+      if (!spline.IsNull()) {
+        // An edge's whole spline, as most are, is held by its own poles.
+        const bool whole = !spline->IsPeriodic() && s <= spline->FirstParameter() + 1e-12 &&
+                           t >= spline->LastParameter() - 1e-12;
+        const auto span = whole ? spline : Handle(Geom2d_BSplineCurve)::DownCast(spline->Copy());
+        if (!whole) span->Segment(s, t);
+        for (int i = 1; i <= span->NbPoles(); ++i) out.add(span->Pole(i));
+      } else if (!bezier.IsNull()) {
+        const auto span = Handle(Geom2d_BezierCurve)::DownCast(bezier->Copy());
+        span->Segment(std::max(s, 0.0), std::min(t, 1.0));
+        for (int i = 1; i <= span->NbPoles(); ++i) out.add(span->Pole(i));
+      } else {
+        out.add(ellipse->Value(s));
+        out.add(ellipse->Value(t));
+        for (const double turn : {tu, tu + M_PI, tv, tv + M_PI}) {
+          const double at = turn + kTwoPi * std::ceil((s - turn) / kTwoPi);
+          if (at <= t) out.add(ellipse->Value(at));
+        }
+      }
+    } catch (const Standard_Failure&) {
+      return false;
+    }
+    return true;
+  }
+};
+
+// Whether two pieces, one of them or both boxed curves, keep farther apart than gap: the boxes
+// of their spans are halved where they come nearer, the larger first, until they part. A line
+// or an arc is kept whole, its distance from a box's middle less half the box's diagonal. False
+// when the halving does not part them soon.
+bool hullsApart(const Piece& x, const Piece& y, double gap) {
+  struct Span {
+    const Piece* piece;
+    double s, t;
+    Box box;
+  };
+  const auto size = [](const Box& b) { return std::hypot(b.u1 - b.u0, b.v1 - b.v0); };
+  const auto near = [&](const Span& a, const Span& b) {
+    if (a.box.to(b.box) > gap) return false;
+    for (const auto& [boxed, whole] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+      if (whole->piece->hull) continue;
+      const Box& box = boxed->box;
+      const gp_Pnt2d middle((box.u0 + box.u1) / 2, (box.v0 + box.v1) / 2);
+      if (toPiece(middle, *whole->piece) - size(box) / 2 > gap) return false;
+    }
+    return true;
+  };
+  std::vector<std::pair<Span, Span>> work{{{&x, x.f, x.l, x.box}, {&y, y.f, y.l, y.box}}};
+  constexpr int kMostHalvings = 4096;
+  for (int halvings = 0; !work.empty();) {
+    auto [a, b] = work.back();
+    work.pop_back();
+    if (!near(a, b)) continue;
+    Span& cut = !b.piece->hull || (a.piece->hull && size(a.box) >= size(b.box)) ? a : b;
+    const double middle = (cut.s + cut.t) / 2;
+    if (++halvings > kMostHalvings || !(middle > cut.s && middle < cut.t)) return false;
+    Span first = cut, second = cut;
+    first.t = second.s = middle;
+    if (!cut.piece->hull->box(first.s, first.t, first.box) ||
+        !cut.piece->hull->box(second.s, second.t, second.box)) {
+      return false;
+    }
+    const Span& other = &cut == &a ? b : a;
+    work.emplace_back(first, other);
+    work.emplace_back(second, other);
+  }
+  return true;
+}
+
 // Whether the loops keep farther apart than either's margin.
 bool apart(const Loop& x, const Loop& y) {
   const double gap = std::max(x.margin, y.margin);
@@ -209,7 +361,8 @@ bool apart(const Loop& x, const Loop& y) {
   for (const Piece& p : x.pieces) {
     if (p.box.apart(y.box, gap)) continue;
     for (const Piece& q : y.pieces) {
-      if (!p.box.apart(q.box, gap) && !(between(p, q) > gap)) return false;
+      if (p.box.apart(q.box, gap)) continue;
+      if (p.hull || q.hull ? !hullsApart(p, q, gap) : !(between(p, q) > gap)) return false;
     }
   }
   return true;
@@ -284,6 +437,9 @@ bool readLoop(const TopoDS_Face& face, const TopoDS_Shape& wire, int index, Loop
         const gp_Pnt2d p = c.Translated(w);
         if (onArc(q, p)) q.box.add(p);
       }
+    } else if ((q.hull = Hull::of(curve, f, l)) && q.hull->box(f, l, q.box)) {
+      q.f = f;
+      q.l = l;
     } else {
       return false;
     }
@@ -326,17 +482,40 @@ bool readLoop(const TopoDS_Face& face, const TopoDS_Shape& wire, int index, Loop
   if (k != 0) return false;
   loop.stray += gap;
   loop.margin = 4 * loop.stray + kSlack;
-  // The polygon's sense is the loop's only while the area it can gain or lose is less than
-  // the loop's, and the classifier samples it no finer while it is no thinner than its sag.
-  const double lost = 2 * loop.length * loop.stray + kSlack * loop.length;
-  if (!(std::abs(loop.area) > lost)) return false;
-  const double thick = 2 * (std::abs(loop.area) - lost) / (loop.length + n * gap + kSlack);
-  if (loop.stray - gap > std::max(thick, 1e-7)) return false;
+  loop.curved = std::any_of(loop.pieces.begin(), loop.pieces.end(),
+                            [](const Piece& q) { return q.hull != nullptr; });
+  // A loop with other curves takes its sense from the library's classifier.
+  if (!loop.curved) {
+    // The polygon's sense is the loop's only while the area it can gain or lose is less than
+    // the loop's, and the classifier samples it no finer while it is no thinner than its sag.
+    const double lost = 2 * loop.length * loop.stray + kSlack * loop.length;
+    if (!(std::abs(loop.area) > lost)) return false;
+    const double thick = 2 * (std::abs(loop.area) - lost) / (loop.length + n * gap + kSlack);
+    if (loop.stray - gap > std::max(thick, 1e-7)) return false;
+  }
   if (!(loop.box.u1 - loop.box.u0 > loop.margin && loop.box.v1 - loop.box.v0 > loop.margin)) {
     return false;
   }
   loop.sample = samplePoint(wire, face);
   return true;
+}
+
+// The library's classifier of the wire alone, and the loop's sense as it gives it (outside
+// the outer loop lies the far point); false when it cannot tell.
+bool classify(const TopoDS_Face& face, const TopoDS_Shape& wire, Loop& loop) {
+  TopoDS_Shape alone = face.EmptyCopied();
+  alone.Orientation(TopAbs_FORWARD);
+  BRep_Builder().Add(alone, wire);
+  try {
+    loop.classifier =
+        std::make_shared<BRepTopAdaptor_FClass2d>(TopoDS::Face(alone), Precision::PConfusion());
+    const TopAbs_State far = loop.classifier->PerformInfinitePoint();
+    if (far != TopAbs_IN && far != TopAbs_OUT) return false;
+    loop.area = far == TopAbs_OUT ? 1 : -1;
+    return true;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
 }
 
 bool laidOut(const TopoDS_Face& face) {
@@ -346,13 +525,24 @@ bool laidOut(const TopoDS_Face& face) {
   if (surface.IsNull() || surface->DynamicType() != STANDARD_TYPE(Geom_Plane)) return false;
   const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
   std::vector<Loop> loops;
+  std::vector<TopoDS_Shape> wires;
   NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> owner;
   for (TopoDS_Iterator it(forward); it.More(); it.Next()) {
     if (it.Value().ShapeType() != TopAbs_WIRE) return false;
     loops.emplace_back();
+    wires.push_back(it.Value());
     if (!readLoop(forward, it.Value(), static_cast<int>(loops.size()) - 1, loops.back(), owner)) {
       return false;
     }
+  }
+  // Apart first: the classifiers cost more.
+  for (size_t i = 0; i < loops.size(); ++i) {
+    for (size_t j = i + 1; j < loops.size(); ++j) {
+      if (!apart(loops[i], loops[j])) return false;
+    }
+  }
+  for (size_t i = 0; i < loops.size(); ++i) {
+    if (loops[i].curved && !classify(forward, wires[i], loops[i])) return false;
   }
   int outer = -1;
   for (size_t i = 0; i < loops.size(); ++i) {
@@ -369,11 +559,6 @@ bool laidOut(const TopoDS_Face& face) {
       if (j == i) continue;
       const std::optional<bool> in = inside(*loops[i].sample, loops[j]);
       if (!in || *in != (static_cast<int>(j) == outer)) return false;
-    }
-  }
-  for (size_t i = 0; i < loops.size(); ++i) {
-    for (size_t j = i + 1; j < loops.size(); ++j) {
-      if (!apart(loops[i], loops[j])) return false;
     }
   }
   return true;
