@@ -153,11 +153,11 @@ double leastToSurface(const Handle(Geom_Surface) & surface, const gp_Pnt& p) {
   }
 }
 
-// The nearest point to point of the face's boundary, and the least distance: its vertices
-// first, then the insides of its edges, a point counting only when nearer by more than the
-// confusion distance (the general search's order and ties). False when an edge's nearest point is
-// not known.
-bool nearestOnBoundary(const BodyView& view, const TopoDS_Face& face, const gp_Pnt& point,
+// The nearest point to point of the face's boundary (or of the edge), and the least distance:
+// its vertices first, then the insides of its edges, a point counting only when nearer by more
+// than the confusion distance (the general search's order and ties). False when an edge's
+// nearest point is not known.
+bool nearestOnBoundary(const BodyView& view, const TopoDS_Shape& face, const gp_Pnt& point,
                        double& best, gp_Pnt& at, int& support) {
   const double kTie = Precision::Confusion();
   best = std::numeric_limits<double>::infinity();
@@ -299,10 +299,17 @@ bool nearestOnShape(const TopolShape& topol, const gp_Pnt& point, PK_range_1_r_t
   const BodyView& v = *topol.view;
   gp_Pnt found;
   const TopoDS_Vertex vertex = soleVertexAt(topol.shape, point);
+  double best = 0;
+  int support = 0;
   if (!vertex.IsNull()) {
     found = point;
     range.distance = 0.0;
     range.end.entity = supportTag(v, vertex);
+  } else if ((topol.kind == Kind::edge || topol.kind == Kind::fin) &&
+             nearestOnBoundary(v, topol.shape, point, best, found, support) && support != 0) {
+    // The general search can miss the inside of a closed edge for its vertex.
+    range.distance = best;
+    range.end.entity = support;
   } else {
     BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(point).Vertex(), topol.shape,
                                     Extrema_ExtFlag_MIN);

@@ -132,5 +132,24 @@ TEST(NearestPoint, FacesOfManyBodiesAskedInTurnAnswerAsTheirOwn) {
   }
 }
 
+// The general distance search can take a closed edge's one vertex for its nearest point to a
+// point on the far side of the edge; the edge's own points are tried too.
+TEST(NearestPoint, APointOnAClosedEdgeLiesOnIt) {
+  PK_SESSION_reset();
+  constexpr double r = 0.0000637;  // a cross hole's rim, 0.13 mm across
+  const PK_BODY_t disc = makeSplineDisc(r);
+  ASSERT_NE(disc, 0);
+  const std::vector<int> all = edges(disc);
+  ASSERT_EQ(all.size(), 1u);
+  for (const double angle : {M_PI, M_PI / 2, 0.3}) {
+    SCOPED_TRACE(angle);
+    const PK_VECTOR_t on{{r * std::cos(angle), r * std::sin(angle), 0}};
+    const Answer got = nearest(all.front(), on.coord[0], on.coord[1], on.coord[2]);
+    EXPECT_LT(got.distance, 1e-9);
+    EXPECT_LT(distance(got.end, on), 1e-9);
+    EXPECT_EQ(got.entity, PK_CLASS_edge);
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test
