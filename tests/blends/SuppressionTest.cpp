@@ -3,12 +3,12 @@
 // cannot go leaves its faces (and, in a cluster, the whole body) as they were.
 
 #include "BlendsTestSupport.h"
+#include "base/messages/FRNotificationHub.h"
 #include "blends/CflChain.h"
 #include "blends/CflMessages.h"
 #include "blends/CflSession.h"
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "blends/suppress/CflSuppressor.h"
-#include "base/messages/FRNotificationHub.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "fixtures/BlendSuppressFixtures.h"
@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -561,6 +562,27 @@ TEST_F(BlendSuppression, ARefusedRemovalIsNotRetriedWithAWiderTolerance) {
     return DeletionProbe().DeleteFaces(body, faces);
   });
   EXPECT_EQ(bothRoads, plainAlone);
+}
+
+// The band a disc's two rim chamfers leave reads as a chamfer between their cones; growing
+// the cones over it meets them in a circle, which the surfaces' intersection finds at once.
+// Read back from a file, the library's own search of the two cones ran on without end.
+TEST_F(BlendSuppression, TheBandBetweenTwoRimChamfersGoesBySurgery) {
+  constexpr double r = 0.012, h = 0.005, d = 0.002;
+  const PK_BODY_t built = fixtures::makeChamferedDisc(r, h, d);
+  const std::string file = (std::filesystem::temp_directory_path() / "fr_band_disc.stp").string();
+  ASSERT_EQ(FR_KERNEL_transmit_step(1, &built, file.c_str()), 0);
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  ASSERT_EQ(PK_PART_receive(file.c_str(), nullptr, &n, &parts), 0);
+  std::filesystem::remove(file);
+  ASSERT_EQ(n, 1);
+  const PK_BODY_t disc = parts[0];
+  PK_MEMORY_free(parts);
+  // Two frusta meeting at half height, radius r - d + h / 2 there.
+  const double ridge = r - d + h / 2, foot = r - d;
+  const double sharp = 2 * M_PI * (h / 2) / 3 * (ridge * ridge + ridge * foot + foot * foot);
+  ExpectLastChamferGoesBySurgery(disc, 4, sharp);
 }
 
 }  // namespace

@@ -542,6 +542,70 @@ TEST_F(CreateTest, ASphereMeetsASurfaceAboutAnAxisThroughItsCentreInCircles) {
   circles(wide, {});
 }
 
+// Cones and cylinders on one axis meet in circles where their radii agree, found straight
+// from their radii: the library's own search of two such cones' bounds can run without end
+// (the two chamfers of a disc's edges, say, grown over the narrow band between them).
+TEST_F(CreateTest, ConesAndCylindersOnOneAxisMeetInCircles) {
+  const PK_VECTOR_t up = vec(0, 0, 1), down = vec(0, 0, -1), across = vec(1, 0, 0);
+  const auto cone = [&](double z, const PK_VECTOR_t& axis, double r, double angle) {
+    PK_CONE_sf_t form{{vec(0, 0, z), axis, across}, r, angle};
+    PK_CONE_t made = 0;
+    EXPECT_EQ(PK_CONE_create(&form, &made), PK_ERROR_no_errors);
+    return made;
+  };
+  PK_CYL_sf_t cylForm{{vec(0, 0, 0.001), down, across}, 0.012};
+  PK_CYL_t cyl = 0;
+  ASSERT_EQ(PK_CYL_create(&cylForm, &cyl), PK_ERROR_no_errors);
+  // Radius 10 mm at z = 0 widening upwards at 45 degrees, and at z = 5 mm widening downwards.
+  PK_CYL_sf_t wideForm{{vec(0, 0, 0), up, across}, 0.02};
+  PK_CYL_t wide = 0;
+  ASSERT_EQ(PK_CYL_create(&wideForm, &wide), PK_ERROR_no_errors);
+  const PK_CONE_t lower = cone(0, up, 0.010, M_PI / 4), upper = cone(0.005, down, 0.010, M_PI / 4);
+  struct Case {
+    const char* name;
+    PK_SURF_t a, b;
+    std::vector<std::pair<double, double>> circles;  // radius and height, by height
+  };
+  const std::vector<Case> cases = {
+      {"two chamfers' cones", lower, upper, {{0.0125, 0.0025}}},
+      // A cone runs on past its apex: its other half meets the cylinder too.
+      {"a cone and a cylinder", lower, cyl, {{0.012, -0.022}, {0.012, 0.002}}},
+      {"a cone and one beyond its apex",
+       lower,
+       cone(0.02, up, 0.001, M_PI / 4),
+       {{0.0145, 0.0045}}},
+      {"cones side by side, meeting past the apex",
+       lower,
+       cone(0.001, up, 0.010, M_PI / 4),
+       {{0.0005, -0.0095}}},
+      {"cylinders apart", cyl, wide, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int n = -1;
+    PK_CURVE_t* curves = nullptr;
+    ASSERT_EQ(PK_SURF_intersect_surf(c.a, c.b, nullptr, &n, &curves, nullptr), PK_ERROR_no_errors);
+    ASSERT_EQ(n, static_cast<int>(c.circles.size()));
+    std::vector<std::pair<double, double>> found;
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(classOf(curves[i]), PK_CLASS_circle);
+      PK_CIRCLE_sf_t circle;
+      ASSERT_EQ(PK_CIRCLE_ask(curves[i], &circle), PK_ERROR_no_errors);
+      EXPECT_NEAR(circle.basis_set.location.coord[0], 0, 1e-12);
+      EXPECT_NEAR(circle.basis_set.location.coord[1], 0, 1e-12);
+      EXPECT_NEAR(std::abs(circle.basis_set.axis.coord[2]), 1, 1e-12);
+      found.emplace_back(circle.radius, circle.basis_set.location.coord[2]);
+    }
+    PK_MEMORY_free(curves);
+    std::sort(found.begin(), found.end(),
+              [](const auto& x, const auto& y) { return x.second < y.second; });
+    for (size_t i = 0; i < found.size(); ++i) {
+      EXPECT_NEAR(found[i].first, c.circles[i].first, 1e-12);
+      EXPECT_NEAR(found[i].second, c.circles[i].second, 1e-12);
+    }
+  }
+}
+
 TEST_F(CreateTest, DerivedCurvesAndSurfaces) {
   const PK_CIRCLE_t c = circle(kO, kZ, 2.0);
   const PK_LINE_t x = line(kO, kX);
