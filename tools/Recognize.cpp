@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -363,15 +364,19 @@ std::string millingEntry(const Part& part, const CMfgMillingFeature& f) {
   return out + "]";
 }
 
+// The entries of the features listed; a link to a feature the recognition dropped from its
+// results names nothing and is left out.
+std::string idList(const CMfgList<CMfgObject*>& list,
+                   const std::map<const CMfgFeature*, int>& ids) {
+  std::vector<int> out;
+  for (CMfgFeature* g : featuresOf(list)) {
+    const auto it = ids.find(g);
+    if (it != ids.end()) out.push_back(it->second);
+  }
+  return intArray(out);
+}
+
 std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>& ids) {
-  const auto idsOf = [&ids](const CMfgList<CMfgObject*>& list) {
-    std::vector<int> out;
-    for (CMfgFeature* g : featuresOf(list)) {
-      const auto it = ids.find(g);
-      out.push_back(it == ids.end() ? -1 : it->second);
-    }
-    return out;
-  };
   CMfgList<CMfgObject*> parents, children, interacting;
   (void)f.GetParentFeatures(parents);
   (void)f.GetChildFeatures(children);
@@ -381,10 +386,19 @@ std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>&
   std::vector<int> typeValues;
   auto pos = types.GetHeadPosition();
   while (pos) typeValues.push_back(types.GetNext(pos));
-  return "\"parents\": " + intArray(idsOf(parents)) +
+  // A parent left out takes its interaction type with it.
+  const std::vector<CMfgFeature*> parentFeatures = featuresOf(parents);
+  if (typeValues.size() == parentFeatures.size()) {
+    std::vector<int> kept;
+    for (size_t i = 0; i < parentFeatures.size(); ++i) {
+      if (ids.count(parentFeatures[i])) kept.push_back(typeValues[i]);
+    }
+    typeValues.swap(kept);
+  }
+  return "\"parents\": " + idList(parents, ids) +
          ", \"parent_interaction_types\": " + intArray(typeValues) +
-         ", \"children\": " + intArray(idsOf(children)) +
-         ", \"interacting\": " + intArray(idsOf(interacting));
+         ", \"children\": " + idList(children, ids) +
+         ", \"interacting\": " + idList(interacting, ids);
 }
 
 const char* locationName(int location) {
@@ -436,14 +450,29 @@ std::string profileEntry(const AFRList<FRProfileSegment*>& profile, const double
   return out + "]";
 }
 
-std::string idList(const CMfgList<CMfgObject*>& list,
-                   const std::map<const CMfgFeature*, int>& ids) {
-  std::vector<int> out;
-  for (CMfgFeature* g : featuresOf(list)) {
-    const auto it = ids.find(g);
-    out.push_back(it == ids.end() ? -1 : it->second);
+// A turned profile's or block's own features.
+std::vector<CMfgFeature*> memberFeatures(const CMfgFeature& f) {
+  CMfgList<CMfgObject*> members;
+  if (const auto* p = dynamic_cast<const CMfgEndProfileFeature*>(&f)) p->GetFeatureList(members);
+  if (const auto* p = dynamic_cast<const CMfgGrooveProfileFeature*>(&f)) p->GetFeatureList(members);
+  if (const auto* b = dynamic_cast<const CMfgTurnBlockFeature*>(&f)) b->GetBlockFeatures(members);
+  return featuresOf(members);
+}
+
+// The current features, then the members of profiles and blocks that are not among them: a
+// profile's entry names its members.
+std::vector<CMfgFeature*> listedFeatures(const CMfgList<CMfgObject*>& current) {
+  std::vector<CMfgFeature*> features;
+  std::set<const CMfgFeature*> listed;
+  for (CMfgFeature* f : featuresOf(current)) {
+    if (listed.insert(f).second) features.push_back(f);
   }
-  return intArray(out);
+  for (size_t i = 0; i < features.size(); ++i) {
+    for (CMfgFeature* g : memberFeatures(*features[i])) {
+      if (listed.insert(g).second) features.push_back(g);
+    }
+  }
+  return features;
 }
 
 std::string turnEntry(const Part& part, const CMfgTurnFeature& t,
@@ -474,11 +503,12 @@ std::string turnEntry(const Part& part, const CMfgTurnFeature& t,
            ", \"bottom\": " + number(g->GetBottomWidth()) +
            "}, \"depth\": " + number(g->GetHeight());
   }
-  CMfgList<CMfgObject*> members;
-  if (const auto* p = dynamic_cast<const CMfgEndProfileFeature*>(&t)) p->GetFeatureList(members);
-  if (const auto* p = dynamic_cast<const CMfgGrooveProfileFeature*>(&t)) p->GetFeatureList(members);
-  if (const auto* b = dynamic_cast<const CMfgTurnBlockFeature*>(&t)) b->GetBlockFeatures(members);
-  if (!members.IsEmpty()) out += ", \"members\": " + idList(members, ids);
+  const std::vector<CMfgFeature*> members = memberFeatures(t);
+  if (!members.empty()) {
+    std::vector<int> listed;
+    for (const CMfgFeature* g : members) listed.push_back(ids.at(g));
+    out += ", \"members\": " + intArray(listed);
+  }
   AFRList<FRProfileSegment*> profile;
   t.GetProfile(profile);
   return out + ", \"profile\": " + profileEntry(profile, axis);
@@ -673,7 +703,11 @@ Recognised recognizeMillTurnBody(const Part& part, PK_BODY_t body) {
   if (!regions.IsEmpty()) (void)manager.RunProcess(&process);
   CMfgList<CMfgObject*> current;
   if (manager.GetFabscape()) (void)manager.GetFabscape()->GetCurrentFeatures(current);
-  const std::vector<CMfgFeature*> features = featuresOf(current);
+  // The regions' features are listed too.
+  for (auto at = regions.GetHeadPosition(); at;) {
+    if (const CMfgMillTurnRegion* region = regions.GetNext(at)) region->GetFeatureList(current);
+  }
+  const std::vector<CMfgFeature*> features = listedFeatures(current);
   std::map<const CMfgFeature*, int> ids;
   for (size_t i = 0; i < features.size(); ++i) ids[features[i]] = static_cast<int>(i);
 
@@ -759,7 +793,7 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body, const Picks& picks) {
   }
   CMfgList<CMfgObject*> current;
   (void)manager.GetFabscape()->GetCurrentFeatures(current);
-  const std::vector<CMfgFeature*> features = featuresOf(current);
+  const std::vector<CMfgFeature*> features = listedFeatures(current);
   std::map<const CMfgFeature*, int> ids;
   for (size_t i = 0; i < features.size(); ++i) ids[features[i]] = static_cast<int>(i);
 

@@ -1,6 +1,6 @@
 // Real turned parts from the shared corpus: "fabscape recognize --mill-turn" ends without
 // error on each, finds its turning axis and divides it into regions that hold faces of the
-// part, one part per test.
+// part, and refers only to features it lists, one part per test.
 
 #include "InspectRun.h"
 #include "Json.h"
@@ -46,6 +46,21 @@ TEST_P(MillTurnVerbCorpus, EndsWithoutError) {
   for (const Json& feature : body["features"].Items()) {
     for (const Json& face : feature["faces"].Items()) EXPECT_GT(face.Number(), 0.0);
   }
+  // Every feature an entry refers to (a profile's members, a hole's turned parent, a region's
+  // features) is itself listed.
+  const double listed = static_cast<double>(body["features"].size());
+  const auto expectListed = [&](const Json& ids, const char* what) {
+    for (const Json& id : ids.Items()) {
+      EXPECT_GE(id.Number(), 0.0) << what;
+      EXPECT_LT(id.Number(), listed) << what;
+    }
+  };
+  for (const Json& feature : body["features"].Items()) {
+    for (const char* link : {"members", "parents", "children", "interacting"}) {
+      if (!feature[link].IsMissing()) expectListed(feature[link], link);
+    }
+  }
+  for (const Json& region : body["regions"].Items()) expectListed(region["features"], "region");
 }
 
 INSTANTIATE_TEST_SUITE_P(Turned, MillTurnVerbCorpus,
