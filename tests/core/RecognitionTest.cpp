@@ -163,6 +163,38 @@ TEST_F(RecognitionTest, EveryHoleOfAGridIsFoundOnce) {
   EXPECT_EQ(walls.size(), 4u);
 }
 
+// A hole drilled across a shaft goes in and out through its one cylindrical face: a through
+// hole as deep as the shaft is wide, its solid the drill's path through the shaft. Across y
+// both openings lie inside the face; across x one runs over the face's seam.
+TEST_F(RecognitionTest, HoleAcrossAShaftIsAsDeepAsTheShaftIsWide) {
+  constexpr double R = 0.02, h = 0.04, a = 0.004;
+  // The drill's path: over the hole's section, twice the shaft's half-chord at each y.
+  double path = 0.0;
+  constexpr int kSteps = 20000;
+  for (int i = 0; i < kSteps; ++i) {
+    const double y = -a + 2 * a * (i + 0.5) / kSteps;
+    path += 2 * std::sqrt(R * R - y * y) * 2 * std::sqrt(a * a - y * y) * (2 * a / kSteps);
+  }
+  for (const bool acrossX : {false, true}) {
+    SCOPED_TRACE(acrossX ? "across x" : "across y");
+    const PK_BODY_t body = makeCylinder(R, h);
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(acrossX ? cutCylinderAlongX(body, 0, h / 2, a, -2 * R, 2 * R)
+                      : cutCylinderAlongY(body, 0, h / 2, a, -2 * R, 2 * R),
+              PK_ERROR_no_errors);
+    Recognised run(body);
+    ASSERT_EQ(run.n, 1);
+    const int id = run.Id(0);
+    EXPECT_EQ(run.Type(id), (std::vector<int>{FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION}));
+    double depth = 0.0;
+    ASSERT_EQ(afr_get_feature_depth(run.result, id, depth), 1);
+    EXPECT_NEAR(depth, 2 * R, 1e-6);
+    double volume = 0.0;
+    ASSERT_EQ(MOD_BODY(afr_get_atomic_featsolid(run.result, id)).volume(volume), 1);
+    EXPECT_NEAR(volume, path, 1e-5 * path);
+  }
+}
+
 // The caller's body keeps its faces, their tags and its volume; the session keeps only the
 // bodies it had plus the result body and the feature solids, which go with the result.
 TEST_F(RecognitionTest, CallersBodyIsLeftAsItWas) {

@@ -180,6 +180,10 @@ AFR_FACE_NODE* AFR_ATOMIC_FEATURE::GetFirstEndFace() const {
       return FirstOfKind(m_createdFaces, CEF);
     case FEA_THROUGH:
       if (TwoSecondEnds(m_sharedFaces, m_sharedCount)) return m_sharedFaces;
+      // A hole across a shaft goes in and out through the same face, typed as its far end.
+      if (m_sharedCount == 1 && m_sharedFaces && m_sharedFaces->GetKind() == SEF2) {
+        return m_sharedFaces;
+      }
       return FirstOfKind(m_sharedFaces, SEF1);
     default:
       return nullptr;

@@ -390,6 +390,15 @@ void AFS::ComputeAxisAndDepth() {
 
 int AFS::DepthBlock(FRUtilPocketFeature& pocket) {
   int result = 0;
+  // In and out through one face (a hole across a shaft): the ends tell no depth, the solid's
+  // reach along the axis does.
+  const AFR_FACE_NODE* first = m_feature ? m_feature->GetFirstEndFace() : nullptr;
+  if (first && first == m_feature->GetSecondEndFace()) {
+    double extent = 0.0;
+    if (!SolidExtent(m_feature->GetSolid(), m_location, m_axis, extent)) return 0;
+    m_depth = extent;
+    return 1;
+  }
   if (afr_controls::getMaxFeatureDepth()) {
     FRPocketParameterizer parameterizer;
     result = parameterizer.GetPocketDepth(&pocket, m_axis, m_depth, nullptr, nullptr);
