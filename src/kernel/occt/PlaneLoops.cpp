@@ -256,8 +256,8 @@ struct Hull {
     if (!hull->bezier.IsNull() && (f < -1e-9 || l > 1 + 1e-9)) return nullptr;
     if (!hull->ellipse.IsNull()) {
       const gp_Elips2d e = hull->ellipse->Elips2d();
-      const gp_Dir2d& x = e.XAxis().Direction();
-      const gp_Dir2d& y = e.YAxis().Direction();
+      const gp_Dir2d x = e.XAxis().Direction();
+      const gp_Dir2d y = e.YAxis().Direction();
       const double a = e.MajorRadius(), b = e.MinorRadius();
       hull->tu = std::atan2(b * y.X(), a * x.X());
       hull->tv = std::atan2(b * y.Y(), a * x.Y());
