@@ -366,14 +366,19 @@ std::string millingEntry(const Part& part, const CMfgMillingFeature& f) {
 
 // The entries of the features listed; a link to a feature the recognition dropped from its
 // results names nothing and is left out.
-std::string idList(const CMfgList<CMfgObject*>& list,
+std::string idList(const std::vector<CMfgFeature*>& features,
                    const std::map<const CMfgFeature*, int>& ids) {
   std::vector<int> out;
-  for (CMfgFeature* g : featuresOf(list)) {
+  for (const CMfgFeature* g : features) {
     const auto it = ids.find(g);
     if (it != ids.end()) out.push_back(it->second);
   }
   return intArray(out);
+}
+
+std::string idList(const CMfgList<CMfgObject*>& list,
+                   const std::map<const CMfgFeature*, int>& ids) {
+  return idList(featuresOf(list), ids);
 }
 
 std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>& ids) {
@@ -395,7 +400,7 @@ std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>&
     }
     typeValues.swap(kept);
   }
-  return "\"parents\": " + idList(parents, ids) +
+  return "\"parents\": " + idList(parentFeatures, ids) +
          ", \"parent_interaction_types\": " + intArray(typeValues) +
          ", \"children\": " + idList(children, ids) +
          ", \"interacting\": " + idList(interacting, ids);
@@ -504,11 +509,7 @@ std::string turnEntry(const Part& part, const CMfgTurnFeature& t,
            "}, \"depth\": " + number(g->GetHeight());
   }
   const std::vector<CMfgFeature*> members = memberFeatures(t);
-  if (!members.empty()) {
-    std::vector<int> listed;
-    for (const CMfgFeature* g : members) listed.push_back(ids.at(g));
-    out += ", \"members\": " + intArray(listed);
-  }
+  if (!members.empty()) out += ", \"members\": " + idList(members, ids);
   AFRList<FRProfileSegment*> profile;
   t.GetProfile(profile);
   return out + ", \"profile\": " + profileEntry(profile, axis);

@@ -1269,6 +1269,132 @@ size_t seamStart(const TopoDS_Face& face, const std::vector<CapEdge>& cycle) {
   return cycle.size();
 }
 
+// The cap of one opening on the analytic surface its faces across (oriented across) lie on:
+// capSurface, a copy of surface; null when it cannot be made. Only a sole opening may wind
+// round the surface to a pole.
+TopoDS_Face capOfCycle(const BodyView& v, const std::vector<int>& acrossFaces,
+                       const BRepAdaptor_Surface& surface, const Handle(Geom_Surface) & capSurface,
+                       TopAbs_Orientation across, BRepBuilderAPI_Copy& copy,
+                       std::vector<CapEdge>& cycle, bool sole) {
+  // Where a seam of a face across meets the opening, the cycle starts there: a cap running to
+  // a pole then takes its own seam along the same line, and merges with that face again.
+  for (int f : acrossFaces) {
+    const size_t start = seamStart(v.faces[f].shape, cycle);
+    if (start < cycle.size()) {
+      std::rotate(cycle.begin(), cycle.begin() + static_cast<std::ptrdiff_t>(start), cycle.end());
+      break;
+    }
+  }
+
+  // Curves moved by whole periods to follow on; the turns the cycle makes round the surface.
+  const bool uClosed = surface.IsUPeriodic(), vClosed = surface.IsVPeriodic();
+  const double uPeriod = uClosed ? surface.UPeriod() : 0.0;
+  const double vPeriod = vClosed ? surface.VPeriod() : 0.0;
+  auto wholePeriods = [](double gap, bool closed, double period) {
+    return closed ? std::round(gap / period) * period : 0.0;
+  };
+  // Each edge's curve meets the one before within far less than a tenth of a turn.
+  const double kGap = 1e-2;
+  std::vector<gp_Vec2d> shifts(cycle.size(), gp_Vec2d(0, 0));
+  for (size_t i = 1; i < cycle.size(); ++i) {
+    const gp_Pnt2d before = cycle[i - 1].end.Translated(shifts[i - 1]);
+    const gp_Vec2d gap(cycle[i].start, before);
+    shifts[i] =
+        gp_Vec2d(wholePeriods(gap.X(), uClosed, uPeriod), wholePeriods(gap.Y(), vClosed, vPeriod));
+    if (gp_Vec2d(cycle[i].start.Translated(shifts[i]), before).Magnitude() > kGap)
+      return TopoDS_Face();
+  }
+  const gp_Vec2d closing(cycle.front().start, cycle.back().end.Translated(shifts.back()));
+  const double uTurns = uClosed ? std::round(closing.X() / uPeriod) : 0.0;
+  const double vTurns = vClosed ? std::round(closing.Y() / vPeriod) : 0.0;
+  if (gp_Vec2d(closing.X() - uTurns * uPeriod, closing.Y() - vTurns * vPeriod).Magnitude() > kGap)
+    return TopoDS_Face();
+  if (vTurns != 0.0 || std::abs(uTurns) > 1.0 || (uTurns != 0.0 && !sole)) return TopoDS_Face();
+
+  // Points along the cycle as the cap sees it.
+  std::vector<gp_Pnt2d> around;
+  constexpr int kSamples = 8;
+  for (size_t i = 0; i < cycle.size(); ++i) {
+    const CapEdge& c = cycle[i];
+    for (int k = 0; k < kSamples; ++k) {
+      const double s = static_cast<double>(k) / kSamples;
+      const double t = c.sense == TopAbs_FORWARD ? c.first + (c.last - c.first) * s
+                                                 : c.last - (c.last - c.first) * s;
+      around.push_back(c.pcurve->Value(t).Translated(shifts[i]));
+    }
+  }
+
+  BRep_Builder builder;
+  TopoDS_Face cap;
+  builder.MakeFace(cap, capSurface, TopLoc_Location(), Precision::Confusion());
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  auto copied = [&](const TopoDS_Shape& s) { return copy.ModifiedShape(s); };
+  for (size_t i = 0; i < cycle.size(); ++i) {
+    const CapEdge& c = cycle[i];
+    const TopoDS_Edge edge = TopoDS::Edge(copied(c.edge).Oriented(TopAbs_FORWARD));
+    const Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(c.pcurve->Copy());
+    moved->Translate(shifts[i]);
+    builder.UpdateEdge(edge, moved, cap, BRep_Tool::Tolerance(edge));
+    builder.Range(edge, cap, c.first, c.last);
+    builder.Add(wire, edge.Oriented(c.sense));
+  }
+  if (uTurns == 0.0) {
+    // Within the opening: it runs round the cap's inside, not round the rest of the surface.
+    double area = 0.0;
+    for (size_t i = 0; i < around.size(); ++i)
+      area += around[i].XY().Crossed(around[(i + 1) % around.size()].XY());
+    if (!(area > 0.0)) return TopoDS_Face();
+  } else {
+    // Winding once: the cap lies on its left, up the surface's v where it runs up its u.
+    double low = around.front().Y(), high = low;
+    for (const gp_Pnt2d& p : around) {
+      low = std::min(low, p.Y());
+      high = std::max(high, p.Y());
+    }
+    const bool up = uTurns > 0;
+    double pole = 0.0;
+    if (!poleBeyond(surface, low, high, up, pole)) return TopoDS_Face();
+    const double uStart = cycle.front().start.X(), uEnd = uStart + uTurns * uPeriod;
+    const double vStart = cycle.front().start.Y();
+    const double tolerance = Precision::Confusion();
+    // The seam from the opening's first vertex to the pole, along the surface's v.
+    const Handle(Geom_Curve) meridian = capSurface->UIso(uStart);
+    const TopoDS_Vertex corner = TopoDS::Vertex(copied(cycle.front().from));
+    TopoDS_Vertex tip;
+    builder.MakeVertex(tip, capSurface->Value(uStart, pole), tolerance);
+    if (meridian->Value(vStart).Distance(BRep_Tool::Pnt(corner)) >
+        BRep_Tool::Tolerance(corner) + tolerance)
+      return TopoDS_Face();
+    const bool rising = pole > vStart;
+    TopoDS_Edge seam;
+    builder.MakeEdge(seam, meridian, tolerance);
+    builder.Add(seam, (rising ? corner : tip).Oriented(TopAbs_FORWARD));
+    builder.Add(seam, (rising ? tip : corner).Oriented(TopAbs_REVERSED));
+    const Handle(Geom2d_Line) atEnd = new Geom2d_Line(gp_Pnt2d(uEnd, 0), gp_Dir2d(0, 1));
+    const Handle(Geom2d_Line) atStart = new Geom2d_Line(gp_Pnt2d(uStart, 0), gp_Dir2d(0, 1));
+    // Taken forward the seam runs up v: at the end of the opening where the cap rises.
+    builder.UpdateEdge(seam, rising ? atEnd : atStart, rising ? atStart : atEnd, cap, tolerance);
+    builder.Range(seam, std::min(vStart, pole), std::max(vStart, pole));
+    // The pole, a degenerate edge along u.
+    TopoDS_Edge degenerate;
+    builder.MakeEdge(degenerate);
+    builder.UpdateEdge(degenerate, new Geom2d_Line(gp_Pnt2d(0, pole), gp_Dir2d(1, 0)), cap,
+                       tolerance);
+    builder.Degenerated(degenerate, Standard_True);
+    builder.Add(degenerate, tip.Oriented(TopAbs_FORWARD));
+    builder.Add(degenerate, tip.Oriented(TopAbs_REVERSED));
+    builder.Range(degenerate, std::min(uStart, uEnd), std::max(uStart, uEnd));
+    builder.Add(wire, seam.Oriented(rising ? TopAbs_FORWARD : TopAbs_REVERSED));
+    builder.Add(wire, degenerate.Oriented(uEnd > uStart ? TopAbs_REVERSED : TopAbs_FORWARD));
+    builder.Add(wire, seam.Oriented(rising ? TopAbs_REVERSED : TopAbs_FORWARD));
+  }
+  wire.Closed(Standard_True);
+  builder.Add(cap, wire);
+  cap.Orientation(TopAbs::Reverse(across));
+  return cap;
+}
+
 // Caps on a surface, made of the faces' copies of the openings' edges, for faces of one body
 // whose openings run along faces that all lie on one analytic surface (a round split in
 // halves, or a cylinder a hole is drilled across, in and out): that surface within each
@@ -1354,127 +1480,6 @@ std::vector<TopoDS_Face> capsOnOneSurface(const BodyView& v, const TopoDS_Shape&
   }
   if (edges.size() != free.size()) return {};
 
-  // The cap of one opening; null when it cannot be made. Only a sole opening may wind round
-  // the surface to a pole.
-  const auto capOfCycle = [&](std::vector<CapEdge>& cycle, bool sole) -> TopoDS_Face {
-    // Where a seam of a face across meets the opening, the cycle starts there: a cap running to
-    // a pole then takes its own seam along the same line, and merges with that face again.
-    for (int f : acrossFaces) {
-      const size_t start = seamStart(v.faces[f].shape, cycle);
-      if (start < cycle.size()) {
-        std::rotate(cycle.begin(), cycle.begin() + static_cast<std::ptrdiff_t>(start), cycle.end());
-        break;
-      }
-    }
-
-    // Curves moved by whole periods to follow on; the turns the cycle makes round the surface.
-    const bool uClosed = surface.IsUPeriodic(), vClosed = surface.IsVPeriodic();
-    const double uPeriod = uClosed ? surface.UPeriod() : 0.0;
-    const double vPeriod = vClosed ? surface.VPeriod() : 0.0;
-    auto wholePeriods = [](double gap, bool closed, double period) {
-      return closed ? std::round(gap / period) * period : 0.0;
-    };
-    // Each edge's curve meets the one before within far less than a tenth of a turn.
-    const double kGap = 1e-2;
-    std::vector<gp_Vec2d> shifts(cycle.size(), gp_Vec2d(0, 0));
-    for (size_t i = 1; i < cycle.size(); ++i) {
-      const gp_Pnt2d before = cycle[i - 1].end.Translated(shifts[i - 1]);
-      const gp_Vec2d gap(cycle[i].start, before);
-      shifts[i] = gp_Vec2d(wholePeriods(gap.X(), uClosed, uPeriod),
-                           wholePeriods(gap.Y(), vClosed, vPeriod));
-      if (gp_Vec2d(cycle[i].start.Translated(shifts[i]), before).Magnitude() > kGap)
-        return TopoDS_Face();
-    }
-    const gp_Vec2d closing(cycle.front().start, cycle.back().end.Translated(shifts.back()));
-    const double uTurns = uClosed ? std::round(closing.X() / uPeriod) : 0.0;
-    const double vTurns = vClosed ? std::round(closing.Y() / vPeriod) : 0.0;
-    if (gp_Vec2d(closing.X() - uTurns * uPeriod, closing.Y() - vTurns * vPeriod).Magnitude() > kGap)
-      return TopoDS_Face();
-    if (vTurns != 0.0 || std::abs(uTurns) > 1.0 || (uTurns != 0.0 && !sole)) return TopoDS_Face();
-
-    // Points along the cycle as the cap sees it.
-    std::vector<gp_Pnt2d> around;
-    constexpr int kSamples = 8;
-    for (size_t i = 0; i < cycle.size(); ++i) {
-      const CapEdge& c = cycle[i];
-      for (int k = 0; k < kSamples; ++k) {
-        const double s = static_cast<double>(k) / kSamples;
-        const double t = c.sense == TopAbs_FORWARD ? c.first + (c.last - c.first) * s
-                                                   : c.last - (c.last - c.first) * s;
-        around.push_back(c.pcurve->Value(t).Translated(shifts[i]));
-      }
-    }
-
-    BRep_Builder builder;
-    TopoDS_Face cap;
-    builder.MakeFace(cap, capSurface, TopLoc_Location(), Precision::Confusion());
-    TopoDS_Wire wire;
-    builder.MakeWire(wire);
-    auto copied = [&](const TopoDS_Shape& s) { return copy.ModifiedShape(s); };
-    for (size_t i = 0; i < cycle.size(); ++i) {
-      const CapEdge& c = cycle[i];
-      const TopoDS_Edge edge = TopoDS::Edge(copied(c.edge).Oriented(TopAbs_FORWARD));
-      const Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(c.pcurve->Copy());
-      moved->Translate(shifts[i]);
-      builder.UpdateEdge(edge, moved, cap, BRep_Tool::Tolerance(edge));
-      builder.Range(edge, cap, c.first, c.last);
-      builder.Add(wire, edge.Oriented(c.sense));
-    }
-    if (uTurns == 0.0) {
-      // Within the opening: it runs round the cap's inside, not round the rest of the surface.
-      double area = 0.0;
-      for (size_t i = 0; i < around.size(); ++i)
-        area += around[i].XY().Crossed(around[(i + 1) % around.size()].XY());
-      if (!(area > 0.0)) return TopoDS_Face();
-    } else {
-      // Winding once: the cap lies on its left, up the surface's v where it runs up its u.
-      double low = around.front().Y(), high = low;
-      for (const gp_Pnt2d& p : around) {
-        low = std::min(low, p.Y());
-        high = std::max(high, p.Y());
-      }
-      const bool up = uTurns > 0;
-      double pole = 0.0;
-      if (!poleBeyond(surface, low, high, up, pole)) return TopoDS_Face();
-      const double uStart = cycle.front().start.X(), uEnd = uStart + uTurns * uPeriod;
-      const double vStart = cycle.front().start.Y();
-      const double tolerance = Precision::Confusion();
-      // The seam from the opening's first vertex to the pole, along the surface's v.
-      const Handle(Geom_Curve) meridian = capSurface->UIso(uStart);
-      const TopoDS_Vertex corner = TopoDS::Vertex(copied(cycle.front().from));
-      TopoDS_Vertex tip;
-      builder.MakeVertex(tip, capSurface->Value(uStart, pole), tolerance);
-      if (meridian->Value(vStart).Distance(BRep_Tool::Pnt(corner)) >
-          BRep_Tool::Tolerance(corner) + tolerance)
-        return TopoDS_Face();
-      const bool rising = pole > vStart;
-      TopoDS_Edge seam;
-      builder.MakeEdge(seam, meridian, tolerance);
-      builder.Add(seam, (rising ? corner : tip).Oriented(TopAbs_FORWARD));
-      builder.Add(seam, (rising ? tip : corner).Oriented(TopAbs_REVERSED));
-      const Handle(Geom2d_Line) atEnd = new Geom2d_Line(gp_Pnt2d(uEnd, 0), gp_Dir2d(0, 1));
-      const Handle(Geom2d_Line) atStart = new Geom2d_Line(gp_Pnt2d(uStart, 0), gp_Dir2d(0, 1));
-      // Taken forward the seam runs up v: at the end of the opening where the cap rises.
-      builder.UpdateEdge(seam, rising ? atEnd : atStart, rising ? atStart : atEnd, cap, tolerance);
-      builder.Range(seam, std::min(vStart, pole), std::max(vStart, pole));
-      // The pole, a degenerate edge along u.
-      TopoDS_Edge degenerate;
-      builder.MakeEdge(degenerate);
-      builder.UpdateEdge(degenerate, new Geom2d_Line(gp_Pnt2d(0, pole), gp_Dir2d(1, 0)), cap,
-                         tolerance);
-      builder.Degenerated(degenerate, Standard_True);
-      builder.Add(degenerate, tip.Oriented(TopAbs_FORWARD));
-      builder.Add(degenerate, tip.Oriented(TopAbs_REVERSED));
-      builder.Range(degenerate, std::min(uStart, uEnd), std::max(uStart, uEnd));
-      builder.Add(wire, seam.Oriented(rising ? TopAbs_FORWARD : TopAbs_REVERSED));
-      builder.Add(wire, degenerate.Oriented(uEnd > uStart ? TopAbs_REVERSED : TopAbs_FORWARD));
-      builder.Add(wire, seam.Oriented(rising ? TopAbs_REVERSED : TopAbs_FORWARD));
-    }
-    wire.Closed(Standard_True);
-    builder.Add(cap, wire);
-    cap.Orientation(TopAbs::Reverse(first.Orientation()));
-    return cap;
-  };
   // The openings as cycles, each edge starting where the one before ends.
   std::vector<std::vector<CapEdge>> cycles;
   std::vector<char> used(edges.size(), 0);
@@ -1497,7 +1502,8 @@ std::vector<TopoDS_Face> capsOnOneSurface(const BodyView& v, const TopoDS_Shape&
   }
   std::vector<TopoDS_Face> caps;
   for (std::vector<CapEdge>& cycle : cycles) {
-    const TopoDS_Face cap = capOfCycle(cycle, cycles.size() == 1);
+    const TopoDS_Face cap = capOfCycle(v, acrossFaces, surface, capSurface, first.Orientation(),
+                                       copy, cycle, cycles.size() == 1);
     if (cap.IsNull()) return {};
     caps.push_back(cap);
   }

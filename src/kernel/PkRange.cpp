@@ -157,7 +157,7 @@ double leastToSurface(const Handle(Geom_Surface) & surface, const gp_Pnt& p) {
 // its vertices first, then the insides of its edges, a point counting only when nearer by more
 // than the confusion distance (the general search's order and ties). False when an edge's
 // nearest point is not known.
-bool nearestOnBoundary(const BodyView& view, const TopoDS_Shape& face, const gp_Pnt& point,
+bool nearestOnBoundary(const BodyView& view, const TopoDS_Shape& bounded, const gp_Pnt& point,
                        double& best, gp_Pnt& at, int& support) {
   const double kTie = Precision::Confusion();
   best = std::numeric_limits<double>::infinity();
@@ -172,8 +172,8 @@ bool nearestOnBoundary(const BodyView& view, const TopoDS_Shape& face, const gp_
     }
   };
   TopTools_IndexedMapOfShape vertices, edges;
-  TopExp::MapShapes(face, TopAbs_VERTEX, vertices);
-  TopExp::MapShapes(face, TopAbs_EDGE, edges);
+  TopExp::MapShapes(bounded, TopAbs_VERTEX, vertices);
+  TopExp::MapShapes(bounded, TopAbs_EDGE, edges);
   for (int i = 1; i <= vertices.Extent(); ++i) {
     consider(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))), vertices(i));
   }

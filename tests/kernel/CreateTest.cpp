@@ -542,9 +542,9 @@ TEST_F(CreateTest, ASphereMeetsASurfaceAboutAnAxisThroughItsCentreInCircles) {
   circles(wide, {});
 }
 
-// Cones and cylinders on one axis meet in circles where their radii agree, found straight
-// from their radii: the library's own search of two such cones' bounds can run without end
-// (the two chamfers of a disc's edges, say, grown over the narrow band between them).
+// Cones and cylinders on one axis meet in circles where their radii agree, found in closed
+// form: the library's own search of two such cones' bounds can run without end (the two
+// chamfers of a disc's edges, say, grown over the narrow band between them).
 TEST_F(CreateTest, ConesAndCylindersOnOneAxisMeetInCircles) {
   const PK_VECTOR_t up = vec(0, 0, 1), down = vec(0, 0, -1), across = vec(1, 0, 0);
   const auto cone = [&](double z, const PK_VECTOR_t& axis, double r, double angle) {

@@ -97,9 +97,14 @@ struct Loop {
   std::optional<gp_Pnt2d> sample;
   // For a loop with curves other than lines and arcs, the library's own classifier of its
   // polygon: the sense and the sides of points are taken from it, as the library takes them.
-  bool curved = false;
   std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
 };
+
+// Whether the loop has curves other than lines and arcs.
+bool curved(const Loop& loop) {
+  return std::any_of(loop.pieces.begin(), loop.pieces.end(),
+                     [](const Piece& q) { return q.hull != nullptr; });
+}
 
 double cross(const gp_Vec2d& a, const gp_Vec2d& b) { return a.X() * b.Y() - a.Y() * b.X(); }
 
@@ -482,10 +487,8 @@ bool readLoop(const TopoDS_Face& face, const TopoDS_Shape& wire, int index, Loop
   if (k != 0) return false;
   loop.stray += gap;
   loop.margin = 4 * loop.stray + kSlack;
-  loop.curved = std::any_of(loop.pieces.begin(), loop.pieces.end(),
-                            [](const Piece& q) { return q.hull != nullptr; });
   // A loop with other curves takes its sense from the library's classifier.
-  if (!loop.curved) {
+  if (!curved(loop)) {
     // The polygon's sense is the loop's only while the area it can gain or lose is less than
     // the loop's, and the classifier samples it no finer while it is no thinner than its sag.
     const double lost = 2 * loop.length * loop.stray + kSlack * loop.length;
@@ -542,7 +545,7 @@ bool laidOut(const TopoDS_Face& face) {
     }
   }
   for (size_t i = 0; i < loops.size(); ++i) {
-    if (loops[i].curved && !classify(forward, wires[i], loops[i])) return false;
+    if (curved(loops[i]) && !classify(forward, wires[i], loops[i])) return false;
   }
   int outer = -1;
   for (size_t i = 0; i < loops.size(); ++i) {

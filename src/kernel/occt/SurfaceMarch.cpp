@@ -21,7 +21,6 @@
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_Array1OfVec.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
-#include <gp_Ax3.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
@@ -726,69 +725,30 @@ bool circlesOfSphereOnAxis(const Handle(Geom_Surface) & a, const Handle(Geom_Sur
   return curvesOfMeeting(meeting, IntAna_Circle, curves);
 }
 
-// A cylinder or a cone as the radius it keeps about its axis, by the distance along a line:
-// |r0 + slope t| at distance t from the line's origin.
-struct AxialRadius {
-  gp_Ax3 position;
-  double r0 = 0, slope = 0;
-};
-
-bool axialRadius(const Handle(Geom_Surface) & surface, AxialRadius& out) {
-  if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface)) {
-    out.position = cylinder->Position();
-    out.r0 = cylinder->Radius();
-    out.slope = 0;
-    return true;
-  }
-  if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface)) {
-    out.position = cone->Position();
-    out.r0 = cone->RefRadius();
-    out.slope = std::tan(cone->SemiAngle());
-    return true;
-  }
-  return false;
-}
-
-// The circles where two cylinders or cones on one axis meet, or none; false, curves untouched,
-// for any other pair and for surfaces that lie on one another. The library's intersection of
-// two cones on one axis can search the surfaces' bounds without end.
-bool circlesOfCoaxialRevolutions(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
-                                 double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
-  AxialRadius first, second;
-  if (!axialRadius(a, first) || !axialRadius(b, second)) return false;
-  const gp_Ax1 axis = first.position.Axis();
-  const gp_Dir& d = axis.Direction();
-  const gp_Dir& e = second.position.Direction();
-  if (!d.IsParallel(e, Precision::Angular()) ||
-      gp_Lin(axis).Distance(second.position.Location()) > tolerance) {
+// The circles where a cone meets a cylinder or another cone on its axis, or none; false,
+// curves untouched, for any other pair. The library's own intersection of two cones on one
+// axis can search the surfaces' bounds without end; its closed form answers at once.
+bool circlesOfConesOnOneAxis(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
+                             double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
+  Handle(Geom_Surface) other;
+  const Handle(Geom_ConicalSurface) cone = oneOfKind<Geom_ConicalSurface>(a, b, other);
+  if (cone.IsNull()) return false;
+  const gp_Ax1 axis = cone->Axis();
+  const auto onAxis = [&](const gp_Ax1& at) {
+    return axis.IsParallel(at, Precision::Angular()) &&
+           gp_Lin(axis).Distance(at.Location()) <= tolerance;
+  };
+  IntAna_QuadQuadGeo meeting;
+  if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(other)) {
+    if (!onAxis(cylinder->Axis())) return false;
+    meeting.Perform(cylinder->Cylinder(), cone->Cone(), tolerance);
+  } else if (const auto second = Handle(Geom_ConicalSurface)::DownCast(other)) {
+    if (!onAxis(second->Axis())) return false;
+    meeting.Perform(cone->Cone(), second->Cone(), tolerance);
+  } else {
     return false;
   }
-  // The second in the first's measure: t along d from the first's origin.
-  const double sense = d.Dot(e) > 0 ? 1.0 : -1.0;
-  const double at = gp_Vec(axis.Location(), second.position.Location()).Dot(gp_Vec(d));
-  const double slope2 = sense * second.slope;
-  const double r2 = second.r0 - slope2 * at;
-  std::vector<double> stations;
-  for (const double side : {1.0, -1.0}) {
-    // first.r0 + first.slope t = side (r2 + slope2 t)
-    const double rate = first.slope - side * slope2, gap = side * r2 - first.r0;
-    if (std::abs(rate) <= Precision::Angular()) {
-      if (std::abs(gap) <= tolerance) return false;  // on one another
-      continue;
-    }
-    const double t = gap / rate;
-    const double radius = std::abs(first.r0 + first.slope * t);
-    if (radius <= tolerance) continue;
-    if (std::none_of(stations.begin(), stations.end(),
-                     [&](double s) { return std::abs(s - t) <= tolerance; })) {
-      stations.push_back(t);
-    }
-  }
-  for (const double t : stations) {
-    const gp_Ax2 place(axis.Location().Translated(gp_Vec(d) * t), d, first.position.XDirection());
-    curves.push_back(new Geom_Circle(place, std::abs(first.r0 + first.slope * t)));
-  }
-  return true;
+  return curvesOfMeeting(meeting, IntAna_Circle, curves);
 }
 
 }  // namespace
@@ -798,7 +758,7 @@ bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_S
   curves.clear();
   if (curvesOfClosedForm(a, b, tolerance, curves)) return true;
   if (circlesOfSphereOnAxis(a, b, tolerance, curves)) return true;
-  if (circlesOfCoaxialRevolutions(a, b, tolerance, curves)) return true;
+  if (circlesOfConesOnOneAxis(a, b, tolerance, curves)) return true;
   GeomAPI_IntSS meeting(a, b, tolerance);
   if (!meeting.IsDone()) return false;
   for (int i = 1; i <= meeting.NbLines(); ++i) curves.push_back(meeting.Line(i));
