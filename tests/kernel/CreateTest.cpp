@@ -544,64 +544,112 @@ TEST_F(CreateTest, ASphereMeetsASurfaceAboutAnAxisThroughItsCentreInCircles) {
 
 // Cones and cylinders on one axis meet in circles where their radii agree, found in closed
 // form: the library's own search of two such cones' bounds can run without end (the two
-// chamfers of a disc's edges, say, grown over the narrow band between them).
+// chamfers of a disc's edges, say, grown over the narrow band between them), on the z axis as
+// on an axis at a slant far from the origin (a hole's two rim chamfers on a bent plate placed
+// in a part).
 TEST_F(CreateTest, ConesAndCylindersOnOneAxisMeetInCircles) {
-  const PK_VECTOR_t up = vec(0, 0, 1), down = vec(0, 0, -1), across = vec(1, 0, 0);
-  const auto cone = [&](double z, const PK_VECTOR_t& axis, double r, double angle) {
-    PK_CONE_sf_t form{{vec(0, 0, z), axis, across}, r, angle};
-    PK_CONE_t made = 0;
-    EXPECT_EQ(PK_CONE_create(&form, &made), PK_ERROR_no_errors);
-    return made;
-  };
-  PK_CYL_sf_t cylForm{{vec(0, 0, 0.001), down, across}, 0.012};
-  PK_CYL_t cyl = 0;
-  ASSERT_EQ(PK_CYL_create(&cylForm, &cyl), PK_ERROR_no_errors);
-  // Radius 10 mm at z = 0 widening upwards at 45 degrees, and at z = 5 mm widening downwards.
-  PK_CYL_sf_t wideForm{{vec(0, 0, 0), up, across}, 0.02};
-  PK_CYL_t wide = 0;
-  ASSERT_EQ(PK_CYL_create(&wideForm, &wide), PK_ERROR_no_errors);
-  const PK_CONE_t lower = cone(0, up, 0.010, M_PI / 4), upper = cone(0.005, down, 0.010, M_PI / 4);
-  struct Case {
+  struct Frame {
     const char* name;
-    PK_SURF_t a, b;
-    std::vector<std::pair<double, double>> circles;  // radius and height, by height
+    double origin[3], axis[3], across[3];
   };
-  const std::vector<Case> cases = {
-      {"two chamfers' cones", lower, upper, {{0.0125, 0.0025}}},
-      // A cone runs on past its apex: its other half meets the cylinder too.
-      {"a cone and a cylinder", lower, cyl, {{0.012, -0.022}, {0.012, 0.002}}},
-      {"a cone and one beyond its apex",
-       lower,
-       cone(0.02, up, 0.001, M_PI / 4),
-       {{0.0145, 0.0045}}},
-      {"cones side by side, meeting past the apex",
-       lower,
-       cone(0.001, up, 0.010, M_PI / 4),
-       {{0.0005, -0.0095}}},
-      {"cylinders apart", cyl, wide, {}},
+  const std::vector<Frame> frames = {
+      {"on the z axis", {0, 0, 0}, {0, 0, 1}, {1, 0, 0}},
+      {"on a slanted axis",
+       {0.28771333479150002, -0.39110642675999996, -0.2407835827716},
+       {-0.22030745737096305, -0.96253035324483871, 0.1581137037359735},
+       {-0.90908762371166041, 0.14384910486787461, -0.39098225975483575}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    int n = -1;
-    PK_CURVE_t* curves = nullptr;
-    ASSERT_EQ(PK_SURF_intersect_surf(c.a, c.b, nullptr, &n, &curves, nullptr), PK_ERROR_no_errors);
-    ASSERT_EQ(n, static_cast<int>(c.circles.size()));
-    std::vector<std::pair<double, double>> found;
-    for (int i = 0; i < n; ++i) {
-      ASSERT_EQ(classOf(curves[i]), PK_CLASS_circle);
-      PK_CIRCLE_sf_t circle;
-      ASSERT_EQ(PK_CIRCLE_ask(curves[i], &circle), PK_ERROR_no_errors);
-      EXPECT_NEAR(circle.basis_set.location.coord[0], 0, 1e-12);
-      EXPECT_NEAR(circle.basis_set.location.coord[1], 0, 1e-12);
-      EXPECT_NEAR(std::abs(circle.basis_set.axis.coord[2]), 1, 1e-12);
-      found.emplace_back(circle.radius, circle.basis_set.location.coord[2]);
-    }
-    PK_MEMORY_free(curves);
-    std::sort(found.begin(), found.end(),
-              [](const auto& x, const auto& y) { return x.second < y.second; });
-    for (size_t i = 0; i < found.size(); ++i) {
-      EXPECT_NEAR(found[i].first, c.circles[i].first, 1e-12);
-      EXPECT_NEAR(found[i].second, c.circles[i].second, 1e-12);
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.name);
+    // A point at height z on the axis, and the axis either way.
+    const auto at = [&](double z) {
+      return vec(f.origin[0] + z * f.axis[0], f.origin[1] + z * f.axis[1],
+                 f.origin[2] + z * f.axis[2]);
+    };
+    const PK_VECTOR_t up = vec(f.axis[0], f.axis[1], f.axis[2]);
+    const PK_VECTOR_t down = vec(-f.axis[0], -f.axis[1], -f.axis[2]);
+    const PK_VECTOR_t across = vec(f.across[0], f.across[1], f.across[2]);
+    // A cone whose reference circle is centred at height z, off the axis across by off.
+    const auto cone = [&](double z, const PK_VECTOR_t& axis, double r, double angle,
+                          double off = 0) {
+      PK_VECTOR_t centre = at(z);
+      for (int k = 0; k < 3; ++k) centre.coord[k] += off * f.across[k];
+      PK_CONE_sf_t form{{centre, axis, across}, r, angle};
+      PK_CONE_t made = 0;
+      EXPECT_EQ(PK_CONE_create(&form, &made), PK_ERROR_no_errors);
+      return made;
+    };
+    const auto cylinder = [&](double z, const PK_VECTOR_t& axis, double r) {
+      PK_CYL_sf_t form{{at(z), axis, across}, r};
+      PK_CYL_t made = 0;
+      EXPECT_EQ(PK_CYL_create(&form, &made), PK_ERROR_no_errors);
+      return made;
+    };
+    const PK_CYL_t cyl = cylinder(0.001, down, 0.012), wide = cylinder(0, up, 0.02);
+    const double r = 0.0050022525062880007, g = 0.001398033327627753;
+    // Radius 10 mm at z = 0 widening upwards at 45 degrees, and at z = 5 mm widening downwards.
+    const PK_CONE_t lower = cone(0, up, 0.010, M_PI / 4);
+    const PK_CONE_t upper = cone(0.005, down, 0.010, M_PI / 4);
+    struct Case {
+      const char* name;
+      PK_SURF_t a, b;
+      std::vector<std::pair<double, double>> circles;  // radius and height, by height
+    };
+    const std::vector<Case> cases = {
+        {"two chamfers' cones", lower, upper, {{0.0125, 0.0025}}},
+        // Radius r at z = 0 narrowing downwards, at z = -g narrowing upwards, at a right
+        // angle as a file rounds it and off the axis by rounding: they meet half way down,
+        // g / 2 narrower (a bent plate's hole, whose cones the library's closed form answers
+        // with an ellipse, and its intersection not at all).
+        {"two chamfers' cones narrowing towards each other",
+         cone(0, up, r, 0.785398163397),
+         cone(-g, down, r, 0.785398163397, 8e-14),
+         {{r - 0.5 * g * std::tan(0.785398163397), -0.5 * g}}},
+        // A cone runs on past its apex: its other half meets the cylinder too.
+        {"a cone and a cylinder", lower, cyl, {{0.012, -0.022}, {0.012, 0.002}}},
+        {"a cone and one beyond its apex",
+         lower,
+         cone(0.02, up, 0.001, M_PI / 4),
+         {{0.0145, 0.0045}}},
+        {"cones side by side, meeting past the apex",
+         lower,
+         cone(0.001, up, 0.010, M_PI / 4),
+         {{0.0005, -0.0095}}},
+        {"cylinders apart", cyl, wide, {}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      int count = -1;
+      PK_CURVE_t* curves = nullptr;
+      ASSERT_EQ(PK_SURF_intersect_surf(c.a, c.b, nullptr, &count, &curves, nullptr),
+                PK_ERROR_no_errors);
+      ASSERT_EQ(count, static_cast<int>(c.circles.size()));
+      std::vector<std::pair<double, double>> found;
+      for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(classOf(curves[i]), PK_CLASS_circle);
+        PK_CIRCLE_sf_t circle;
+        ASSERT_EQ(PK_CIRCLE_ask(curves[i], &circle), PK_ERROR_no_errors);
+        // The centre's height along the axis, and its distance from it.
+        double along = 0, off = 0, normal = 0;
+        for (int k = 0; k < 3; ++k) {
+          along += (circle.basis_set.location.coord[k] - f.origin[k]) * f.axis[k];
+          normal += circle.basis_set.axis.coord[k] * f.axis[k];
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double d = circle.basis_set.location.coord[k] - f.origin[k] - along * f.axis[k];
+          off += d * d;
+        }
+        EXPECT_NEAR(std::sqrt(off), 0, 1e-9);
+        EXPECT_NEAR(std::abs(normal), 1, 1e-12);
+        found.emplace_back(circle.radius, along);
+      }
+      PK_MEMORY_free(curves);
+      std::sort(found.begin(), found.end(),
+                [](const auto& x, const auto& y) { return x.second < y.second; });
+      for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_NEAR(found[i].first, c.circles[i].first, 1e-9);
+        EXPECT_NEAR(found[i].second, c.circles[i].second, 1e-9);
+      }
     }
   }
 }

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -727,24 +728,40 @@ bool circlesOfSphereOnAxis(const Handle(Geom_Surface) & a, const Handle(Geom_Sur
 
 // The circles where a cone meets a cylinder or another cone on its axis, or none; false,
 // curves untouched, for any other pair. The library's own intersection of two cones on one
-// axis can search the surfaces' bounds without end; its closed form answers at once.
+// axis can search the surfaces' bounds without end; its closed form answers at once, once the
+// other surface is put on the cone's axis: off it by a file's rounding, the closed form answers
+// with ellipses, framed anyhow.
 bool circlesOfConesOnOneAxis(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
                              double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
   Handle(Geom_Surface) other;
   const Handle(Geom_ConicalSurface) cone = oneOfKind<Geom_ConicalSurface>(a, b, other);
   if (cone.IsNull()) return false;
   const gp_Ax1 axis = cone->Axis();
-  const auto onAxis = [&](const gp_Ax1& at) {
-    return axis.IsParallel(at, Precision::Angular()) &&
-           gp_Lin(axis).Distance(at.Location()) <= tolerance;
+  // The other's frame put on the cone's axis; none when it lies farther off than the tolerance.
+  const auto onAxis = [&](gp_Ax3 frame) {
+    if (!axis.IsParallel(frame.Axis(), Precision::Angular()) ||
+        gp_Lin(axis).Distance(frame.Location()) > tolerance)
+      return std::optional<gp_Ax3>();
+    const gp_Vec along(axis.Direction());
+    const double at = gp_Vec(axis.Location(), frame.Location()).Dot(along);
+    const bool sameWay = frame.Direction().Dot(axis.Direction()) > 0.0;
+    const gp_Dir way = sameWay ? axis.Direction() : axis.Direction().Reversed();
+    // The first direction made square to the axis again.
+    const gp_Vec first = gp_Vec(way).Crossed(gp_Vec(frame.XDirection())).Crossed(gp_Vec(way));
+    if (first.Magnitude() < 0.5) return std::optional<gp_Ax3>();
+    return std::optional<gp_Ax3>(
+        gp_Ax3(axis.Location().Translated(along * at), way, gp_Dir(first)));
   };
   IntAna_QuadQuadGeo meeting;
   if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(other)) {
-    if (!onAxis(cylinder->Axis())) return false;
-    meeting.Perform(cylinder->Cylinder(), cone->Cone(), tolerance);
+    const std::optional<gp_Ax3> frame = onAxis(cylinder->Position());
+    if (!frame) return false;
+    meeting.Perform(gp_Cylinder(*frame, cylinder->Radius()), cone->Cone(), tolerance);
   } else if (const auto second = Handle(Geom_ConicalSurface)::DownCast(other)) {
-    if (!onAxis(second->Axis())) return false;
-    meeting.Perform(cone->Cone(), second->Cone(), tolerance);
+    const std::optional<gp_Ax3> frame = onAxis(second->Position());
+    if (!frame) return false;
+    meeting.Perform(cone->Cone(), gp_Cone(*frame, second->SemiAngle(), second->RefRadius()),
+                    tolerance);
   } else {
     return false;
   }
