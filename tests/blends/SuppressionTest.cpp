@@ -25,6 +25,7 @@
 #include <cstdarg>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -583,6 +584,47 @@ TEST_F(BlendSuppression, TheBandBetweenTwoRimChamfersGoesBySurgery) {
   const double ridge = r - d + h / 2, foot = r - d;
   const double sharp = 2 * M_PI * (h / 2) / 3 * (ridge * ridge + ridge * foot + foot * foot);
   ExpectLastChamferGoesBySurgery(disc, 4, sharp);
+}
+
+// A turned shaft drawn at twenty times its size: a grooved 277 mm neck, a 522 mm body whose
+// end is chamfered, and a 271 mm hole across the body with a 24 mm round on one rim. Collapsing
+// the round's cross edges at the shaft's seam left, for a moment, an edge of no length in
+// parameter; the library's walk round that wire ran without end. Both chains go, and the
+// body is the shaft as turned, groove kept, end square, less the hole.
+TEST_F(BlendSuppression, TheRoundOfACrossHoleAtTheSeamOfALargeShaftGoes) {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  ASSERT_EQ(
+      PK_PART_receive((std::string(FR_TEST_DATA_DIR) + "/step/shaft_cross_hole_x20.stp").c_str(),
+                      nullptr, &n, &parts),
+      0);
+  ASSERT_EQ(n, 1);
+  const PK_BODY_t shaft = parts[0];
+  PK_MEMORY_free(parts);
+  Recognised r;
+  Recognise(shaft, r);
+  ASSERT_EQ(r.chains.num_entry(), 2);
+  EXPECT_EQ(SuppressAll(shaft, r.chains), 2);
+  const BodyState after = StateOf(shaft);
+  EXPECT_TRUE(after.valid);
+  // As drawn, in millimetres at the drawing's size: the neck, its groove, the body, the hole.
+  constexpr double scale = 20 * 1e-3;
+  constexpr double neck = 13.85328625, neckLength = 33.40320263, groove = 12.3618197,
+                   grooveWidth = 3.847303893, body = 26.11963468,
+                   bodyLength = 73.13016677 - 33.40320263, hole = 271.2278231 / 20 / 2;
+  double turned =
+      M_PI * (neck * neck * neckLength - (neck * neck - groove * groove) * grooveWidth) +
+      M_PI * body * body * bodyLength;
+  // The hole takes, at each y across it, a strip 2 sqrt(hole^2 - y^2) wide through the body's
+  // chord 2 sqrt(body^2 - y^2).
+  constexpr int steps = 100000;
+  const double dy = 2 * hole / steps;
+  for (int i = 0; i < steps; ++i) {
+    const double y = -hole + (i + 0.5) * dy;
+    turned -= 4 * std::sqrt(hole * hole - y * y) * std::sqrt(body * body - y * y) * dy;
+  }
+  const double sharp = turned * scale * scale * scale;
+  EXPECT_NEAR(after.volume / sharp, 1.0, 1e-5);
 }
 
 }  // namespace

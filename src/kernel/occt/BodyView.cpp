@@ -33,6 +33,7 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -443,6 +444,21 @@ class BodyViewBuilder {
   std::vector<char> used_;
 };
 
+namespace {
+
+// An edge between two vertices whose parameter range is empty.
+bool emptyRange(const TopoDS_Edge& e) {
+  if (BRep_Tool::Degenerated(e)) return false;
+  double first = 0, last = 0;
+  BRep_Tool::Range(e, first, last);
+  if (std::abs(last - first) > Precision::PConfusion()) return false;
+  TopoDS_Vertex ends[2];
+  TopExp::Vertices(e, ends[0], ends[1]);
+  return !ends[0].IsNull() && !ends[1].IsNull() && !ends[0].IsSame(ends[1]);
+}
+
+}  // namespace
+
 void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<int>& degenerate) {
   const TopoDS_Face& face = v_.faces[fi].shape;
   const FaceWalk& walk = *v_.faceWalks_[fi];
@@ -519,10 +535,14 @@ void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<in
     } else if (!chain || !passesTwice(ordered)) {
       plain = false;
       // The explorer follows the wire's connections; a wire it cannot follow whole is taken
-      // in stored order instead.
+      // in stored order instead. An edge of no length in parameter between two vertices (an
+      // end moved off its curve while an edit rebuilds the edges round it) is never passed:
+      // the explorer can seek a way past it without end.
       std::vector<TopoDS_Edge> run;
-      for (BRepTools_WireExplorer wex(wire, face); wex.More(); wex.Next()) {
-        run.push_back(wex.Current());
+      if (!std::any_of(stored.begin(), stored.end(), emptyRange)) {
+        for (BRepTools_WireExplorer wex(wire, face); wex.More(); wex.Next()) {
+          run.push_back(wex.Current());
+        }
       }
       if (run.size() == stored.size()) {
         stored = std::move(run);
