@@ -7,6 +7,7 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <Extrema_ExtCS.hxx>
 #include <Extrema_POnCurv.hxx>
 #include <Extrema_POnSurf.hxx>
@@ -14,12 +15,17 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <IntTools_CommonPrt.hxx>
 #include <IntTools_EdgeEdge.hxx>
 #include <IntTools_SequenceOfCommonPrts.hxx>
 #include <Precision.hxx>
 #include <TopoDS_Edge.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +83,112 @@ void order(std::vector<Meeting>& meetings, double tol) {
 // Where a line touches a round surface within tol, added unless a meeting lies there already.
 // The general intersection looks for two crossings, which merge at a touch: it finds the touch
 // in some placings of the same two and misses it in others.
+// The box of a spline surface's poles, which holds the whole surface; void for any other.
+Bnd_Box polesBox(const Handle(Geom_Surface) & s) {
+  Handle(Geom_Surface) basis = s;
+  if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) {
+    basis = trimmed->BasisSurface();
+  }
+  Bnd_Box box;
+  if (const auto spline = Handle(Geom_BSplineSurface)::DownCast(basis)) {
+    for (int i = 1; i <= spline->NbUPoles(); ++i)
+      for (int j = 1; j <= spline->NbVPoles(); ++j) box.Add(spline->Pole(i, j));
+  } else if (const auto bezier = Handle(Geom_BezierSurface)::DownCast(basis)) {
+    for (int i = 1; i <= bezier->NbUPoles(); ++i)
+      for (int j = 1; j <= bezier->NbVPoles(); ++j) box.Add(bezier->Pole(i, j));
+  }
+  return box;
+}
+
+// The stretch [t0, t1] of a line that passes the box of a spline surface's poles, widened by
+// margin; false when the line misses the box there. The library samples a line over its whole
+// range: a line of a million metres each way, met with a face of a part of millimetres, took
+// it a second.
+bool lineWithinPoles(const Handle(Geom_Curve) & c, const Bnd_Box& poles, double margin, double& t0,
+                     double& t1) {
+  const Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(c);
+  if (line.IsNull() || poles.IsVoid()) return true;
+  Bnd_Box box = poles;
+  box.Enlarge(margin);
+  double low[3], high[3];
+  box.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
+  const gp_XYZ at = line->Position().Location().XYZ();
+  const gp_XYZ along = line->Position().Direction().XYZ();
+  double from = t0, to = t1;
+  for (int k = 0; k < 3; ++k) {
+    const double a = at.Coord(k + 1), d = along.Coord(k + 1);
+    if (std::abs(d) < 1e-12) {
+      if (a < low[k] || a > high[k]) return false;
+      continue;
+    }
+    double enter = (low[k] - a) / d, leave = (high[k] - a) / d;
+    if (enter > leave) std::swap(enter, leave);
+    from = std::max(from, enter);
+    to = std::min(to, leave);
+  }
+  if (from > to) return false;
+  t0 = from;
+  t1 = to;
+  return true;
+}
+
+// Below this size of a spline surface's poles the library's intersection with a curve slows
+// by a thousand times (its tolerances are lengths): a fillet face under a millimetre across
+// took it a second. Such a surface is met at this size, scaled about its centre.
+constexpr double kSmallSpline = 0.01;
+
+// The meetings of the curve's stretch [t0, t1] with the surface, by the library; false when it
+// failed. A small spline surface and the curve are scaled up first, and what they meet in is
+// taken back to the curve and surface as given.
+bool curveMeetsSurface(const Handle(Geom_Curve) & c, double t0, double t1,
+                       const Handle(Geom_Surface) & s, const Bnd_Box& poles,
+                       std::vector<Meeting>& meetings) {
+  gp_Trsf up;
+  if (!poles.IsVoid()) {
+    const double size = std::sqrt(poles.SquareExtent());
+    if (size > Precision::Confusion() && size < kSmallSpline) {
+      double x0, y0, z0, x1, y1, z1;
+      poles.Get(x0, y0, z0, x1, y1, z1);
+      up.SetScale(gp_Pnt((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2), kSmallSpline / size);
+    }
+  }
+  const bool scaled = up.Form() != gp_Identity;
+  const gp_Trsf back = up.Inverted();
+  const Handle(Geom_Curve) curve = scaled ? Handle(Geom_Curve)::DownCast(c->Transformed(up)) : c;
+  const Handle(Geom_Surface) surface =
+      scaled ? Handle(Geom_Surface)::DownCast(s->Transformed(up)) : s;
+  const double a = scaled ? c->TransformedParameter(t0, up) : t0;
+  const double b = scaled ? c->TransformedParameter(t1, up) : t1;
+  // A parameter of the scaled curve or surface on the one given.
+  const auto onCurve = [&](double w) { return scaled ? curve->TransformedParameter(w, back) : w; };
+  const auto onSurface = [&](double& u, double& v) {
+    if (scaled) surface->TransformParameters(u, v, back);
+  };
+  GeomAPI_IntCS inter(new Geom_TrimmedCurve(curve, a, b), surface);
+  if (!inter.IsDone()) return false;
+  for (int i = 1; i <= inter.NbPoints(); ++i) {
+    Meeting m;
+    double w = 0;
+    inter.Parameters(i, m.t2, m.v, w);
+    m.t1 = onCurve(w);
+    onSurface(m.t2, m.v);
+    m.point = scaled ? inter.Point(i).Transformed(back) : inter.Point(i);
+    meetings.push_back(m);
+  }
+  for (int i = 1; i <= inter.NbSegments(); ++i) {
+    // A stretch of the curve lying in the surface: its two ends.
+    double u0, v0, u1, v1;
+    inter.Parameters(i, u0, v0, u1, v1);
+    onSurface(u0, v0);
+    onSurface(u1, v1);
+    const Handle(Geom_Curve) piece = inter.Segment(i);
+    const double w0 = onCurve(piece->FirstParameter()), w1 = onCurve(piece->LastParameter());
+    meetings.push_back(Meeting{c->Value(w0), w0, u0, v0, PK_intersect_overlap_start});
+    meetings.push_back(Meeting{c->Value(w1), w1, u1, v1, PK_intersect_overlap_end});
+  }
+  return true;
+}
+
 void addTouches(const Handle(Geom_Curve) & c, double t0, double t1, const Handle(Geom_Surface) & s,
                 double tol, std::vector<Meeting>& meetings) {
   const GeomAdaptor_Curve curve(c, t0, t1);
@@ -202,26 +314,13 @@ PK_ERROR_code_t PK_SURF_intersect_curve(PK_SURF_t surf, PK_CURVE_t curve, PK_INT
     if (err == PK_ERROR_no_errors) err = curveOver(curve, interval, c, t0, t1);
     if (err != PK_ERROR_no_errors) return err;
     const double tol = toleranceOf(options);
-    GeomAPI_IntCS inter(new Geom_TrimmedCurve(c, t0, t1), s);
-    if (!inter.IsDone()) return PK_ERROR_modeller_failure;
     std::vector<Meeting> meetings;
-    for (int i = 1; i <= inter.NbPoints(); ++i) {
-      Meeting m;
-      inter.Parameters(i, m.t2, m.v, m.t1);
-      m.point = inter.Point(i);
-      meetings.push_back(m);
+    const Bnd_Box poles = polesBox(s);
+    if (lineWithinPoles(c, poles, std::max(10 * tol, 1e-6), t0, t1)) {
+      if (!curveMeetsSurface(c, t0, t1, s, poles, meetings)) return PK_ERROR_modeller_failure;
+      addTouches(c, t0, t1, s, tol, meetings);
+      order(meetings, tol);
     }
-    for (int i = 1; i <= inter.NbSegments(); ++i) {
-      // A stretch of the curve lying in the surface: its two ends.
-      double u0, v0, u1, v1;
-      inter.Parameters(i, u0, v0, u1, v1);
-      const Handle(Geom_Curve) piece = inter.Segment(i);
-      const double w0 = piece->FirstParameter(), w1 = piece->LastParameter();
-      meetings.push_back(Meeting{c->Value(w0), w0, u0, v0, PK_intersect_overlap_start});
-      meetings.push_back(Meeting{c->Value(w1), w1, u1, v1, PK_intersect_overlap_end});
-    }
-    addTouches(c, t0, t1, s, tol, meetings);
-    order(meetings, tol);
     std::vector<PK_VECTOR_t> pts;
     std::vector<PK_UV_t> uv;
     std::vector<double> ts;

@@ -864,6 +864,97 @@ TEST_F(CreateTest, BSurfaceIsoparametersAndExtension) {
   EXPECT_EQ(PK_SURF_extend(probe, nullptr), PK_ERROR_wrong_class);
 }
 
+// A saddle-shaped cubic patch s across, centred at c, z = 6 h (u^2 - u - v^2 + v) / 2.25 above
+// it (its poles on an even grid, z at pole (i, j) h ((i - 1.5)^2 - (j - 1.5)^2) / 2.25), met
+// by lines a million metres long each way: each meets it where the formula says, at the
+// parameters of both, whether the patch is a decimetre or half a millimetre across (a small
+// one is met scaled up) and wherever the line starts.
+TEST_F(CreateTest, ALineMeetsASplinePatchOfAnySizeWhereItCrossesIt) {
+  for (const double size : {0.1, 0.0005}) {
+    SCOPED_TRACE(size);
+    const double cx = 0.3, cy = -0.2, cz = 0.05, h = 0.03 * size;
+    double poles[4 * 4 * 3];
+    for (int j = 0; j < 4; ++j) {
+      for (int i = 0; i < 4; ++i) {
+        double* p = poles + 3 * (4 * j + i);
+        p[0] = cx - size / 2 + size * i / 3;
+        p[1] = cy - size / 2 + size * j / 3;
+        p[2] = cz + h * ((i - 1.5) * (i - 1.5) - (j - 1.5) * (j - 1.5)) / 2.25;
+      }
+    }
+    int mults[] = {4, 4};
+    double knots[] = {0, 1};
+    PK_BSURF_sf_t sf{3,
+                     3,
+                     4,
+                     4,
+                     3,
+                     PK_LOGICAL_false,
+                     poles,
+                     PK_LOGICAL_false,
+                     PK_LOGICAL_false,
+                     2,
+                     mults,
+                     knots,
+                     2,
+                     mults,
+                     knots};
+    PK_BSURF_t patch = 0;
+    ASSERT_EQ(PK_BSURF_create(&sf, &patch), PK_ERROR_no_errors);
+    const auto on = [&](double u, double v) {
+      return vec(cx - size / 2 + size * u, cy - size / 2 + size * v,
+                 cz + 6 * h * (u * u - u - v * v + v) / 2.25);
+    };
+    struct Probe {
+      const char* name;
+      double u, v;       // where it crosses, -1 for none
+      PK_VECTOR_t from;  // the line's start, as an offset from the crossing
+    };
+    const Probe probes[] = {
+        {"upright, from below", 0.3, 0.6, vec(0, 0, -2 * size)},
+        {"upright, from far away", 0.8, 0.1, vec(0, 0, 1000)},
+        {"slanted", 0.5, 0.25, vec(size, -size, -size)},
+    };
+    for (const Probe& probe : probes) {
+      SCOPED_TRACE(probe.name);
+      const PK_VECTOR_t at = on(probe.u, probe.v);
+      const PK_VECTOR_t start =
+          vec(at.coord[0] + probe.from.coord[0], at.coord[1] + probe.from.coord[1],
+              at.coord[2] + probe.from.coord[2]);
+      const double length =
+          std::hypot(probe.from.coord[0], probe.from.coord[1], probe.from.coord[2]);
+      const PK_LINE_t l =
+          line(start, vec(-probe.from.coord[0] / length, -probe.from.coord[1] / length,
+                          -probe.from.coord[2] / length));
+      int n = -1;
+      PK_VECTOR_t* pts = nullptr;
+      PK_UV_t* uvs = nullptr;
+      double* ts = nullptr;
+      ASSERT_EQ(
+          PK_SURF_intersect_curve(patch, l, {{-1e6, 1e6}}, nullptr, &n, &pts, &uvs, &ts, nullptr),
+          PK_ERROR_no_errors);
+      ASSERT_EQ(n, 1);
+      expectNear(pts[0], at, 1e-4 * size);
+      EXPECT_NEAR(uvs[0].param[0], probe.u, 1e-4);
+      EXPECT_NEAR(uvs[0].param[1], probe.v, 1e-4);
+      EXPECT_NEAR(ts[0], length, 1e-4 * size);
+      PK_MEMORY_free(pts);
+      PK_MEMORY_free(uvs);
+      PK_MEMORY_free(ts);
+    }
+    // Lines beside the patch's box, along it and across it, meet nothing.
+    const PK_LINE_t beside = line(vec(cx + size, cy, cz), kZ);
+    const PK_LINE_t along = line(vec(cx, cy, cz + 2 * h + size), kX);
+    for (const PK_LINE_t l : {beside, along}) {
+      int n = -1;
+      ASSERT_EQ(PK_SURF_intersect_curve(patch, l, {{-1e6, 1e6}}, nullptr, &n, nullptr, nullptr,
+                                        nullptr, nullptr),
+                PK_ERROR_no_errors);
+      EXPECT_EQ(n, 0);
+    }
+  }
+}
+
 // A saddle-shaped cubic patch over [-0.05, 0.05] in x and y (z within 3 mm of 0), crossed by
 // each kind of analytic surface: the branch traced from a point lies on both surfaces, keeps
 // to the side of the point where two branches cross the patch, and runs to the patch's edge,
