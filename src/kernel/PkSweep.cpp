@@ -29,7 +29,10 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_Curve.hxx>
 #include <GeomLProp_SLProps.hxx>
+#include <GeomProjLib.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -46,6 +49,8 @@
 #include <gp_Vec.hxx>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -70,6 +75,57 @@ TopoDS_Shape sweptBy(BRepPrimAPI_MakePrism& op, const TopoDS_Shape& s) {
 }
 TopoDS_Shape sweptBy(BRepPrimAPI_MakeRevol& op, const TopoDS_Shape& s) {
   return const_cast<BRepSweep_Revol&>(op.Revol()).Shape(s);
+}
+
+// Frames each circle of the profile that lies in a plane through the axis, its centre off the
+// axis, with its first direction pointing away from the axis: the sweep makes the torus such a
+// circle spins only then, and a general surface of revolution otherwise, which the booleans
+// after it work through far more slowly. Each edge keeps its points, its range turned with the
+// frame, and takes its curve on each plane anew. profile is the sweep's own copy.
+void frameCirclesOffTheAxis(const TopoDS_Shape& profile, const gp_Ax1& axis) {
+  const gp_Dir& along = axis.Direction();
+  TopTools_IndexedDataMapOfShapeListOfShape facesOf;
+  TopExp::MapShapesAndAncestors(profile, TopAbs_EDGE, TopAbs_FACE, facesOf);
+  BRep_Builder builder;
+  for (int i = 1; i <= facesOf.Extent(); ++i) {
+    const TopoDS_Edge& edge = TopoDS::Edge(facesOf.FindKey(i));
+    TopLoc_Location location;
+    double a = 0, b = 0;
+    const Handle(Geom_Circle) circle =
+        Handle(Geom_Circle)::DownCast(BRep_Tool::Curve(edge, location, a, b));
+    if (circle.IsNull() || !location.IsIdentity()) continue;
+    const gp_Ax2& frame = circle->Position();
+    const gp_Dir& normal = frame.Direction();
+    if (!normal.IsNormal(along, Precision::Angular())) continue;
+    gp_Vec out(axis.Location(), frame.Location());
+    out -= gp_Vec(along) * out.Dot(gp_Vec(along));
+    if (out.Magnitude() <= Precision::Confusion() ||
+        std::abs(out.Normalized().Dot(gp_Vec(normal))) > Precision::Angular())
+      continue;
+    const gp_Dir x(gp_Vec(normal).Crossed(out).Crossed(gp_Vec(normal)));
+    const double turn = frame.XDirection().AngleWithRef(x, normal);
+    if (std::abs(turn) <= Precision::Angular()) continue;
+    // Every face of the edge must be a plane, whose curve is the circle laid on it.
+    std::vector<std::pair<TopoDS_Face, Handle(Geom_Plane)>> planes;
+    bool plain = true;
+    for (const TopoDS_Shape& f : facesOf(i)) {
+      const TopoDS_Face& face = TopoDS::Face(f);
+      TopLoc_Location at;
+      const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, at));
+      plain = plain && !plane.IsNull() && at.IsIdentity() && !BRep_Tool::IsClosed(edge, face);
+      if (plain) planes.emplace_back(face, plane);
+    }
+    if (!plain) continue;
+    const Handle(Geom_Circle) framed =
+        new Geom_Circle(gp_Ax2(frame.Location(), normal, x), circle->Radius());
+    const double tolerance = BRep_Tool::Tolerance(edge);
+    builder.UpdateEdge(edge, framed, tolerance);
+    builder.Range(edge, a - turn, b - turn);
+    for (const auto& [face, plane] : planes) {
+      const Handle(Geom2d_Curve) laid = GeomProjLib::Curve2d(framed, a - turn, b - turn, plane);
+      if (!laid.IsNull()) builder.UpdateEdge(edge, laid, face, tolerance);
+    }
+  }
 }
 
 // The profile's face and its plane when the profile is one planar face; a null plane else.
@@ -233,6 +289,7 @@ PK_ERROR_code_t PK_BODY_spin(PK_BODY_t body, const PK_AXIS1_sf_t* axis, double a
     return sweepProfile(
         body, local_check, n_laterals, laterals, bases,
         [&](const TopoDS_Shape& copy) {
+          frameCirclesOffTheAxis(copy, ax);
           return std::make_unique<BRepPrimAPI_MakeRevol>(copy, ax, turn, Standard_False);
         },
         [](const TopoDS_Shape&) { return -1.0; },

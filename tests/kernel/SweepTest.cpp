@@ -230,6 +230,32 @@ TEST_F(SweepTest, Spinning) {
             PK_ERROR_bad_value);
 }
 
+// A half disc of radius r bulging away from the axis, R from it, turned about z: its arc spins
+// a torus, whatever way the arc's circle is framed (the booleans work through a general
+// surface of revolution far more slowly), and the solid holds pi^2 r^2 (R + 4 r / 3 pi) for a
+// whole turn (its area times its centroid's path), a quarter of that for a quarter turn.
+TEST_F(SweepTest, AnArcInAPlaneThroughTheAxisSpinsATorus) {
+  constexpr double R = 0.02, r = 0.003, h = 0.01;
+  const double whole = M_PI * M_PI * r * r * (R + 4 * r / (3 * M_PI));
+  const PK_AXIS1_sf_t z{vec(0, 0, 0), vec(0, 0, 1)};
+  for (const double angle : {2 * M_PI, -M_PI / 2}) {
+    SCOPED_TRACE(angle);
+    const PK_BODY_t sheet = fixtures::makeHalfDiscSheet(R, h, r);
+    ASSERT_NE(sheet, 0);
+    ASSERT_EQ(PK_BODY_spin(sheet, &z, angle, PK_LOGICAL_true, nullptr, nullptr, nullptr),
+              PK_ERROR_no_errors);
+    EXPECT_NEAR(std::abs(measuredVolume(sheet)), whole * std::abs(angle) / (2 * M_PI), 1e-12);
+    EXPECT_EQ(faultCount(sheet), 0);
+    int tori = 0;
+    for (const PK_FACE_t face : faces(sheet)) {
+      PK_SURF_t surf = 0;
+      ASSERT_EQ(PK_FACE_ask_surf(face, &surf), PK_ERROR_no_errors);
+      tori += classOf(surf) == PK_CLASS_torus ? 1 : 0;
+    }
+    EXPECT_EQ(tori, 1);
+  }
+}
+
 TEST_F(SweepTest, Tapering) {
   // The four sides of a 10 x 10 x 10 block tapered by a about the bottom edges, pulled up:
   // the block narrows upwards, V = 1000 - 20 h^2 tan a + 4/3 h^3 tan^2 a with h = 10.
