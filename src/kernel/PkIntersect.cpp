@@ -80,9 +80,6 @@ void order(std::vector<Meeting>& meetings, double tol) {
   meetings.swap(kept);
 }
 
-// Where a line touches a round surface within tol, added unless a meeting lies there already.
-// The general intersection looks for two crossings, which merge at a touch: it finds the touch
-// in some placings of the same two and misses it in others.
 // The box of a spline surface's poles, which holds the whole surface; void for any other.
 Bnd_Box polesBox(const Handle(Geom_Surface) & s) {
   Handle(Geom_Surface) basis = s;
@@ -189,6 +186,9 @@ bool curveMeetsSurface(const Handle(Geom_Curve) & c, double t0, double t1,
   return true;
 }
 
+// Where a line touches a round surface within tol, added unless a meeting lies there already.
+// The general intersection looks for two crossings, which merge at a touch: it finds the touch
+// in some placings of the same two and misses it in others.
 void addTouches(const Handle(Geom_Curve) & c, double t0, double t1, const Handle(Geom_Surface) & s,
                 double tol, std::vector<Meeting>& meetings) {
   const GeomAdaptor_Curve curve(c, t0, t1);

@@ -105,26 +105,25 @@ void frameCirclesOffTheAxis(const TopoDS_Shape& profile, const gp_Ax1& axis) {
     const gp_Dir x(gp_Vec(normal).Crossed(out).Crossed(gp_Vec(normal)));
     const double turn = frame.XDirection().AngleWithRef(x, normal);
     if (std::abs(turn) <= Precision::Angular()) continue;
-    // Every face of the edge must be a plane, whose curve is the circle laid on it.
-    std::vector<std::pair<TopoDS_Face, Handle(Geom_Plane)>> planes;
+    const Handle(Geom_Circle) framed =
+        new Geom_Circle(gp_Ax2(frame.Location(), normal, x), circle->Radius());
+    // Every face of the edge must be a plane, on which the circle is laid anew.
+    std::vector<std::pair<TopoDS_Face, Handle(Geom2d_Curve)>> laid;
     bool plain = true;
     for (const TopoDS_Shape& f : facesOf(i)) {
       const TopoDS_Face& face = TopoDS::Face(f);
       TopLoc_Location at;
       const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, at));
       plain = plain && !plane.IsNull() && at.IsIdentity() && !BRep_Tool::IsClosed(edge, face);
-      if (plain) planes.emplace_back(face, plane);
+      if (!plain) break;
+      laid.emplace_back(face, GeomProjLib::Curve2d(framed, a - turn, b - turn, plane));
+      plain = !laid.back().second.IsNull();
     }
     if (!plain) continue;
-    const Handle(Geom_Circle) framed =
-        new Geom_Circle(gp_Ax2(frame.Location(), normal, x), circle->Radius());
     const double tolerance = BRep_Tool::Tolerance(edge);
     builder.UpdateEdge(edge, framed, tolerance);
     builder.Range(edge, a - turn, b - turn);
-    for (const auto& [face, plane] : planes) {
-      const Handle(Geom2d_Curve) laid = GeomProjLib::Curve2d(framed, a - turn, b - turn, plane);
-      if (!laid.IsNull()) builder.UpdateEdge(edge, laid, face, tolerance);
-    }
+    for (const auto& [face, curve] : laid) builder.UpdateEdge(edge, curve, face, tolerance);
   }
 }
 
