@@ -1,3 +1,4 @@
+#include "kernel/fr_kernel.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Assembly.h"
 #include "kernel/occt/FileOrder.h"
@@ -41,6 +42,19 @@ PK_ERROR_code_t PK_SESSION_reset() {
 
 PK_ERROR_code_t PK_SESSION_ask_parts(int* n_parts, PK_PART_t** parts) {
   return guarded([&] { return answerList(session().parts(), n_parts, parts); });
+}
+
+PK_ERROR_code_t FR_KERNEL_SESSION_ask_next_tag(int* tag) {
+  if (!tag) return PK_ERROR_null_arg;
+  *tag = session().nextTagToIssue();
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t FR_KERNEL_SESSION_ask_parts_since(int since, int* n_parts, PK_PART_t** parts) {
+  return guarded([&] {
+    if (since < 1) return PK_ERROR_bad_value;
+    return answerList(session().partsSince(since), n_parts, parts);
+  });
 }
 
 PK_ERROR_code_t PK_SESSION_set_rollback_on(PK_LOGICAL_t on) {

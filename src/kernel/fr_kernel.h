@@ -69,6 +69,16 @@ PK_API PK_ERROR_code_t FR_KERNEL_ask_receive_problem(char** message);
 PK_API PK_ERROR_code_t FR_KERNEL_BODY_ask_mapped_edges(PK_BODY_t body, int* n_edges,
                                                        PK_EDGE_t** edges);
 
+// The tag the next new entity of the session will have; tags count up and are never reused,
+// so every entity made afterwards has one at least this.
+PK_API PK_ERROR_code_t FR_KERNEL_SESSION_ask_next_tag(int* tag);
+
+// The parts alive now whose tags are at least since (from FR_KERNEL_SESSION_ask_next_tag),
+// in order of creation: what was made after that point and still lives, found without
+// listing every part of the session. An array the caller releases with PK_MEMORY_free.
+PK_API PK_ERROR_code_t FR_KERNEL_SESSION_ask_parts_since(int since, int* n_parts,
+                                                         PK_PART_t** parts);
+
 // A number that names the body as it is now: every change to the body gives it a new one,
 // and going back to a mark gives back the one it had there. Two askings with the same answer
 // saw the same faces, edges and geometry, so a caller can tell whether the body changed

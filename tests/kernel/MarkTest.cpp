@@ -197,6 +197,36 @@ TEST_F(Marks, ABodysVersionChangesWithItAndComesBackWithAMark) {
   EXPECT_NE(FR_KERNEL_BODY_ask_version(0, &v), 0);
 }
 
+// What a change left is asked from a point on: the parts made after it that still live,
+// through deletions and going back to a mark, and none made before it.
+TEST_F(Marks, ThePartsMadeSinceAPointAreThoseMadeAfterItThatLive) {
+  const auto since = [](int point) {
+    return listOf([&](int* n, int** a) { return FR_KERNEL_SESSION_ask_parts_since(point, n, a); });
+  };
+  int first = 0;
+  ASSERT_EQ(FR_KERNEL_SESSION_ask_next_tag(&first), 0);
+  const PK_BODY_t old = fixtures::makeBlock(0.1, 0.06, 0.03);
+  int point = 0;
+  ASSERT_EQ(FR_KERNEL_SESSION_ask_next_tag(&point), 0);
+  EXPECT_TRUE(since(point).empty());
+  const PK_BODY_t a = fixtures::makeBlock(0.01, 0.01, 0.01);
+  const PK_BODY_t b = fixtures::makeBlock(0.02, 0.02, 0.02);
+  EXPECT_EQ(since(point), (std::vector<int>{a, b}));
+  ASSERT_EQ(PK_ENTITY_delete(1, &a), 0);
+  EXPECT_EQ(since(point), (std::vector<int>{b}));
+  const PK_PMARK_t m = mark();
+  const PK_BODY_t c = fixtures::makeBlock(0.03, 0.03, 0.03);
+  EXPECT_EQ(since(point), (std::vector<int>{b, c}));
+  ASSERT_EQ(goBack(m), 0);
+  EXPECT_EQ(since(point), (std::vector<int>{b}));
+  // An older body is found past the slots of deleted ones.
+  EXPECT_EQ(since(first), (std::vector<int>{old, b}));
+
+  int n = 0;
+  EXPECT_EQ(FR_KERNEL_SESSION_ask_parts_since(0, &n, nullptr), PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_SESSION_ask_next_tag(nullptr), PK_ERROR_null_arg);
+}
+
 TEST_F(Marks, NestedMarksGoBackThroughLaterMarksWhetherKeptOrDeleted) {
   const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
   const PK_ATTDEF_t attdef = defineStringAttdef("Fabscape_CACHE");

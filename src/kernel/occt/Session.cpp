@@ -733,15 +733,23 @@ const BodySlot* Session::body(int bodyTag) const {
   return &state_.bodies[ref.slot];
 }
 
-std::vector<int> Session::parts() const {
+std::vector<int> Session::parts() const { return partsSince(1); }
+
+std::vector<int> Session::partsSince(int since) const {
+  // Slots are in order of creation and a body keeps the tag it was made with, so the scan
+  // stops at the first live body older than since: a run that holds a body per feature asks
+  // after every feature what that feature's work left.
   std::vector<int> tags;
-  for (const BodySlot& slot : state_.bodies) {
-    if (slot.tag != 0) tags.push_back(slot.tag);
+  for (auto slot = state_.bodies.items().rbegin(); slot != state_.bodies.items().rend(); ++slot) {
+    if (slot->tag == 0) continue;
+    if (slot->tag < since) break;
+    tags.push_back(slot->tag);
   }
+  std::reverse(tags.begin(), tags.end());
   // Assemblies are parts too; tags count up, so their order is the order of creation.
   bool assemblies = false;
   for (const auto& [tag, object] : state_.freeGeometry) {
-    if (state_.entities.get(tag).kind != Kind::assembly) continue;
+    if (tag < since || state_.entities.get(tag).kind != Kind::assembly) continue;
     tags.push_back(tag);
     assemblies = true;
   }

@@ -173,6 +173,9 @@ class Session {
   int copyBody(int bodyTag);
   [[nodiscard]] const BodySlot* body(int bodyTag) const;
   [[nodiscard]] std::vector<int> parts() const;
+  // The live parts with tags at least since: those made after nextTag() was since.
+  [[nodiscard]] std::vector<int> partsSince(int since) const;
+  [[nodiscard]] int nextTagToIssue() const { return nextTag_; }
 
   // Free geometry (curves, surfaces, points as Geom_CartesianPoint) and other free objects
   // of the partition (transforms, assemblies, instances), which give their kind.

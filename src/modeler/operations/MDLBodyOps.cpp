@@ -76,7 +76,7 @@ BooleanOutcome RunBoolean(BooleanKind kind, int target, int tool, MDL_BOOLEAN_ME
 // The same boolean of copies of both bodies, everything it made deleted afterwards: true
 // when the kernel gave exactly one body.
 bool TrialBoolean(BooleanKind kind, int target, int tool, MDL_BOOLEAN_MEETING meeting) {
-  const std::vector<int> before = PartsNow();
+  const int before = PartsMark();
   PK_BODY_t targetCopy = 0, toolCopy = 0;
   bool ok = PK_ENTITY_copy(target, &targetCopy) == PK_ERROR_no_errors &&
             PK_ENTITY_copy(tool, &toolCopy) == PK_ERROR_no_errors;
@@ -374,7 +374,7 @@ MILReturn<int> MDLBody::DeleteBlends(const MDLEntList& faces) const {
 }
 
 MILReturn<MDLBody> MDLBody::CreateBodyFromFaces(MDLEntList& faces, int retry) {
-  const std::vector<int> before = PartsNow();
+  const int before = PartsMark();
   const std::vector<int> tags = TagsOf(faces);
   int n = 0;
   KernelArray<PK_BODY_t> bodies;
@@ -386,8 +386,8 @@ MILReturn<MDLBody> MDLBody::CreateBodyFromFaces(MDLEntList& faces, int retry) {
                                     PK_LOGICAL_true, &n, bodies.out());
   }
   const int kept = err == PK_ERROR_no_errors && n == 1 ? bodies[0] : 0;
-  for (int part : PartsNow()) {
-    if (!HadPart(before, part) && part != kept) DeleteIfLive(part);
+  for (int part : PartsMadeSince(before)) {
+    if (part != kept) DeleteIfLive(part);
   }
   if (kept == 0) return MILReturn<MDLBody>(MDLBody(), MIL_STATUS_KERNEL_FAILED);
   return MILReturn<MDLBody>(MDLBody(kept), MIL_STATUS_OK);

@@ -255,7 +255,7 @@ int MIL_MODELER::StitchBodies(const MODENT_LIST& sheets, MOD_BODY& out, int /*un
   };
   // The sheets are consumed by sewing: a failure must give them back.
   if (!RollbackIsOn()) {
-    const std::vector<int> before = PartsNow();
+    const int before = PartsMark();
     std::vector<int> copies;
     for (int sheet : tags) {
       PK_BODY_t copy = 0;

@@ -127,24 +127,22 @@ bool CopyMatchingFaces(int body, const std::vector<int>& faces, MatchedCopy& out
   return true;
 }
 
-std::vector<int> PartsNow() {
+int PartsMark() {
+  int tag = 1;
+  return FR_KERNEL_SESSION_ask_next_tag(&tag) == PK_ERROR_no_errors ? tag : 1;
+}
+
+std::vector<int> PartsMadeSince(int mark) {
   int n = 0;
   KernelArray<PK_PART_t> parts;
   std::vector<int> out;
-  if (PK_SESSION_ask_parts(&n, parts.out()) != PK_ERROR_no_errors) return out;
+  if (FR_KERNEL_SESSION_ask_parts_since(mark, &n, parts.out()) != PK_ERROR_no_errors) return out;
   out.assign(parts.get(), parts.get() + n);
-  if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
   return out;
 }
 
-bool HadPart(const std::vector<int>& before, int part) {
-  return std::binary_search(before.begin(), before.end(), part);
-}
-
-void DeletePartsMadeSince(const std::vector<int>& before) {
-  for (int part : PartsNow()) {
-    if (!HadPart(before, part)) DeleteIfLive(part);
-  }
+void DeletePartsMadeSince(int mark) {
+  for (int part : PartsMadeSince(mark)) DeleteIfLive(part);
 }
 
 }  // namespace fr::modeler::detail

@@ -59,12 +59,13 @@ struct MatchedCopy {
 };
 bool CopyMatchingFaces(int body, const std::vector<int>& faces, MatchedCopy& out);
 
-// The session's parts now, sorted, and the deletion of every part made since. A list, not a
-// set: a recognition run holds a solid per feature, and a node per part made each guarded
-// change cost more than the change on a plate of thousands of holes.
-std::vector<int> PartsNow();
-[[nodiscard]] bool HadPart(const std::vector<int>& before, int part);
-void DeletePartsMadeSince(const std::vector<int>& before);
+// A point in the making of parts, the parts made since it that still live, and the deletion
+// of those. The kernel answers from the point on: a recognition run holds a solid per
+// feature, and listing them all at each guarded change cost more than the change on a plate
+// of thousands of holes.
+[[nodiscard]] int PartsMark();
+std::vector<int> PartsMadeSince(int mark);
+void DeletePartsMadeSince(int mark);
 
 // A point the kernel goes back to, with rollback on or off, unless Keep was called; either
 // way it is let go.
@@ -107,7 +108,7 @@ bool GuardedChangeOnFaces(int body, const std::vector<int>& faces, Change change
       return true;
     }
   }
-  const std::vector<int> before = PartsNow();
+  const int before = PartsMark();
   MatchedCopy copy;
   bool trial = makeCopy(body, faces, copy) && change(true, copy.body, copy.faces);
   DeletePartsMadeSince(before);
