@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace fr::modeler::detail {
 
@@ -128,8 +129,12 @@ bool CopyMatchingFaces(int body, const std::vector<int>& faces, MatchedCopy& out
 }
 
 int PartsMark() {
-  int tag = 1;
-  return FR_KERNEL_SESSION_ask_next_tag(&tag) == PK_ERROR_no_errors ? tag : 1;
+  // Unanswered, the mark lies past every tag: nothing counts as made since, so no part of the
+  // caller's is taken for a leftover and deleted.
+  int tag = 0;
+  return FR_KERNEL_SESSION_ask_next_tag(&tag) == PK_ERROR_no_errors
+             ? tag
+             : std::numeric_limits<int>::max();
 }
 
 std::vector<int> PartsMadeSince(int mark) {
