@@ -8,9 +8,9 @@
 // whose read passes half a second), by the clock and in processor time, flags each part the
 // run takes more than one read on. FR_BENCH_PART names another part for both, or "plate" for
 // a 611-face plate of 220 machined features. The core run on plates of 10 to 2000 through
-// holes prints its time per hole, which stays flat as the plate grows, and the run as a
-// multiple of the plate's read from STEP, and its processor time per hole (which the
-// machine's load moves less); FR_BENCH_HOLES="300,3000" adds plates of about those many holes
+// holes prints its time per hole (the aim: flat as the plate grows), the run as a multiple
+// of the plate's read from STEP, and its processor time per hole (which the machine's load
+// moves less); FR_BENCH_HOLES="300,3000" adds plates of about those many holes
 // under the same name, and FR_BENCH_PLATE_DIR keeps the plates' STEP files in a folder.
 // --benchmark_filter=BM_AtomicHolePlate runs the plates alone, without the corpus table.
 
@@ -373,7 +373,8 @@ int main(int argc, char** argv) {
     std::printf("  the core run takes %.2f times the read (aim: under 1)\n",
                 s.at("atomic") / s.at("read"));
   if (!secondsPerHole().empty()) {
-    std::printf("\nthe core run on plates of through holes (flat when it grows with the holes):\n");
+    std::printf(
+        "\nthe core run on plates of through holes (the aim: flat as the holes grow in number):\n");
     for (const auto& [holes, seconds] : secondsPerHole())
       std::printf(
           "  %5d holes %9.3f ms per hole (%7.3f ms of processor time), %6.2f times the "
