@@ -173,7 +173,7 @@ class Session {
   int copyBody(int bodyTag);
   [[nodiscard]] const BodySlot* body(int bodyTag) const;
   [[nodiscard]] std::vector<int> parts() const;
-  // The live parts with tags at least since: those made after nextTag() was since.
+  // The live parts with tags at least since: those made once the next tag to issue was since.
   [[nodiscard]] std::vector<int> partsSince(int since) const;
   [[nodiscard]] int nextTagToIssue() const { return nextTag_; }
 

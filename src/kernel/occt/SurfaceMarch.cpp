@@ -693,6 +693,12 @@ bool curvesOfClosedForm(const Handle(Geom_Surface) & a, const Handle(Geom_Surfac
   return curvesOfMeeting(meeting, IntAna_Line, curves);
 }
 
+// The point of the axis nearest p.
+gp_Pnt footOnAxis(const gp_Ax1& axis, const gp_Pnt& p) {
+  const gp_Vec along(axis.Direction());
+  return axis.Location().Translated(along * gp_Vec(axis.Location(), p).Dot(along));
+}
+
 // The circles where a sphere meets a cylinder or cone whose axis runs through its centre,
 // none where they miss; false, curves untouched, for any other pair. The centre is put on the
 // axis first: a part mirrored or moved leaves it off by rounding alone, and the library's own
@@ -706,9 +712,7 @@ bool circlesOfSphereOnAxis(const Handle(Geom_Surface) & a, const Handle(Geom_Sur
   gp_Sphere snapped = sphere->Sphere();
   const auto onAxis = [&](const gp_Ax1& axis) {
     if (gp_Lin(axis).Distance(snapped.Location()) > tolerance) return false;
-    const gp_Vec along(axis.Direction());
-    snapped.SetLocation(
-        axis.Location().Translated(along * gp_Vec(axis.Location(), snapped.Location()).Dot(along)));
+    snapped.SetLocation(footOnAxis(axis, snapped.Location()));
     return true;
   };
   IntAna_QuadQuadGeo meeting;
@@ -742,15 +746,12 @@ bool circlesOfConesOnOneAxis(const Handle(Geom_Surface) & a, const Handle(Geom_S
     if (!axis.IsParallel(frame.Axis(), Precision::Angular()) ||
         gp_Lin(axis).Distance(frame.Location()) > tolerance)
       return std::optional<gp_Ax3>();
-    const gp_Vec along(axis.Direction());
-    const double at = gp_Vec(axis.Location(), frame.Location()).Dot(along);
     const bool sameWay = frame.Direction().Dot(axis.Direction()) > 0.0;
     const gp_Dir way = sameWay ? axis.Direction() : axis.Direction().Reversed();
     // The first direction made square to the axis again.
     const gp_Vec first = gp_Vec(way).Crossed(gp_Vec(frame.XDirection())).Crossed(gp_Vec(way));
     if (first.Magnitude() < 0.5) return std::optional<gp_Ax3>();
-    return std::optional<gp_Ax3>(
-        gp_Ax3(axis.Location().Translated(along * at), way, gp_Dir(first)));
+    return std::optional<gp_Ax3>(gp_Ax3(footOnAxis(axis, frame.Location()), way, gp_Dir(first)));
   };
   IntAna_QuadQuadGeo meeting;
   if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(other)) {
