@@ -7,6 +7,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/CylSurgeryFixtures.h"
 #include "fixtures/GeometryFixtures.h"
+#include "fixtures/IsolatedWorkFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_kernel_budget.h"
@@ -253,6 +254,19 @@ TEST_F(Budget, WorkInAChildMakesWhatWorkOnAThreadMakes) {
     const std::vector<int> threadTags = tags();
     EXPECT_EQ(run(true, merge), onThread);
     EXPECT_EQ(tags(), threadTags);
+  }
+}
+
+// A change the work makes in place to an edge of its input comes back to the input's edge
+// without the curves faces beyond the input need: the other half of a split cylinder wall,
+// on the same surface, keeps its curve on the edge the work's half dropped. (Lost, it left
+// faces the library's booleans crashed on.)
+TEST_F(Budget, AChangeInPlaceKeepsTheCurvesFacesBeyondTheWorkNeed) {
+  for (const bool inChild : {false, true}) {
+    SCOPED_TRACE(inChild ? "child" : "thread");
+    const int previous = FR_KERNEL_set_isolation(inChild ? 1 : 0);
+    EXPECT_EQ(curveLostBeyondIsolatedWork(), "");
+    (void)FR_KERNEL_set_isolation(previous);
   }
 }
 

@@ -123,7 +123,18 @@ bool giveGeometry(const TopoDS_Shape& original, const TopoDS_Shape& copy) {
   }
   if (const auto e = Handle(BRep_TEdge)::DownCast(to); !e.IsNull()) {
     const auto f = Handle(BRep_TEdge)::DownCast(from);
-    e->ChangeCurves() = f->Curves();
+    // The work saw only its input's faces: a curve it dropped for a surface of theirs may
+    // still be the one a face beyond them needs (the other half of a cylinder split in two
+    // shares the surface), so the original's stays unless the copy has one on that surface.
+    BRep_ListOfCurveRepresentation curves = f->Curves();
+    for (const Handle(BRep_CurveRepresentation) & r : e->Curves()) {
+      if (!r->IsCurveOnSurface()) continue;
+      bool held = false;
+      for (const Handle(BRep_CurveRepresentation) & n : curves)
+        held = held || n->IsCurveOnSurface(r->Surface(), r->Location());
+      if (!held) curves.Append(r);
+    }
+    e->ChangeCurves() = curves;
     e->Tolerance(f->Tolerance());
     e->SameParameter(f->SameParameter());
     e->SameRange(f->SameRange());
