@@ -782,7 +782,20 @@ int AFR_CLUE_FACESET::ApplyFeature(MOD_BODY solid, AFR_BODY* body, int resync) {
   }
 
   RecordPositions(set);
+  const int facesBefore = part.num_faces();
   int changed = Combine(part, solid, desc.volumeType);
+  // A boolean that left every face of the feature where it was, and no face more or less,
+  // changed nothing: the solid lay in the material (or outside it), so the feature is no fill
+  // of this body, and taken as one it would be found again at once.
+  if (changed && !links.empty() && part.num_faces() == facesBefore) {
+    MODENT_LIST now;
+    part.all_faces(now);
+    std::unordered_set<int> alive;
+    for (int i = 0; i < now.num_ents(); ++i) alive.insert(now.get(i));
+    bool allAlive = true;
+    for (const auto& link : links) allAlive = allAlive && alive.count(link.first.data()) != 0;
+    if (allAlive) changed = 0;
+  }
   if (!changed && (mode == 0 || mode == 1) && desc.feaSubType == FEA_BLIND &&
       (desc.fscMethod == 1 || desc.feaType == FEA_GENERIC_HOLE)) {
     MODENT_LIST faces;

@@ -100,7 +100,10 @@ int RunPasses(feature_clue* head, AFR_BODY* body, AFR_Lin_List* features, const 
           restartCount = features->num_entry();
           if (usedUp()) return result;
         }
-        for (feature_clue* c = head; c && result == 1; c = c->next()) {
+        // Features that leave the body's faces as they were, found again and again, end the
+        // queued pass: each new one starts it over from the head, so it would never end.
+        bool stalled = false;
+        for (feature_clue* c = head; c && result == 1 && !stalled; c = c->next()) {
           AFR_Lin_List candidates;
           kind.collectQueued(c, body, &queue, &candidates);
           afr_current_clue = c;
@@ -115,7 +118,8 @@ int RunPasses(feature_clue* head, AFR_BODY* body, AFR_Lin_List* features, const 
               afr_current_clue = c;
               kind.collectQueued(c, body, &queue, &candidates);
               restartCount = features->num_entry();
-              if (afr_faces_stalled(body->GetBody(), lastCount, count, hits)) break;
+              stalled = afr_faces_stalled(body->GetBody(), lastCount, count, hits) != 0;
+              if (stalled) break;
             }
           }
           if (c == clue) break;
