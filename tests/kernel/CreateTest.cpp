@@ -654,6 +654,72 @@ TEST_F(CreateTest, ConesAndCylindersOnOneAxisMeetInCircles) {
   }
 }
 
+// Two cones of one angle side by side on parallel axes (the countersinks of two holes close
+// together, a chamfer ring beside another) meet in a plane, in the two branches of a curve
+// running off without end; every point of each lies on both cones. The library's search
+// walked their unbounded sides a million kilometres each way and took an hour and more.
+TEST_F(CreateTest, ConesOfOneAngleOnParallelAxesMeetInTwoBranches) {
+  struct Frame {
+    const char* name;
+    double origin[3], axis[3], across[3];
+  };
+  const Frame frames[] = {
+      {"on the z axis", {0, 0, 0.042}, {0, 0, 1}, {1, 0, 0}},
+      {"on a slanted axis",
+       {0.28771333479150002, -0.39110642675999996, -0.2407835827716},
+       {-0.22030745737096305, -0.96253035324483871, 0.1581137037359735},
+       {-0.90908762371166041, 0.14384910486787461, -0.39098225975483575}},
+  };
+  // Radii at the frame's height and offsets across, in metres, at 45 degrees.
+  struct Pair {
+    const char* name;
+    double r1, r2, off;
+  };
+  const Pair pairs[] = {{"of differing radii", 0.0051435, 0.0046269, 0.004},
+                        {"alike", 0.0049384, 0.0049384, 0.0057}};
+  for (const Frame& f : frames) {
+    for (const Pair& pair : pairs) {
+      SCOPED_TRACE(std::string(f.name) + ", " + pair.name);
+      const PK_VECTOR_t axis = vec(f.axis[0], f.axis[1], f.axis[2]);
+      const PK_VECTOR_t across = vec(f.across[0], f.across[1], f.across[2]);
+      const auto cone = [&](double off, double r) {
+        const PK_VECTOR_t centre =
+            vec(f.origin[0] + off * f.across[0], f.origin[1] + off * f.across[1],
+                f.origin[2] + off * f.across[2]);
+        PK_CONE_sf_t form{{centre, axis, across}, r, M_PI / 4};
+        PK_CONE_t made = 0;
+        EXPECT_EQ(PK_CONE_create(&form, &made), PK_ERROR_no_errors);
+        return made;
+      };
+      const PK_CONE_t a = cone(0, pair.r1), b = cone(pair.off, pair.r2);
+      int count = -1;
+      PK_CURVE_t* curves = nullptr;
+      ASSERT_EQ(PK_SURF_intersect_surf(a, b, nullptr, &count, &curves, nullptr),
+                PK_ERROR_no_errors);
+      EXPECT_EQ(count, 2);
+      // Distance of p from the cone (both halves) through the point off across at the frame's
+      // height with radius r there.
+      const auto fromCone = [&](const PK_VECTOR_t& p, double off, double r) {
+        double d[3], along = 0;
+        for (int k = 0; k < 3; ++k) d[k] = p.coord[k] - f.origin[k] - off * f.across[k];
+        for (int k = 0; k < 3; ++k) along += d[k] * f.axis[k];
+        double radial = 0;
+        for (int k = 0; k < 3; ++k) radial += std::pow(d[k] - along * f.axis[k], 2);
+        return std::abs(std::sqrt(radial) - std::abs(r + along)) * std::cos(M_PI / 4);
+      };
+      for (int i = 0; i < count; ++i) {
+        for (const double t : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+          PK_VECTOR_t p;
+          ASSERT_EQ(PK_CURVE_eval(curves[i], t, 0, &p), PK_ERROR_no_errors);
+          EXPECT_LT(fromCone(p, 0, pair.r1), 1e-7);
+          EXPECT_LT(fromCone(p, pair.off, pair.r2), 1e-7);
+        }
+      }
+      PK_MEMORY_free(curves);
+    }
+  }
+}
+
 TEST_F(CreateTest, DerivedCurvesAndSurfaces) {
   const PK_CIRCLE_t c = circle(kO, kZ, 2.0);
   const PK_LINE_t x = line(kO, kX);

@@ -1,5 +1,7 @@
 #include "kernel/occt/SurfaceMarch.h"
 
+#include "kernel/occt/Convert.h"
+
 #include <GeomAPI_IntSS.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAdaptor_Surface.hxx>
@@ -8,8 +10,11 @@
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_Hyperbola.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_Parabola.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -769,6 +774,32 @@ bool circlesOfConesOnOneAxis(const Handle(Geom_Surface) & a, const Handle(Geom_S
   return curvesOfMeeting(meeting, IntAna_Circle, curves);
 }
 
+// A plane, cylinder or cone bounded to the kernel's reach where its parameters run without
+// end; any other surface, or one bounded already, as it is. The library's search of where two
+// quadrics meet walks the lines bounding each one's parameters, and an unbounded line it
+// stretches a million kilometres each way and steps along at a fixed pace: two cones of one
+// angle side by side on parallel axes kept it an hour and more.
+Handle(Geom_Surface) boundedQuadric(const Handle(Geom_Surface) & surface, bool& bounded) {
+  bounded = false;
+  if (!surface->IsKind(STANDARD_TYPE(Geom_Plane)) &&
+      !surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) &&
+      !surface->IsKind(STANDARD_TYPE(Geom_ConicalSurface)))
+    return surface;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  surface->Bounds(u0, u1, v0, v1);
+  const auto within = [](double& t) {
+    if (Precision::IsInfinite(t)) t = t < 0 ? -kUnbounded : kUnbounded;
+  };
+  const double was[4] = {u0, u1, v0, v1};
+  within(u0);
+  within(u1);
+  within(v0);
+  within(v1);
+  if (u0 == was[0] && u1 == was[1] && v0 == was[2] && v1 == was[3]) return surface;
+  bounded = true;
+  return new Geom_RectangularTrimmedSurface(surface, u0, u1, v0, v1);
+}
+
 }  // namespace
 
 bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
@@ -777,9 +808,25 @@ bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_S
   if (curvesOfClosedForm(a, b, tolerance, curves)) return true;
   if (circlesOfSphereOnAxis(a, b, tolerance, curves)) return true;
   if (circlesOfConesOnOneAxis(a, b, tolerance, curves)) return true;
-  GeomAPI_IntSS meeting(a, b, tolerance);
+  const bool quadrics = GeomAdaptor_Surface(a).GetType() <= GeomAbs_Sphere &&
+                        GeomAdaptor_Surface(b).GetType() <= GeomAbs_Sphere;
+  bool boundedA = false, boundedB = false;
+  const Handle(Geom_Surface) first = quadrics ? boundedQuadric(a, boundedA) : a;
+  const Handle(Geom_Surface) second = quadrics ? boundedQuadric(b, boundedB) : b;
+  GeomAPI_IntSS meeting(first, second, tolerance);
   if (!meeting.IsDone()) return false;
-  for (int i = 1; i <= meeting.NbLines(); ++i) curves.push_back(meeting.Line(i));
+  for (int i = 1; i <= meeting.NbLines(); ++i) {
+    Handle(Geom_Curve) line = meeting.Line(i);
+    // Lines and open conics cut at the bounds run on as they did on the surfaces themselves.
+    if (const auto cut = Handle(Geom_TrimmedCurve)::DownCast(line);
+        !cut.IsNull() && (boundedA || boundedB)) {
+      const Handle(Geom_Curve)& basis = cut->BasisCurve();
+      if (basis->IsKind(STANDARD_TYPE(Geom_Line)) || basis->IsKind(STANDARD_TYPE(Geom_Hyperbola)) ||
+          basis->IsKind(STANDARD_TYPE(Geom_Parabola)))
+        line = basis;
+    }
+    curves.push_back(line);
+  }
   return true;
 }
 
