@@ -178,31 +178,6 @@ TEST_F(ApplyModesTest, InPlaceUpdateMatchesRereading) {
   }
 }
 
-// A plug lying in the material (here beside the pocket, inside the block) fills nothing: the
-// union leaves the body as it was, so the fill is refused and the face model keeps every
-// record, the pocket's included. Taken as a fill, the pocket's records went while its faces
-// stayed, and the recognition found the same pocket again and again without end.
-TEST_F(ApplyModesTest, APlugInTheMaterialFillsNothingAndIsRefused) {
-  const PK_BODY_t part = makeBlock(0.1, 0.06, 0.04);
-  ASSERT_EQ(cutBox(part, 0.03, 0.02, 0.03, 0.07, 0.04, 0.05), 0);
-  afr_globals globals;
-  auto model = Classified(part);
-  AFR_CLUE_FACESET* raw = nullptr;
-  ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*model, 0.05, 0.03, 0.03), raw), 1);
-  std::unique_ptr<AFR_CLUE_FACESET> set(raw);
-  set->SetMode(0);
-  set->TypeFaces();
-  ASSERT_GT(set->GetCreatedCount(), 0);
-  const int records = model->GetFaceCount();
-  EXPECT_EQ(set->ApplyFeature(MOD_BODY(makeBox(0.075, 0.01, 0.01, 0.09, 0.05, 0.03)), model.get()),
-            0);
-  EXPECT_EQ(MOD_BODY(part).num_faces(), 11);
-  EXPECT_EQ(model->GetFaceCount(), records);
-  for (int i = 0; i < set->GetCreatedCount(); ++i)
-    EXPECT_EQ(model->FindFace(set->GetCreatedFace(i)->GetFace()), set->GetCreatedFace(i));
-  EXPECT_NEAR(MILBody(part).GetVolume().GetValue(), 0.1 * 0.06 * 0.04 - 0.04 * 0.02 * 0.01, 1e-12);
-}
-
 // A mode 2 face set naming the block's bottom among the walls of a pocket: the bottom does
 // not border the preferred second end (the top), so it is shared rather than filled, stays
 // in the model and keeps its link to the caller's face; the real walls and the floor go.

@@ -117,27 +117,65 @@ TEST_F(ApplyTest, FilledModelReadsAsAFreshOne) {
   }
 }
 
+// A 40 x 20 x 10 mm pocket in the top of a 100 x 60 x 40 mm block, its model, and the face
+// set grown from its floor and typed.
+struct PocketSet {
+  PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
+  std::unique_ptr<AFR_BODY> model;
+  std::unique_ptr<AFR_CLUE_FACESET> set;
+};
+
+void GrowPocketSet(PocketSet& p) {
+  ASSERT_EQ(cutBox(p.body, 0.03, 0.02, 0.03, 0.07, 0.04, 0.05), 0);
+  p.model = Classified(p.body);
+  AFR_CLUE_FACESET* raw = nullptr;
+  ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*p.model, 0.05, 0.03, 0.03), raw), 1);
+  p.set.reset(raw);
+  p.set->TypeFaces();
+}
+
 // A protrusion other than a hole whose solid's box is more than half the part's is refused
 // before anything changes; the solid is not left behind.
 TEST_F(ApplyTest, OversizedProtrusionIsRefusedAndChangesNothing) {
-  PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
-  ASSERT_EQ(cutBox(body, 0.03, 0.02, 0.03, 0.07, 0.04, 0.05), 0);
   afr_globals globals;
-  auto model = Classified(body);
-  AFR_CLUE_FACESET* set = nullptr;
-  ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*model, 0.05, 0.03, 0.03), set), 1);
-  std::unique_ptr<AFR_CLUE_FACESET> owned(set);
-  set->TypeFaces();
+  PocketSet pocket;
+  ASSERT_NO_FATAL_FAILURE(GrowPocketSet(pocket));
+  const PK_BODY_t body = pocket.body;
+  AFR_BODY* const model = pocket.model.get();
+  AFR_CLUE_FACESET* const set = pocket.set.get();
   set->GetDesc().volumeType = 1;
   set->GetDesc().feaType = 2;
   const int faces = MOD_BODY(body).num_faces();
   MOD_BODY solid(makeBox(-0.01, -0.01, -0.01, 0.11, 0.07, 0.05));
   const int solidTag = solid.data();
-  EXPECT_EQ(set->ApplyFeature(solid, model.get()), 0);
+  EXPECT_EQ(set->ApplyFeature(solid, model), 0);
   EXPECT_EQ(MOD_BODY(body).num_faces(), faces);
   EXPECT_EQ(model->GetFaceCount(), faces);
   PK_CLASS_t kind = 0;
   EXPECT_NE(PK_ENTITY_ask_class(solidTag, &kind), PK_ERROR_no_errors);
+}
+
+// A plug lying in the material (here beside the pocket, inside the block) fills nothing: the
+// union leaves the body as it was, so the fill is refused and the face model keeps every
+// record, the pocket's included. Taken as a fill, the pocket's records went while its faces
+// stayed, and the recognition found the same pocket again and again without end.
+TEST_F(ApplyTest, APlugInTheMaterialFillsNothingAndIsRefused) {
+  afr_globals globals;
+  PocketSet pocket;
+  ASSERT_NO_FATAL_FAILURE(GrowPocketSet(pocket));
+  AFR_CLUE_FACESET& set = *pocket.set;
+  set.SetMode(0);
+  ASSERT_GT(set.GetCreatedCount(), 0);
+  const int records = pocket.model->GetFaceCount();
+  EXPECT_EQ(
+      set.ApplyFeature(MOD_BODY(makeBox(0.075, 0.01, 0.01, 0.09, 0.05, 0.03)), pocket.model.get()),
+      0);
+  EXPECT_EQ(MOD_BODY(pocket.body).num_faces(), 11);
+  EXPECT_EQ(pocket.model->GetFaceCount(), records);
+  for (int i = 0; i < set.GetCreatedCount(); ++i)
+    EXPECT_EQ(pocket.model->FindFace(set.GetCreatedFace(i)->GetFace()), set.GetCreatedFace(i));
+  EXPECT_NEAR(MILBody(pocket.body).GetVolume().GetValue(), 0.1 * 0.06 * 0.04 - 0.04 * 0.02 * 0.01,
+              1e-12);
 }
 
 }  // namespace
