@@ -774,30 +774,13 @@ bool circlesOfConesOnOneAxis(const Handle(Geom_Surface) & a, const Handle(Geom_S
   return curvesOfMeeting(meeting, IntAna_Circle, curves);
 }
 
-// A plane, cylinder or cone bounded to the kernel's reach where its parameters run without
-// end; any other surface, or one bounded already, as it is. The library's search of where two
-// quadrics meet walks the lines bounding each one's parameters, and an unbounded line it
-// stretches a million kilometres each way and steps along at a fixed pace: two cones of one
-// angle side by side on parallel axes kept it an hour and more.
-Handle(Geom_Surface) boundedQuadric(const Handle(Geom_Surface) & surface, bool& bounded) {
-  bounded = false;
-  if (!surface->IsKind(STANDARD_TYPE(Geom_Plane)) &&
-      !surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) &&
-      !surface->IsKind(STANDARD_TYPE(Geom_ConicalSurface)))
-    return surface;
-  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-  surface->Bounds(u0, u1, v0, v1);
-  const auto within = [](double& t) {
-    if (Precision::IsInfinite(t)) t = t < 0 ? -kUnbounded : kUnbounded;
-  };
-  const double was[4] = {u0, u1, v0, v1};
-  within(u0);
-  within(u1);
-  within(v0);
-  within(v1);
-  if (u0 == was[0] && u1 == was[1] && v0 == was[2] && v1 == was[3]) return surface;
-  bounded = true;
-  return new Geom_RectangularTrimmedSurface(surface, u0, u1, v0, v1);
+// A cone bounded along its axis to the kernel's reach, whole round it (cut at its seam, every
+// circle and ellipse it meets another surface in would come back in pieces). The library's
+// search of where two cones meet walks the lines bounding each one's parameters, and an
+// unbounded line it stretches a million kilometres each way and steps along at a fixed pace:
+// two cones of one angle side by side on parallel axes kept it an hour and more.
+Handle(Geom_Surface) boundedCone(const Handle(Geom_ConicalSurface) & cone) {
+  return new Geom_RectangularTrimmedSurface(cone, -kUnbounded, kUnbounded, Standard_False);
 }
 
 }  // namespace
@@ -808,18 +791,15 @@ bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_S
   if (curvesOfClosedForm(a, b, tolerance, curves)) return true;
   if (circlesOfSphereOnAxis(a, b, tolerance, curves)) return true;
   if (circlesOfConesOnOneAxis(a, b, tolerance, curves)) return true;
-  const bool quadrics = GeomAdaptor_Surface(a).GetType() <= GeomAbs_Sphere &&
-                        GeomAdaptor_Surface(b).GetType() <= GeomAbs_Sphere;
-  bool boundedA = false, boundedB = false;
-  const Handle(Geom_Surface) first = quadrics ? boundedQuadric(a, boundedA) : a;
-  const Handle(Geom_Surface) second = quadrics ? boundedQuadric(b, boundedB) : b;
-  GeomAPI_IntSS meeting(first, second, tolerance);
+  const auto coneA = Handle(Geom_ConicalSurface)::DownCast(a);
+  const auto coneB = Handle(Geom_ConicalSurface)::DownCast(b);
+  const bool cones = !coneA.IsNull() && !coneB.IsNull();
+  GeomAPI_IntSS meeting(cones ? boundedCone(coneA) : a, cones ? boundedCone(coneB) : b, tolerance);
   if (!meeting.IsDone()) return false;
   for (int i = 1; i <= meeting.NbLines(); ++i) {
     Handle(Geom_Curve) line = meeting.Line(i);
     // Lines and open conics cut at the bounds run on as they did on the surfaces themselves.
-    if (const auto cut = Handle(Geom_TrimmedCurve)::DownCast(line);
-        !cut.IsNull() && (boundedA || boundedB)) {
+    if (const auto cut = Handle(Geom_TrimmedCurve)::DownCast(line); !cut.IsNull() && cones) {
       const Handle(Geom_Curve)& basis = cut->BasisCurve();
       if (basis->IsKind(STANDARD_TYPE(Geom_Line)) || basis->IsKind(STANDARD_TYPE(Geom_Hyperbola)) ||
           basis->IsKind(STANDARD_TYPE(Geom_Parabola)))
