@@ -241,7 +241,6 @@ class RayClassifier {
       : faces_(faces), boxes_(boxes), surfaces_(faces.size()) {}
 
   TopAbs_State state(const gp_Pnt& point, double tolerance) {
-    onFace_ = false;
     for (const gp_Dir& direction : directions()) {
       const TopAbs_State s = along(gp_Lin(point, direction), tolerance);
       if (s == TopAbs_IN || s == TopAbs_OUT) return s;
@@ -394,10 +393,7 @@ class RayClassifier {
     const double margin = 100.0 * tolerance;
     for (const auto& [entry, i] : met_) {
       if (entry > first.w + margin) break;
-      if (!crossings(i, ray, tolerance, take) || onBoundary) {
-        onFace_ = onFace_ || onBoundary;
-        return TopAbs_UNKNOWN;
-      }
+      if (!crossings(i, ray, tolerance, take) || onBoundary) return TopAbs_UNKNOWN;
     }
     if (first.w == std::numeric_limits<double>::max()) return TopAbs_OUT;
     if (!first.clean || second - first.w <= margin) return TopAbs_UNKNOWN;
@@ -424,11 +420,6 @@ class RayClassifier {
   const std::vector<Bnd_Box>& boxes_;
   std::vector<Surface> surfaces_;
   std::vector<std::pair<double, std::size_t>> met_;
-  bool onFace_ = false;
-
- public:
-  // Whether a ray of the last state found the point on a face.
-  [[nodiscard]] bool onFace() const { return onFace_; }
 };
 
 // Where a point inside the piece lies against the solid, told by rays through the solid's
@@ -441,9 +432,6 @@ TopAbs_State stateOf(const TopoDS_Face& piece, const TopoDS_Solid& solid, RayCla
   if (!pointIn(piece, context, point, tolerance)) return TopAbs_UNKNOWN;
   const TopAbs_State told = rays.state(point, tolerance);
   if (told == TopAbs_IN || told == TopAbs_OUT) return told;
-  // On the boundary, which is what the library's classifier would be asked to confirm: on a
-  // part of tiny spline edges it took minutes for one point.
-  if (rays.onFace()) return TopAbs_ON;
   BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(solid);
   classifier.Perform(point, tolerance);
   return classifier.State();
@@ -1401,9 +1389,7 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
       TopAbs_State state = TopAbs_UNKNOWN;
       if (pointIn(TopoDS::Face(piece), context, point, tolerance)) {
         state = rays.state(point, tolerance);
-        // A tool piece on the target's boundary decides nothing here, however the library
-        // would classify it.
-        if (state == TopAbs_UNKNOWN && !rays.onFace()) {
+        if (state == TopAbs_UNKNOWN) {
           BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(targetSolid);
           classifier.Perform(point, tolerance);
           state = classifier.State();
