@@ -270,6 +270,22 @@ TEST_F(Budget, AChangeInPlaceKeepsTheCurvesFacesBeyondTheWorkNeed) {
   }
 }
 
+// The library's classifier runs under the watchdog where it may not end: it answers as the
+// classifier does, and a stall, as in a loop of the library that never reports, is given up on
+// at the stall limit, on a thread however the other work is isolated.
+TEST_F(Budget, AClassificationThatStallsIsGivenUp) {
+  EXPECT_EQ(watchedBoxStates(), "IN OUT ON");
+  for (const bool inChild : {false, true}) {
+    SCOPED_TRACE(inChild ? "child" : "thread");
+    {
+      const StallScope stall(1.0, 0.02, 4, inChild);
+      EXPECT_EQ(watchedBoxStates(), "given up given up given up");
+    }
+    // The workers given up on end once their stall does.
+    EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  }
+}
+
 // A deletion whose worker stalls is given up on: the call fails at once and leaves the body,
 // while the worker runs on with its own copy until it ends and is released (the sanitized
 // build's leak check at exit sees anything it kept).

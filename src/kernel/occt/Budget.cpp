@@ -6,6 +6,7 @@
 #include "kernel/occt/Support.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <BRep_CurveRepresentation.hxx>
 #include <BRep_GCurve.hxx>
@@ -1132,6 +1133,29 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
                  TopoDS_Shape& result, Handle(BRepTools_History) & history, double cpuLimit) {
   if (state().inChild) return runInChild(input, budget, work, result, history, cpuLimit);
   return runOnThread(input, budget, work, result, history, cpuLimit);
+}
+
+bool classifyWatched(const TopoDS_Shape& solid, const gp_Pnt& point, double tolerance,
+                     TopAbs_State& state) {
+  // The state comes back beside the result, which a thread shares and a child does not: this
+  // runs on a thread whatever the isolation.
+  auto found = std::make_shared<TopAbs_State>(TopAbs_UNKNOWN);
+  const IsolatedWork work = [found, point, tolerance](const TopoDS_Shape& copy, const CopyOf&,
+                                                      const Message_ProgressRange&,
+                                                      TopoDS_Shape& made,
+                                                      Handle(BRepTools_History) & trace) {
+    BRepClass3d_SolidClassifier classifier(copy, point, tolerance);
+    *found = classifier.State();
+    made = copy;
+    trace = new BRepTools_History();
+    return true;
+  };
+  Budget budget(workFor(solid));
+  TopoDS_Shape result;
+  Handle(BRepTools_History) history;
+  if (!runOnThread(solid, budget, work, result, history, 0.0)) return false;
+  state = *found;
+  return true;
 }
 
 bool unifyIsolated(const TopoDS_Shape& shape, bool edges, bool faces, bool concatBSplines,

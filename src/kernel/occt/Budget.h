@@ -19,9 +19,11 @@
 #include <BRepTools_History.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressRange.hxx>
+#include <TopAbs_State.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Pnt.hxx>
 
 #include <atomic>
 #include <functional>
@@ -133,6 +135,12 @@ using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& 
 [[nodiscard]] bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
                                TopoDS_Shape& result, Handle(BRepTools_History) & history,
                                double cpuLimit = 0.0);
+
+// Where point lies against solid by the library's classifier, run on a worker thread under the
+// watchdog: the classifier reports no progress, and near tiny spline edges it took minutes for
+// one point. False, state untouched, when the watchdog gives up on it.
+[[nodiscard]] bool classifyWatched(const TopoDS_Shape& solid, const gp_Pnt& point, double tolerance,
+                                   TopAbs_State& state);
 
 // How many times faster a worker's processor clock runs than a thread's for the same work
 // (1 on a thread; more in a child process, whose first writes to shared memory are copies).

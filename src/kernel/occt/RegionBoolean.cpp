@@ -241,6 +241,7 @@ class RayClassifier {
       : faces_(faces), boxes_(boxes), surfaces_(faces.size()) {}
 
   TopAbs_State state(const gp_Pnt& point, double tolerance) {
+    onFace_ = false;
     for (const gp_Dir& direction : directions()) {
       const TopAbs_State s = along(gp_Lin(point, direction), tolerance);
       if (s == TopAbs_IN || s == TopAbs_OUT) return s;
@@ -393,7 +394,10 @@ class RayClassifier {
     const double margin = 100.0 * tolerance;
     for (const auto& [entry, i] : met_) {
       if (entry > first.w + margin) break;
-      if (!crossings(i, ray, tolerance, take) || onBoundary) return TopAbs_UNKNOWN;
+      if (!crossings(i, ray, tolerance, take) || onBoundary) {
+        onFace_ = onFace_ || onBoundary;
+        return TopAbs_UNKNOWN;
+      }
     }
     if (first.w == std::numeric_limits<double>::max()) return TopAbs_OUT;
     if (!first.clean || second - first.w <= margin) return TopAbs_UNKNOWN;
@@ -420,7 +424,26 @@ class RayClassifier {
   const std::vector<Bnd_Box>& boxes_;
   std::vector<Surface> surfaces_;
   std::vector<std::pair<double, std::size_t>> met_;
+  bool onFace_ = false;
+
+ public:
+  // Whether a ray of the last state found the point on a face.
+  [[nodiscard]] bool onFace() const { return onFace_; }
 };
+
+// The library's classifier on a point the rays could not place. One they found on a face is
+// classified under the watchdog: near tiny spline edges that took minutes; given up on, the
+// point is left unplaced.
+TopAbs_State libraryState(const TopoDS_Solid& solid, const RayClassifier& rays, const gp_Pnt& point,
+                          double tolerance, const Handle(IntTools_Context) & context) {
+  if (rays.onFace()) {
+    TopAbs_State state = TopAbs_UNKNOWN;
+    return classifyWatched(solid, point, tolerance, state) ? state : TopAbs_UNKNOWN;
+  }
+  BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(solid);
+  classifier.Perform(point, tolerance);
+  return classifier.State();
+}
 
 // Where a point inside the piece lies against the solid, told by rays through the solid's
 // faces where they decide, else by the library's classifier (a point on the solid's
@@ -432,9 +455,7 @@ TopAbs_State stateOf(const TopoDS_Face& piece, const TopoDS_Solid& solid, RayCla
   if (!pointIn(piece, context, point, tolerance)) return TopAbs_UNKNOWN;
   const TopAbs_State told = rays.state(point, tolerance);
   if (told == TopAbs_IN || told == TopAbs_OUT) return told;
-  BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(solid);
-  classifier.Perform(point, tolerance);
-  return classifier.State();
+  return libraryState(solid, rays, point, tolerance, context);
 }
 
 // A piece taken to lie the way its original face does.
@@ -1389,11 +1410,8 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
       TopAbs_State state = TopAbs_UNKNOWN;
       if (pointIn(TopoDS::Face(piece), context, point, tolerance)) {
         state = rays.state(point, tolerance);
-        if (state == TopAbs_UNKNOWN) {
-          BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(targetSolid);
-          classifier.Perform(point, tolerance);
-          state = classifier.State();
-        }
+        if (state == TopAbs_UNKNOWN)
+          state = libraryState(targetSolid, rays, point, tolerance, context);
       }
       if (state != TopAbs_IN && state != TopAbs_OUT) {
         failed = true;
