@@ -8,6 +8,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepTools_ReShape.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_CurveRepresentation.hxx>
 #include <BRep_GCurve.hxx>
 #include <BRep_PointRepresentation.hxx>
@@ -20,6 +21,7 @@
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp.hxx>
 #include <gp_Trsf.hxx>
@@ -1156,6 +1158,24 @@ bool classifyWatched(const TopoDS_Shape& solid, const gp_Pnt& point, double tole
   if (!runOnThread(solid, budget, work, result, history, 0.0)) return false;
   state = *found;
   return true;
+}
+
+bool runWatched(const std::function<void()>& work) {
+  const IsolatedWork run = [work](const TopoDS_Shape& copy, const CopyOf&,
+                                  const Message_ProgressRange&, TopoDS_Shape& made,
+                                  Handle(BRepTools_History) & trace) {
+    work();
+    made = copy;
+    trace = new BRepTools_History();
+    return true;
+  };
+  BRep_Builder builder;
+  TopoDS_Compound nothing;
+  builder.MakeCompound(nothing);
+  Budget budget(1);
+  TopoDS_Shape result;
+  Handle(BRepTools_History) history;
+  return runOnThread(nothing, budget, run, result, history, 0.0);
 }
 
 bool unifyIsolated(const TopoDS_Shape& shape, bool edges, bool faces, bool concatBSplines,

@@ -142,6 +142,10 @@ using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& 
 [[nodiscard]] bool classifyWatched(const TopoDS_Shape& solid, const gp_Pnt& point, double tolerance,
                                    TopAbs_State& state);
 
+// Runs work, which reports no progress, on a worker thread under the watchdog; false when it
+// is given up on (it may still be running). What work reads must stay as it is meanwhile.
+[[nodiscard]] bool runWatched(const std::function<void()>& work);
+
 // How many times faster a worker's processor clock runs than a thread's for the same work
 // (1 on a thread; more in a child process, whose first writes to shared memory are copies).
 [[nodiscard]] double isolationSlowdown();

@@ -1,5 +1,6 @@
 #include "kernel/occt/SurfaceMarch.h"
 
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Convert.h"
 
 #include <GeomAPI_IntSS.hxx>
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -793,6 +795,21 @@ bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_S
   if (circlesOfConesOnOneAxis(a, b, tolerance, curves)) return true;
   const auto coneA = Handle(Geom_ConicalSurface)::DownCast(a);
   const auto coneB = Handle(Geom_ConicalSurface)::DownCast(b);
+  if (!coneA.IsNull() && !coneB.IsNull()) {
+    // Two cones are met as they are while the search keeps to its time; else bounded.
+    auto unbounded = std::make_shared<std::vector<Handle(Geom_Curve)>>();
+    auto met = std::make_shared<bool>(false);
+    const bool ended = runWatched([a, b, tolerance, unbounded, met] {
+      GeomAPI_IntSS meeting(a, b, tolerance);
+      if (!meeting.IsDone()) return;
+      for (int i = 1; i <= meeting.NbLines(); ++i) unbounded->push_back(meeting.Line(i));
+      *met = true;
+    });
+    if (ended) {
+      curves = *unbounded;
+      return *met;
+    }
+  }
   const bool cones = !coneA.IsNull() && !coneB.IsNull();
   GeomAPI_IntSS meeting(cones ? boundedCone(coneA) : a, cones ? boundedCone(coneB) : b, tolerance);
   if (!meeting.IsDone()) return false;
