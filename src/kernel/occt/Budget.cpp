@@ -1137,29 +1137,6 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
   return runOnThread(input, budget, work, result, history, cpuLimit);
 }
 
-bool classifyWatched(const TopoDS_Shape& solid, const gp_Pnt& point, double tolerance,
-                     TopAbs_State& state) {
-  // The state comes back beside the result, which a thread shares and a child does not: this
-  // runs on a thread whatever the isolation.
-  auto found = std::make_shared<TopAbs_State>(TopAbs_UNKNOWN);
-  const IsolatedWork work = [found, point, tolerance](const TopoDS_Shape& copy, const CopyOf&,
-                                                      const Message_ProgressRange&,
-                                                      TopoDS_Shape& made,
-                                                      Handle(BRepTools_History) & trace) {
-    BRepClass3d_SolidClassifier classifier(copy, point, tolerance);
-    *found = classifier.State();
-    made = copy;
-    trace = new BRepTools_History();
-    return true;
-  };
-  Budget budget(workFor(solid));
-  TopoDS_Shape result;
-  Handle(BRepTools_History) history;
-  if (!runOnThread(solid, budget, work, result, history, 0.0)) return false;
-  state = *found;
-  return true;
-}
-
 bool runWatched(const std::function<void()>& work) {
   const IsolatedWork run = [work](const TopoDS_Shape& copy, const CopyOf&,
                                   const Message_ProgressRange&, TopoDS_Shape& made,
@@ -1176,6 +1153,19 @@ bool runWatched(const std::function<void()>& work) {
   TopoDS_Shape result;
   Handle(BRepTools_History) history;
   return runOnThread(nothing, budget, run, result, history, 0.0);
+}
+
+bool classifyWatched(const TopoDS_Shape& solid, const gp_Pnt& point, double tolerance,
+                     TopAbs_State& state) {
+  // A copy of its own: a worker given up on classifies on, whatever the model does meanwhile.
+  const TopoDS_Shape copy = BRepBuilderAPI_Copy(solid, Standard_False, Standard_False).Shape();
+  auto found = std::make_shared<TopAbs_State>(TopAbs_UNKNOWN);
+  if (!runWatched([copy, point, tolerance, found] {
+        *found = BRepClass3d_SolidClassifier(copy, point, tolerance).State();
+      }))
+    return false;
+  state = *found;
+  return true;
 }
 
 bool unifyIsolated(const TopoDS_Shape& shape, bool edges, bool faces, bool concatBSplines,

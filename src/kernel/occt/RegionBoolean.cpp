@@ -240,6 +240,9 @@ class RayClassifier {
   RayClassifier(const std::vector<TopoDS_Shape>& faces, const std::vector<Bnd_Box>& boxes)
       : faces_(faces), boxes_(boxes), surfaces_(faces.size()) {}
 
+  // Whether a ray of the last state found the point on a face.
+  [[nodiscard]] bool onFace() const { return onFace_; }
+
   TopAbs_State state(const gp_Pnt& point, double tolerance) {
     onFace_ = false;
     for (const gp_Dir& direction : directions()) {
@@ -425,10 +428,6 @@ class RayClassifier {
   std::vector<Surface> surfaces_;
   std::vector<std::pair<double, std::size_t>> met_;
   bool onFace_ = false;
-
- public:
-  // Whether a ray of the last state found the point on a face.
-  [[nodiscard]] bool onFace() const { return onFace_; }
 };
 
 // The library's classifier on a point the rays could not place. One they found on a face is

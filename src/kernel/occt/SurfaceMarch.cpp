@@ -785,6 +785,15 @@ Handle(Geom_Surface) boundedCone(const Handle(Geom_ConicalSurface) & cone) {
   return new Geom_RectangularTrimmedSurface(cone, -kUnbounded, kUnbounded, Standard_False);
 }
 
+// The library's general search of where two surfaces meet; false when it fails.
+bool curvesOfSearch(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
+                    double tolerance, std::vector<Handle(Geom_Curve)>& curves) {
+  GeomAPI_IntSS meeting(a, b, tolerance);
+  if (!meeting.IsDone()) return false;
+  for (int i = 1; i <= meeting.NbLines(); ++i) curves.push_back(meeting.Line(i));
+  return true;
+}
+
 }  // namespace
 
 bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_Surface) & b,
@@ -795,34 +804,24 @@ bool curvesWhereSurfacesMeet(const Handle(Geom_Surface) & a, const Handle(Geom_S
   if (circlesOfConesOnOneAxis(a, b, tolerance, curves)) return true;
   const auto coneA = Handle(Geom_ConicalSurface)::DownCast(a);
   const auto coneB = Handle(Geom_ConicalSurface)::DownCast(b);
-  if (!coneA.IsNull() && !coneB.IsNull()) {
-    // Two cones are met as they are while the search keeps to its time; else bounded.
-    auto unbounded = std::make_shared<std::vector<Handle(Geom_Curve)>>();
-    auto met = std::make_shared<bool>(false);
-    const bool ended = runWatched([a, b, tolerance, unbounded, met] {
-      GeomAPI_IntSS meeting(a, b, tolerance);
-      if (!meeting.IsDone()) return;
-      for (int i = 1; i <= meeting.NbLines(); ++i) unbounded->push_back(meeting.Line(i));
-      *met = true;
-    });
-    if (ended) {
-      curves = *unbounded;
-      return *met;
-    }
+  if (coneA.IsNull() || coneB.IsNull()) return curvesOfSearch(a, b, tolerance, curves);
+  // Two cones are met as they are while the search keeps to its time; else bounded.
+  auto found = std::make_shared<std::vector<Handle(Geom_Curve)>>();
+  auto met = std::make_shared<bool>(false);
+  if (runWatched(
+          [a, b, tolerance, found, met] { *met = curvesOfSearch(a, b, tolerance, *found); })) {
+    curves = *found;
+    return *met;
   }
-  const bool cones = !coneA.IsNull() && !coneB.IsNull();
-  GeomAPI_IntSS meeting(cones ? boundedCone(coneA) : a, cones ? boundedCone(coneB) : b, tolerance);
-  if (!meeting.IsDone()) return false;
-  for (int i = 1; i <= meeting.NbLines(); ++i) {
-    Handle(Geom_Curve) line = meeting.Line(i);
-    // Lines and open conics cut at the bounds run on as they did on the surfaces themselves.
-    if (const auto cut = Handle(Geom_TrimmedCurve)::DownCast(line); !cut.IsNull() && cones) {
-      const Handle(Geom_Curve)& basis = cut->BasisCurve();
-      if (basis->IsKind(STANDARD_TYPE(Geom_Line)) || basis->IsKind(STANDARD_TYPE(Geom_Hyperbola)) ||
-          basis->IsKind(STANDARD_TYPE(Geom_Parabola)))
-        line = basis;
-    }
-    curves.push_back(line);
+  if (!curvesOfSearch(boundedCone(coneA), boundedCone(coneB), tolerance, curves)) return false;
+  // Lines and open conics cut at the bounds run on as they did on the cones themselves.
+  for (Handle(Geom_Curve) & line : curves) {
+    const auto cut = Handle(Geom_TrimmedCurve)::DownCast(line);
+    if (cut.IsNull()) continue;
+    const Handle(Geom_Curve)& basis = cut->BasisCurve();
+    if (basis->IsKind(STANDARD_TYPE(Geom_Line)) || basis->IsKind(STANDARD_TYPE(Geom_Hyperbola)) ||
+        basis->IsKind(STANDARD_TYPE(Geom_Parabola)))
+      line = basis;
   }
   return true;
 }
