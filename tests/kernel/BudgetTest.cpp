@@ -284,6 +284,16 @@ TEST_F(Budget, AClassificationThatStallsIsGivenUp) {
     // The workers given up on end once their stall does.
     EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
   }
+  // Nothing falls back from a classification: given up on inside a shared budget, it leaves
+  // the budget to the calls after it.
+  ASSERT_EQ(FR_KERNEL_open_budget(body_), PK_ERROR_no_errors);
+  {
+    const StallScope stall(1.0, 0.02, 4);
+    EXPECT_EQ(watchedBoxStates(), "given up given up given up");
+  }
+  EXPECT_EQ(deleteHole(), PK_ERROR_no_errors);
+  EXPECT_EQ(FR_KERNEL_close_budget(), PK_ERROR_no_errors);
+  EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
 }
 
 // A deletion whose worker stalls is given up on: the call fails at once and leaves the body,

@@ -473,16 +473,19 @@ long workFor(const TopTools_ListOfShape& shapes) {
   return scaled(n);
 }
 
-Budget::Budget(long work) {
-  if (!state().pools.empty()) work = std::min(work, state().pools.back());
+Budget::Budget(long work, Pooling pooling) : pooled_(pooling == pooled) {
+  if (pooled_ && !state().pools.empty()) work = std::min(work, state().pools.back());
   indicator_ = new BudgetIndicator(std::max(work, 0L));
 }
 
 Budget::~Budget() {
   const long spent = indicator_->spent();
-  for (long& left : state().pools) left = std::max(0L, left - spent);
+  if (pooled_) {
+    for (long& left : state().pools) left = std::max(0L, left - spent);
+  }
   if (!indicator_->exceeded()) return;
   ++state().stops;
+  if (!pooled_) return;
   // An operation stopped, or given up on, needed more than it was given: a fallback sharing
   // its budget, on the same work or more, gets nothing.
   for (long& left : state().pools) left = 0;
@@ -1149,7 +1152,8 @@ bool runWatched(const std::function<void()>& work) {
   BRep_Builder builder;
   TopoDS_Compound nothing;
   builder.MakeCompound(nothing);
-  Budget budget(1);
+  // Nothing falls back from this work: given up on, it leaves the pools as they are.
+  Budget budget(1, Budget::apart);
   TopoDS_Shape result;
   Handle(BRepTools_History) history;
   return runOnThread(nothing, budget, run, result, history, 0.0);

@@ -91,10 +91,13 @@ class BudgetIndicator : public Message_ProgressIndicator {
 };
 
 // A budget for one call into the library: its own work, or less when an open pool has less
-// left. What the call spends is taken from every open pool when the budget goes.
+// left. What the call spends is taken from every open pool when the budget goes. One apart
+// from the pools (work no removal falls back from) neither draws on them nor empties them
+// when it is stopped.
 class Budget {
  public:
-  explicit Budget(long work);
+  enum Pooling { pooled, apart };
+  explicit Budget(long work, Pooling pooling = pooled);
   ~Budget();
   Budget(const Budget&) = delete;
   Budget& operator=(const Budget&) = delete;
@@ -107,6 +110,7 @@ class Budget {
 
  private:
   Handle(BudgetIndicator) indicator_;
+  bool pooled_ = true;
 };
 
 // Work shared by the calls made while it is open, so that a dear fallback runs only on what
