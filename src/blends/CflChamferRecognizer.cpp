@@ -26,6 +26,19 @@ CflFace FaceAcross(const CflCoedge& coedge) {
   return coedge.Tag() == 0 ? CflFace() : CflFace::FromFace(coedge.GetCoedge().owner_face_partner());
 }
 
+// Walking from an end edge of a chamfer along its loop, a spring is reached before anything
+// but other chamfers and the patch closing the corner.
+bool EndsAtSpring(const CflCoedge& start, int patch, bool forward) {
+  CflCoedge c = forward ? start.GetNext() : start.GetPrevious();
+  for (int step = 0; step < 8 && c.Tag() != 0 && c.Tag() != start.Tag(); ++step) {
+    if (c.GetType() == CflCoedgeSpring) return true;
+    const CflFace across = FaceAcross(c);
+    if (across.Tag() != patch && !across.IsChamfer()) return false;
+    c = forward ? c.GetNext() : c.GetPrevious();
+  }
+  return false;
+}
+
 bool IsLine(const CflCoedge& coedge) {
   return coedge.GetCoedge().edge().analytic_type() == mil_curve_line;
 }
@@ -368,9 +381,9 @@ int CflChamferRecognizer::IsVertexFeature(const CflFace& face) {
     if (partner.Tag() == 0 || partner.GetType() == CflCoedgeSpring) continue;
     const CflFace across = FaceAcross(coedge);
     if (!IsEdgeFeature(across)) continue;
-    // The edge ends the neighbouring chamfer: its springs run into both its ends.
-    if (partner.GetNext().GetType() == CflCoedgeSpring &&
-        partner.GetPrevious().GetType() == CflCoedgeSpring) {
+    // The edge ends the neighbouring chamfer: its springs run into both its ends, directly or
+    // across the mitre the chamfer's end shares with another chamfer at the corner.
+    if (EndsAtSpring(partner, face.Tag(), true) && EndsAtSpring(partner, face.Tag(), false)) {
       crosses.push_back(coedge);
       neighbours.add(across.Tag());
     }

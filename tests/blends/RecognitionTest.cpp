@@ -181,6 +181,37 @@ TEST_F(BlendsTest, ThreeFilletsMeetInAVertexBlend) {
             std::set<int>(part.blends.begin(), part.blends.end()));
 }
 
+// Each chamfer's end at the corner runs along two mitres and the patch between them: the
+// patch closes the corner all the same.
+TEST_F(BlendsTest, ACornerPatchBetweenMitredChamfersIsAVertexChamfer) {
+  const double d = 0.004;
+  const BlendPart part = fixtures::makeMitredChamferCorner(0.1, 0.06, 0.04, d);
+  ASSERT_NE(part.body, 0);
+  ASSERT_EQ(part.blends.size(), 3u);
+  ASSERT_EQ(part.corners.size(), 1u);
+  ASSERT_NE(part.corners[0], 0);
+  ASSERT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
+  ASSERT_EQ(features.num_entry(), 4);
+  for (int face : part.blends) {
+    SCOPED_TRACE(face);
+    const CflFeature* feature = FeatureOfFace(features, face);
+    ASSERT_NE(feature, nullptr);
+    EXPECT_EQ(feature->GetType(), CflChamfer);
+    EXPECT_EQ(feature->GetTopolType(), CflEdgeBlend);
+    ASSERT_EQ(feature->GetGeom()->GetType(), CflEdgeChamferType);
+    EXPECT_NEAR(static_cast<const CflEdgeChamfer*>(feature->GetGeom())->GetWidth(),
+                d * std::sqrt(2.0), kLen);
+    EXPECT_TRUE(SetOf(feature->GetFeatureData()->GetCrossFaces()).count(part.corners[0]));
+  }
+  const CflFeature* corner = FeatureOfFace(features, part.corners[0]);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->GetType(), CflChamfer);
+  EXPECT_EQ(corner->GetTopolType(), CflVertexBlend);
+  EXPECT_EQ(corner->GetGeom()->GetType(), CflVertexChamferType);
+  EXPECT_EQ(SetOf(corner->GetFeatureData()->GetCrossFaces()),
+            std::set<int>(part.blends.begin(), part.blends.end()));
+}
+
 TEST_F(BlendsTest, TangentFilletsAroundAPlateAreCrossLinked) {
   const double r = 0.003;
   const BlendPart part = fixtures::makeRoundedObroundPlate(0.08, 0.02, 0.01, r);

@@ -144,6 +144,8 @@ const SharpCase kSharpCases[] = {
      kBlock},
     {"Chamfer", [] { return fixtures::makeChamferedEdgeBlock(kDx, kDy, kDz, 0.004, 0.006); }, 6,
      kBlock},
+    {"MitredChamferCorner", [] { return fixtures::makeMitredChamferCorner(kDx, kDy, kDz, 0.004); },
+     6, kBlock},
     {"FilletIntoChamfer",
      [] { return fixtures::makeFilletIntoChamferBlock(kDx, kDy, kDz, 0.004, 0.006); }, 6, kBlock},
     {"VariableFillet",
