@@ -380,6 +380,10 @@ TEST_F(BlendSuppression, EachChainRecordsTheRoadItTook) {
        CflSuppressor::Road::none},
       {"CliffFillet", [] { return fixtures::makeCliffFilletedPlate(kDx, kDy, 0.008); }, false,
        CflSuppressor::Road::newSurfaces},
+      // The mitres between its chamfers shrink with the corner patch.
+      {"MitredChamferCorner",
+       [] { return fixtures::makeMitredChamferCorner(kDx, kDy, kDz, 0.004); }, true,
+       CflSuppressor::Road::none},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.id);

@@ -803,6 +803,9 @@ int CflSmartSuppressor::ComputeDegeneracyInfo(CflFeature* feature,
   return 1;
 }
 
+// Mitres between a corner's blends lie one or two to a blend's end.
+constexpr int kMostMitresOnACorner = 4;
+
 int CflSmartSuppressor::ComputeVblInfo(CflFeature* feature, std::unique_ptr<CflVblInfo>& vbl) {
   const MOD_FACE face = FeatureFace(feature);
   if (face.isNULL()) return 0;
@@ -824,12 +827,32 @@ int CflSmartSuppressor::ComputeVblInfo(CflFeature* feature, std::unique_ptr<CflV
   if (cross.num_entry() != outer.num_entry() || free == 0 || blocked > 0) return 0;
   vbl = std::make_unique<CflVblInfo>();
   vbl->coedges = cross;
-  for (int i = 0; i < cross.num_entry(); ++i) {
-    const MOD_COEDGE n = MOD_COEDGE(cross[i]).partner().next();
-    const CflSmartCoedgeData* data = CflGetSmartCoedgeData(n);
-    if (data && data->coedgeType == CflCoedgeSpring) {
-      vbl->springInfos.add(dynamic_cast<CflSpringInfo*>(data->info));
+  // From each blend's end on the corner, along its loop both ways to its springs: what lies
+  // between are mitres to the other blends of the corner, which go with it.
+  const auto walk = [&](const MOD_COEDGE& from, bool forward) {
+    AFRList<int> mitres;
+    MOD_COEDGE c = forward ? from.next() : from.previous();
+    for (int step = 0; step < kMostMitresOnACorner && !c.isNULL() && c.data() != from.data();
+         ++step) {
+      const CflSmartCoedgeData* data = CflGetSmartCoedgeData(c);
+      if (data && data->coedgeType == CflCoedgeSpring) {
+        if (forward) vbl->springInfos.add(dynamic_cast<CflSpringInfo*>(data->info));
+        vbl->mitreEdges.add(mitres);
+        return;
+      }
+      const int across = c.owner_face_partner().data();
+      if (!data || data->handled || data->coedgeType == CflCoedgeCross || across == face.data() ||
+          !m_featureFaces.find(across)) {
+        return;
+      }
+      mitres.push(c.edge().data());
+      c = forward ? c.next() : c.previous();
     }
+  };
+  for (int i = 0; i < cross.num_entry(); ++i) {
+    const MOD_COEDGE end = MOD_COEDGE(cross[i]).partner();
+    walk(end, true);
+    walk(end, false);
   }
   vbl->Mark();
   return 1;

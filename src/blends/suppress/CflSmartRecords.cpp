@@ -225,6 +225,8 @@ void CflRunOutInfo::Mark() {
 
 void CflVblInfo::Mark() {
   for (int i = 0; i < coedges.num_entry(); ++i) ClaimWithPartner(coedges[i]);
+  for (int i = 0; i < mitreEdges.num_entry(); ++i)
+    ClaimWithPartner(MOD_EDGE(mitreEdges[i]).coedge().data());
 }
 
 void CflChainCut::Mark() {

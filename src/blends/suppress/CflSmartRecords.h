@@ -238,6 +238,9 @@ class FR_API CflVblInfo : public CflInfoBase {
   void Mark() override;
 
   AFRList<int> coedges;
+  // Edges between two of the blends ending on the corner (their ends run along mitres to
+  // each other as well as to it): they collapse with it.
+  AFRList<int> mitreEdges;
   std::unique_ptr<CflCreatedVertexGeom> vertexGeom;
   // Not owned, no repeats.
   AFRList<CflSpringInfo*> springInfos;

@@ -288,6 +288,11 @@ int CflSmartSuppressor::CollapseVertexBlend(CflVblInfo* vbl) {
   if (!vbl) return 0;
   MilEulerOperators euler;
   MOD_VERTEX survivor;
+  // The mitres shrink to the corner first: then each blend ends on the corner alone.
+  for (int i = 0; i < vbl->mitreEdges.num_entry(); ++i) {
+    const MOD_EDGE edge(vbl->mitreEdges[i]);
+    if (!euler.DeleteEdgeMergeVertices(edge, edge.end_vertex())) return 0;
+  }
   const AFRList<int> coedges = vbl->coedges;
   for (int i = 0; i < coedges.num_entry(); ++i) {
     const MOD_COEDGE c(coedges[i]);
