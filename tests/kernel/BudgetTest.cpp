@@ -270,6 +270,17 @@ TEST_F(Budget, AChangeInPlaceKeepsTheCurvesFacesBeyondTheWorkNeed) {
   }
 }
 
+// Going back to a mark undoes what the work changed in place too: the mark holds the model's
+// shapes themselves.
+TEST_F(Budget, GoingBackToAMarkUndoesAChangeInPlace) {
+  for (const bool inChild : {false, true}) {
+    SCOPED_TRACE(inChild ? "child" : "thread");
+    const int previous = FR_KERNEL_set_isolation(inChild ? 1 : 0);
+    EXPECT_EQ(inPlaceChangeUndoneByMark(), "");
+    (void)FR_KERNEL_set_isolation(previous);
+  }
+}
+
 // The library's classifier runs under the watchdog where it may not end: it answers as the
 // classifier does, and a stall, as in a loop of the library that never reports, is given up on
 // at the stall limit, on a thread however the other work is isolated.

@@ -64,13 +64,14 @@ struct PartitionState {
   UndoMap<Handle(Standard_Transient)> freeGeometry;   // by tag
   UndoMap<std::shared_ptr<const AttribRec>> attribs;  // by tag
   UndoMap<std::vector<int>> attribsOf;                // owner tag -> attributes, oldest first
+  UndoActions inPlace;                                // geometry written into held shapes
 
   struct Point {
-    size_t entities = 0, bodies = 0, freeGeometry = 0, attribs = 0, attribsOf = 0;
+    size_t entities = 0, bodies = 0, freeGeometry = 0, attribs = 0, attribsOf = 0, inPlace = 0;
   };
   [[nodiscard]] Point point() const {
-    return {entities.logged(), bodies.logged(), freeGeometry.logged(), attribs.logged(),
-            attribsOf.logged()};
+    return {entities.logged(), bodies.logged(),    freeGeometry.logged(),
+            attribs.logged(),  attribsOf.logged(), inPlace.logged()};
   }
   void record(bool on) {
     entities.record(on);
@@ -78,8 +79,10 @@ struct PartitionState {
     freeGeometry.record(on);
     attribs.record(on);
     attribsOf.record(on);
+    inPlace.record(on);
   }
   void undoTo(const Point& p) {
+    inPlace.undoTo(p.inPlace);
     entities.undoTo(p.entities);
     bodies.undoTo(p.bodies);
     freeGeometry.undoTo(p.freeGeometry);
@@ -124,6 +127,11 @@ class Session {
   static Session& get();
 
   void reset();
+
+  // Before geometry is written into a shape the model may hold: how to put it back, kept
+  // while a mark or saved state can go back past the write.
+  [[nodiscard]] bool logsInPlace() const { return state_.inPlace.recording(); }
+  void logInPlace(std::function<void()> undo) { state_.inPlace.log(std::move(undo)); }
 
   // Tags.
   // Inline: every call of the interface resolves its tags here.

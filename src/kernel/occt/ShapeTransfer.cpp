@@ -1,5 +1,7 @@
 #include "kernel/occt/ShapeTransfer.h"
 
+#include "kernel/occt/Session.h"
+
 #include <BRep_Builder.hxx>
 #include <BRep_Curve3D.hxx>
 #include <BRep_CurveOn2Surfaces.hxx>
@@ -114,8 +116,19 @@ TopoDS_Shape emptyShapeOf(TopAbs_ShapeEnum type) {
 bool giveGeometry(const TopoDS_Shape& original, const TopoDS_Shape& copy) {
   const Handle(TopoDS_TShape)& to = original.TShape();
   const Handle(TopoDS_TShape)& from = copy.TShape();
+  // The marks hold the model's shapes, not copies of them: going back to one must undo the
+  // write as well.
+  Session& session = Session::get();
+  const bool logged = session.logsInPlace();
   if (const auto v = Handle(BRep_TVertex)::DownCast(to); !v.IsNull()) {
     const auto w = Handle(BRep_TVertex)::DownCast(from);
+    if (logged) {
+      session.logInPlace([v, p = v->Pnt(), t = v->Tolerance(), points = v->Points()] {
+        v->Pnt(p);
+        v->Tolerance(t);
+        v->ChangePoints() = points;
+      });
+    }
     v->Pnt(w->Pnt());
     v->Tolerance(w->Tolerance());
     v->ChangePoints() = w->Points();
@@ -134,6 +147,16 @@ bool giveGeometry(const TopoDS_Shape& original, const TopoDS_Shape& copy) {
         held = held || n->IsCurveOnSurface(r->Surface(), r->Location());
       if (!held) curves.Append(r);
     }
+    if (logged) {
+      session.logInPlace([e, was = e->Curves(), t = e->Tolerance(), sp = e->SameParameter(),
+                          sr = e->SameRange(), d = e->Degenerated()] {
+        e->ChangeCurves() = was;
+        e->Tolerance(t);
+        e->SameParameter(sp);
+        e->SameRange(sr);
+        e->Degenerated(d);
+      });
+    }
     e->ChangeCurves() = curves;
     e->Tolerance(f->Tolerance());
     e->SameParameter(f->SameParameter());
@@ -143,6 +166,15 @@ bool giveGeometry(const TopoDS_Shape& original, const TopoDS_Shape& copy) {
   }
   if (const auto a = Handle(BRep_TFace)::DownCast(to); !a.IsNull()) {
     const auto b = Handle(BRep_TFace)::DownCast(from);
+    if (logged) {
+      session.logInPlace([a, surface = a->Surface(), l = a->Location(), t = a->Tolerance(),
+                          n = a->NaturalRestriction()] {
+        a->Surface(surface);
+        a->Location(l);
+        a->Tolerance(t);
+        a->NaturalRestriction(n);
+      });
+    }
     a->Surface(b->Surface());
     a->Location(b->Location());
     a->Tolerance(b->Tolerance());

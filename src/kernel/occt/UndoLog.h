@@ -6,6 +6,7 @@
 // Readers see plain containers; writers must use the members below, which log.
 
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -144,6 +145,32 @@ class UndoVector {
   std::vector<Entry> log_;
   long epoch_ = 0;
   bool recording_ = false;
+};
+
+// Writes into shapes the model holds, which no container sees (geometry an operation on a
+// copy changed in place and the model takes over): each logs how to put back what it
+// replaces.
+class UndoActions {
+ public:
+  void log(std::function<void()> undo) {
+    if (recording_) log_.push_back(std::move(undo));
+  }
+  [[nodiscard]] bool recording() const { return recording_; }
+  void record(bool on) {
+    recording_ = on;
+    if (!on) log_ = {};
+  }
+  [[nodiscard]] size_t logged() const { return log_.size(); }
+  void undoTo(size_t point) {
+    while (log_.size() > point) {
+      log_.back()();
+      log_.pop_back();
+    }
+  }
+
+ private:
+  bool recording_ = false;
+  std::vector<std::function<void()>> log_;
 };
 
 }  // namespace fr::kernel
