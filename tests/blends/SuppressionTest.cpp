@@ -14,6 +14,7 @@
 #include "fixtures/BlendSuppressFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_facecheck.h"
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
@@ -258,6 +259,36 @@ class ScriptedCheck : public CflSmartSuppressor {
  private:
   std::vector<bool> verdicts_;
 };
+
+// The check of the faces round a change, given its neighbours as they are.
+class NeighbourCheck : public CflSmartSuppressor {
+ public:
+  int Check(int body, const AFRList<int>& neighbours) {
+    m_adjacentFaces = neighbours;
+    RecordFacesBefore(body);
+    return CheckNeighbourFaces(body);
+  }
+};
+
+// A neighbour given a grown surface or new edge curves has its edges with the faces beyond it
+// made again: a face beyond that fails the check fails the change, the faces round it all
+// passing.
+TEST_F(BlendSuppression, AFaceBeyondTheNeighboursThatFailsFailsTheCheck) {
+  const fixtures::BlendPart part = fixtures::makeBlockWithAStrayCorner(kDx, kDy, kDz);
+  ASSERT_NE(part.body, 0);
+  ASSERT_EQ(part.supports.size(), 2u);
+  ASSERT_NE(part.supports[0], 0);
+  ASSERT_NE(part.supports[1], 0);
+  for (const int face : part.supports) {
+    PK_LOGICAL_t valid = PK_LOGICAL_false;
+    ASSERT_EQ(FR_KERNEL_FACE_check(1, &face, &valid), PK_ERROR_no_errors);
+    EXPECT_EQ(valid != 0, face == part.supports[0]) << face;
+  }
+  // The top meets the stray corner nowhere; the side beside it holds it.
+  AFRList<int> top;
+  top.push(part.supports[0]);
+  EXPECT_EQ(NeighbourCheck().Check(part.body, top), 0);
+}
 
 // A pass of chains whose faces fail the check once all went comes back whole; the chains
 // then go one by one, each checked alone, and one that fails alone stays with its faces.

@@ -277,6 +277,22 @@ int CflSmartSuppressor::CheckNeighbourFaces(int body) {
     }
     checked.push_back(face);
   }
+  // The faces beyond the neighbours too: a neighbour given a grown surface or new edge
+  // curves has its edges with them made again.
+  std::vector<PK_FACE_t> seen = checked;
+  std::sort(seen.begin(), seen.end());
+  const size_t first = checked.size();
+  for (size_t i = 0; i < first; ++i) {
+    MODENT_LIST beyond;
+    MOD_FACE(checked[i]).get_adjacent_faces(beyond);
+    for (int k = 0; k < beyond.num_ents(); ++k) {
+      const PK_FACE_t face = beyond.get(k);
+      const auto at = std::lower_bound(seen.begin(), seen.end(), face);
+      if (at != seen.end() && *at == face) continue;
+      seen.insert(at, face);
+      checked.push_back(face);
+    }
+  }
   for (const PK_FACE_t face : checked) {
     PK_LOGICAL_t valid = PK_LOGICAL_false;
     if (FR_KERNEL_FACE_check(1, &face, &valid) != PK_ERROR_no_errors || !valid) return 0;
