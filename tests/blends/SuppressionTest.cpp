@@ -12,6 +12,8 @@
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "fixtures/BlendSuppressFixtures.h"
+#include "fixtures/GeometryFixtures.h"
+#include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_kernel_facecheck.h"
@@ -272,22 +274,35 @@ class NeighbourCheck : public CflSmartSuppressor {
 
 // A neighbour given a grown surface or new edge curves has its edges with the faces beyond it
 // made again: a face beyond that fails the check fails the change, the faces round it all
-// passing.
-TEST_F(BlendSuppression, AFaceBeyondTheNeighboursThatFailsFailsTheCheck) {
-  const fixtures::BlendPart part = fixtures::makeBlockWithAStrayCorner(kDx, kDy, kDz);
-  ASSERT_NE(part.body, 0);
-  ASSERT_EQ(part.supports.size(), 2u);
-  ASSERT_NE(part.supports[0], 0);
-  ASSERT_NE(part.supports[1], 0);
-  for (const int face : part.supports) {
+// passing. So does an edge three faces or more meet at, each of them passing.
+TEST_F(BlendSuppression, TheCheckRoundAChangeFailsWhatTheFacesBeyondOrAnEdgeOfThreeBreak) {
+  // The block's corner at the origin moved off its edges: the faces there fail, the top passes.
+  const PK_BODY_t loose = fixtures::makeBlockWithLooseVertex(kDx, kDy, kDz, 1e-5);
+  ASSERT_NE(loose, 0);
+  const PK_FACE_t top = fixtures::faceInPlane(loose, 2, kDz);
+  const PK_FACE_t side = fixtures::faceInPlane(loose, 0, 0.0);
+  ASSERT_NE(top, 0);
+  ASSERT_NE(side, 0);
+  for (const PK_FACE_t face : {top, side}) {
     PK_LOGICAL_t valid = PK_LOGICAL_false;
     ASSERT_EQ(FR_KERNEL_FACE_check(1, &face, &valid), PK_ERROR_no_errors);
-    EXPECT_EQ(valid != 0, face == part.supports[0]) << face;
+    EXPECT_EQ(valid != 0, face == top) << face;
   }
-  // The top meets the stray corner nowhere; the side beside it holds it.
-  AFRList<int> top;
-  top.push(part.supports[0]);
-  EXPECT_EQ(NeighbourCheck().Check(part.body, top), 0);
+  AFRList<int> neighbours;
+  neighbours.push(top);
+  EXPECT_EQ(NeighbourCheck().Check(loose, neighbours), 0);
+
+  // Two blocks in one shell touching along an edge, which four faces meet at.
+  const PK_BODY_t touching = fixtures::makeBlocksMeetingAlongAnEdge();
+  ASSERT_NE(touching, 0);
+  const PK_FACE_t wall = fixtures::faceInPlane(touching, 0, 1.0);
+  ASSERT_NE(wall, 0);
+  PK_LOGICAL_t valid = PK_LOGICAL_false;
+  ASSERT_EQ(FR_KERNEL_FACE_check(1, &wall, &valid), PK_ERROR_no_errors);
+  EXPECT_TRUE(valid);
+  neighbours.clear();
+  neighbours.push(wall);
+  EXPECT_EQ(NeighbourCheck().Check(touching, neighbours), 0);
 }
 
 // A pass of chains whose faces fail the check once all went comes back whole; the chains

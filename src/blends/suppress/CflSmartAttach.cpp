@@ -297,5 +297,16 @@ int CflSmartSuppressor::CheckNeighbourFaces(int body) {
     PK_LOGICAL_t valid = PK_LOGICAL_false;
     if (FR_KERNEL_FACE_check(1, &face, &valid) != PK_ERROR_no_errors || !valid) return 0;
   }
+  // Each face may pass while three meet at one of their edges, which no solid holds.
+  for (size_t i = 0; i < first; ++i) {
+    MODENT_LIST edges;
+    MOD_FACE(checked[i]).all_edges(edges);
+    for (int k = 0; k < edges.num_ents(); ++k) {
+      int fins = 0;
+      if (PK_EDGE_ask_fins(edges.get(k), &fins, nullptr) != PK_ERROR_no_errors || fins > 2) {
+        return 0;
+      }
+    }
+  }
   return 1;
 }
