@@ -151,6 +151,23 @@ using fr::blends::detail::ProfilesMeetWithin;
 
 namespace {
 
+// Whether an edge of the body's faces among these has more than two fins.
+bool MeetAtAnEdgeOfMoreThanTwo(int body, const std::vector<int>& faces) {
+  for (const int face : faces) {
+    PK_BODY_t owner = PK_ENTITY_null;
+    if (PK_FACE_ask_body(face, &owner) != PK_ERROR_no_errors || owner != body) continue;
+    MODENT_LIST edges;
+    MOD_FACE(face).all_edges(edges);
+    for (int k = 0; k < edges.num_ents(); ++k) {
+      int fins = 0;
+      if (PK_EDGE_ask_fins(edges.get(k), &fins, nullptr) == PK_ERROR_no_errors && fins > 2) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // A body's volume grown by corners united back agrees with theirs to this share of it.
 constexpr double kFillVolumeShare = 1.0e-9;
 
@@ -500,6 +517,12 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
       (void)mark.Rollback(MOD_BODY(body));
       m_supportsLost.insert(std::upper_bound(m_supportsLost.begin(), m_supportsLost.end(), around),
                             around);
+    }
+    // The faces round the opening may each pass while more than two of them meet at an edge
+    // the deletion made, which no solid holds.
+    if (result && marked && MeetAtAnEdgeOfMoreThanTwo(body, around)) {
+      result = 0;
+      (void)mark.Rollback(MOD_BODY(body));
     }
     if (marked) (void)mark.DeleteMark(MOD_BODY(body));
   }

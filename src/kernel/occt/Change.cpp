@@ -18,13 +18,11 @@
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
-#include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
-#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -505,26 +503,6 @@ bool rememberedVolume(int bodyTag, const TopoDS_Shape& solid, double& volume) {
   return false;
 }
 
-// Whether an edge of the faces is used by more than two faces of the shape (each face counted
-// once, a seam's two uses as two): the library's face check passes each face, its shell check
-// a shell closed at such an edge, and neither a solid nor a sheet holds one.
-bool meetsThreeFaces(const TopoDS_Shape& root, const std::vector<TopoDS_Face>& faces) {
-  if (faces.empty()) return false;
-  NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> uses;
-  for (const TopoDS_Face& face : faces) {
-    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) uses.Bind(ex.Current(), 0);
-  }
-  TopTools_IndexedMapOfShape all;
-  TopExp::MapShapes(root, TopAbs_FACE, all);
-  for (int i = 1; i <= all.Extent(); ++i) {
-    for (TopExp_Explorer ex(all(i), TopAbs_EDGE); ex.More(); ex.Next()) {
-      int* count = uses.ChangeSeek(ex.Current());
-      if (count && ++*count > 2) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 PK_TOKEN_t localCheckInPlace(const TopoDS_Shape& before, const TopoDS_Shape& root,
@@ -580,7 +558,6 @@ PK_TOKEN_t localCheck(const TopoDS_Shape& root, const std::vector<TopoDS_Face>& 
   for (const TopoDS_Face& face : faces) {
     if (!BRepCheck_Analyzer(face, Standard_True).IsValid()) return PK_local_check_failed;
   }
-  if (meetsThreeFaces(root, faces)) return PK_local_check_open;
   const std::vector<TopoDS_Shape> solids = solidsOf(root);
   for (const TopoDS_Shape& solid : solids) {
     for (TopExp_Explorer ex(solid, TopAbs_SHELL); ex.More(); ex.Next()) {
