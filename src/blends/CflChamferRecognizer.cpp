@@ -26,11 +26,15 @@ CflFace FaceAcross(const CflCoedge& coedge) {
   return coedge.Tag() == 0 ? CflFace() : CflFace::FromFace(coedge.GetCoedge().owner_face_partner());
 }
 
+// Edges of other chamfers between a chamfer's end on a corner and its spring: one or two.
+constexpr int kMostEdgesToTheSpring = 4;
+
 // Walking from an end edge of a chamfer along its loop, a spring is reached before anything
 // but other chamfers and the patch closing the corner.
 bool EndsAtSpring(const CflCoedge& start, int patch, bool forward) {
   CflCoedge c = forward ? start.GetNext() : start.GetPrevious();
-  for (int step = 0; step < 8 && c.Tag() != 0 && c.Tag() != start.Tag(); ++step) {
+  for (int step = 0; step < kMostEdgesToTheSpring && c.Tag() != 0 && c.Tag() != start.Tag();
+       ++step) {
     if (c.GetType() == CflCoedgeSpring) return true;
     const CflFace across = FaceAcross(c);
     if (across.Tag() != patch && !across.IsChamfer()) return false;

@@ -257,28 +257,28 @@ TEST_F(Budget, WorkInAChildMakesWhatWorkOnAThreadMakes) {
   }
 }
 
+// The fixture's fault ("" for none) with the work isolated on a thread, then in a child.
+void ExpectNoFaultOnAThreadAndInAChild(std::string (*fixture)()) {
+  for (const bool inChild : {false, true}) {
+    SCOPED_TRACE(inChild ? "child" : "thread");
+    const int previous = FR_KERNEL_set_isolation(inChild ? 1 : 0);
+    EXPECT_EQ(fixture(), "");
+    (void)FR_KERNEL_set_isolation(previous);
+  }
+}
+
 // A change the work makes in place to an edge of its input comes back to the input's edge
 // without the curves faces beyond the input need: the other half of a split cylinder wall,
 // on the same surface, keeps its curve on the edge the work's half dropped. (Lost, it left
 // faces the library's booleans crashed on.)
 TEST_F(Budget, AChangeInPlaceKeepsTheCurvesFacesBeyondTheWorkNeed) {
-  for (const bool inChild : {false, true}) {
-    SCOPED_TRACE(inChild ? "child" : "thread");
-    const int previous = FR_KERNEL_set_isolation(inChild ? 1 : 0);
-    EXPECT_EQ(curveLostBeyondIsolatedWork(), "");
-    (void)FR_KERNEL_set_isolation(previous);
-  }
+  ExpectNoFaultOnAThreadAndInAChild(curveLostBeyondIsolatedWork);
 }
 
 // Going back to a mark undoes what the work changed in place too: the mark holds the model's
 // shapes themselves.
 TEST_F(Budget, GoingBackToAMarkUndoesAChangeInPlace) {
-  for (const bool inChild : {false, true}) {
-    SCOPED_TRACE(inChild ? "child" : "thread");
-    const int previous = FR_KERNEL_set_isolation(inChild ? 1 : 0);
-    EXPECT_EQ(inPlaceChangeUndoneByMark(), "");
-    (void)FR_KERNEL_set_isolation(previous);
-  }
+  ExpectNoFaultOnAThreadAndInAChild(inPlaceChangeUndoneByMark);
 }
 
 // The library's classifier runs under the watchdog where it may not end: it answers as the

@@ -3,6 +3,7 @@
 
 #include "base/geometry/FRConstants.h"
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "kernel/fr_kernel_facecheck.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
@@ -279,34 +280,19 @@ int CflSmartSuppressor::CheckNeighbourFaces(int body) {
   }
   // The faces beyond the neighbours too: a neighbour given a grown surface or new edge
   // curves has its edges with them made again.
-  std::vector<PK_FACE_t> seen = checked;
-  std::sort(seen.begin(), seen.end());
-  const size_t first = checked.size();
-  for (size_t i = 0; i < first; ++i) {
+  const std::vector<PK_FACE_t> near = checked;
+  AFRList<int> seen;
+  for (const PK_FACE_t face : near) seen.add(face);
+  for (const PK_FACE_t face : near) {
     MODENT_LIST beyond;
-    MOD_FACE(checked[i]).get_adjacent_faces(beyond);
+    MOD_FACE(face).get_adjacent_faces(beyond);
     for (int k = 0; k < beyond.num_ents(); ++k) {
-      const PK_FACE_t face = beyond.get(k);
-      const auto at = std::lower_bound(seen.begin(), seen.end(), face);
-      if (at != seen.end() && *at == face) continue;
-      seen.insert(at, face);
-      checked.push_back(face);
+      if (seen.add(beyond.get(k))) checked.push_back(beyond.get(k));
     }
   }
   for (const PK_FACE_t face : checked) {
     PK_LOGICAL_t valid = PK_LOGICAL_false;
     if (FR_KERNEL_FACE_check(1, &face, &valid) != PK_ERROR_no_errors || !valid) return 0;
   }
-  // Each face may pass while three meet at one of their edges, which no solid holds.
-  for (size_t i = 0; i < first; ++i) {
-    MODENT_LIST edges;
-    MOD_FACE(checked[i]).all_edges(edges);
-    for (int k = 0; k < edges.num_ents(); ++k) {
-      int fins = 0;
-      if (PK_EDGE_ask_fins(edges.get(k), &fins, nullptr) != PK_ERROR_no_errors || fins > 2) {
-        return 0;
-      }
-    }
-  }
-  return 1;
+  return fr::blends::detail::MeetAtAnEdgeOfMoreThanTwo(body, near) ? 0 : 1;
 }

@@ -83,6 +83,22 @@ bool SoleCoedgeEndingAt(const MOD_FACE& face, const MOD_VERTEX& vertex, MOD_COED
   return found == 1;
 }
 
+bool MeetAtAnEdgeOfMoreThanTwo(int body, const std::vector<int>& faces) {
+  for (const int face : faces) {
+    PK_BODY_t owner = PK_ENTITY_null;
+    if (PK_FACE_ask_body(face, &owner) != PK_ERROR_no_errors || owner != body) continue;
+    MODENT_LIST edges;
+    MOD_FACE(face).all_edges(edges);
+    for (int k = 0; k < edges.num_ents(); ++k) {
+      int fins = 0;
+      if (PK_EDGE_ask_fins(edges.get(k), &fins, nullptr) == PK_ERROR_no_errors && fins > 2) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 int MergeSplitSupports(CflChain* chain) {
   if (!chain) return 0;
   const AFRList<CflFeature*> features = chain->GetFeatures();
@@ -145,28 +161,12 @@ int ProfilesMeetWithin(const ProfileLine& a, const ProfileLine& b, double zLow, 
 using fr::blends::detail::AppendTags;
 using fr::blends::detail::CoedgeStartVertex;
 using fr::blends::detail::EdgeFilletAngle;
+using fr::blends::detail::MeetAtAnEdgeOfMoreThanTwo;
 using fr::blends::detail::MergeSplitSupports;
 using fr::blends::detail::ProfileLine;
 using fr::blends::detail::ProfilesMeetWithin;
 
 namespace {
-
-// Whether an edge of the body's faces among these has more than two fins.
-bool MeetAtAnEdgeOfMoreThanTwo(int body, const std::vector<int>& faces) {
-  for (const int face : faces) {
-    PK_BODY_t owner = PK_ENTITY_null;
-    if (PK_FACE_ask_body(face, &owner) != PK_ERROR_no_errors || owner != body) continue;
-    MODENT_LIST edges;
-    MOD_FACE(face).all_edges(edges);
-    for (int k = 0; k < edges.num_ents(); ++k) {
-      int fins = 0;
-      if (PK_EDGE_ask_fins(edges.get(k), &fins, nullptr) == PK_ERROR_no_errors && fins > 2) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
 
 // A body's volume grown by corners united back agrees with theirs to this share of it.
 constexpr double kFillVolumeShare = 1.0e-9;

@@ -4,6 +4,8 @@
 
 #include "base/containers/AFRList.h"
 
+#include <vector>
+
 class CflChain;
 class CflGeom;
 class FRPosition;
@@ -40,6 +42,10 @@ MOD_CURVE CornerCurveNear(const MOD_FACE& a, const MOD_FACE& b, const FRPosition
 
 // The face's one coedge ending at the vertex; false when it has none or several.
 bool SoleCoedgeEndingAt(const MOD_FACE& face, const MOD_VERTEX& vertex, MOD_COEDGE& in);
+
+// Whether an edge of the body's faces among these has more than two fins: each face may pass
+// its check while such an edge, which no solid holds, runs along it.
+bool MeetAtAnEdgeOfMoreThanTwo(int body, const std::vector<int>& faces);
 
 // The chain's supports drawn in pieces on one surface (a cylinder split along a ruling) made
 // whole, each merged with the pieces beside it; the number merged.
