@@ -557,17 +557,31 @@ bool setPrecisionsLocally(PK_BODY_t body, const std::vector<TopoDS_Edge>& edges,
   return edit.commit() == PK_ERROR_no_errors;
 }
 
+// Loops a merged plane may hold and still be checked after the merge.
+constexpr int kFewLoops = 8;
+
+bool manyLoops(const TopoDS_Shape& face) {
+  int n = 0;
+  for (TopoDS_Iterator w(face); w.More(); w.Next())
+    if (++n > kFewLoops) return true;
+  return false;
+}
+
 // The faces of root that a merge into result made faces of that fail the check, where each
 // of them passed it: the unifier can leave a merged edge's curve on a closed surface a period
-// away, a loop then not closing. Empty when no face broke.
+// away, a loop then not closing, and can take planes apart by less than their edges'
+// tolerances for one, the face made of both failing the check. Empty when no face broke.
 std::vector<TopoDS_Shape> facesMergeBroke(const TopoDS_Shape& root, const TopoDS_Shape& result,
                                           const Handle(BRepTools_History) & history) {
   TopTools_MapOfShape broken;
+  const TopTools_MapOfOrientedShape noneKnown;
   for (const TopoDS_Face& face : changedFaces(root, result)) {
-    // A plane has no period to leave a curve a period away; its check is the dearest (a
-    // sheet's face holds every cut-out's loop, each tried against each other).
-    if (onPlane(face)) continue;
-    if (!BRepCheck_Analyzer(face, Standard_True).IsValid()) broken.Add(face);
+    // A plane of many loops goes unchecked: there its check is the dearest (a sheet's face
+    // holds every cut-out's loop, each tried against each other).
+    if (onPlane(face) && manyLoops(face)) continue;
+    const bool passes = onPlane(face) ? SheetCheck(noneKnown, noneKnown).passes(face)
+                                      : BRepCheck_Analyzer(face, Standard_True).IsValid();
+    if (!passes) broken.Add(face);
   }
   if (broken.IsEmpty()) return {};
   std::vector<TopoDS_Shape> origins;

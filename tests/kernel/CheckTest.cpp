@@ -228,6 +228,21 @@ TEST_F(Check, AFaceMergesOnlyAcrossItsOwnEdges) {
   EXPECT_TRUE(faultsOf(body).empty());
 }
 
+// Two planes 0.07 mm apart that a face deletion left sharing an edge, the second bounded by
+// arcs toleranced to several millimetres: the unifier takes them for one plane, and the face
+// it makes of both fails the check. The merge leaves them apart instead.
+TEST_F(Check, AMergeThatWouldBreakAPlaneLeavesItsFacesApart) {
+  std::vector<int> read;
+  ASSERT_EQ(receivePart(std::string(FR_TEST_DATA_DIR) + "/brep/merge_breaks_plane.brep", &read),
+            PK_ERROR_no_errors);
+  ASSERT_EQ(read.size(), 1u);
+  const PK_BODY_t sheet = read[0];
+  ASSERT_TRUE(faultsOf(sheet).empty());
+  EXPECT_EQ(PK_TOPOL_delete_redundant(sheet), 0);
+  EXPECT_EQ(faces(sheet).size(), 2u);
+  EXPECT_TRUE(faultsOf(sheet).empty());
+}
+
 TEST_F(Check, MergingOneEdgeOrVertexAtATime) {
   const PK_BODY_t body = makeTwinBlocks();
   const PK_EDGE_t topSplit = edgeBetween(body, PK_VECTOR_t{{1, 0, 1}}, PK_VECTOR_t{{1, 1, 1}});
