@@ -95,17 +95,19 @@ constexpr double kLeastReadWork = 50000.0;
 constexpr double kGuardSecondsPerUnit = 1.0e-3 / kReadWorkPerEntity;
 constexpr double kGuardShare = 4.0;
 constexpr double kLeastGuardSeconds = 2.0;
-// A removal that reports its work far more slowly than any removal that came through does
-// on the corpus (those spend at most some 40 microseconds per unit) is deep in the dear
-// extension and intersection of faces that end in a refusal or the guard: it is stopped once
-// its thread has used this much beyond its units at this rate, and as the guard stops it.
-// Every removal of the corpus that came through or was refused stayed within 25 ms of that
-// rate at every look; those stopped went past it by a quarter of a second or more, each
-// tenth of a second of it spent for nothing. The sanitized build stretches the library's
-// steps far more unevenly than its overall slowdown (with several sanitized test programs at
-// once a plain hole removal was stopped at the narrower allowance): it keeps the wider one.
-constexpr double kSlowSecondsPerUnit = 100.0e-6;
-constexpr double kSlowLeastSeconds = 0.1;
+// A removal that reports its work far more slowly than any removal that came through does is
+// deep in the dear extension and intersection of faces that end in a refusal or the guard: it
+// is stopped once its thread has used this much beyond its units at this rate, and as the guard
+// stops it. Those that came through spent at most some 40 microseconds per unit on the corpus,
+// and up to 100 on 587 generated parts run ten at once. At half this rate, those stopped on the
+// corpus went past it by a quarter of a second or more, each tenth of a second of it spent for
+// nothing; but removals that would come through were stopped in one run and not in the next:
+// one generated part in 35 gave other results from run to run, one in 600 at these. The
+// sanitized build stretches the library's steps far more unevenly than its overall slowdown
+// (with several sanitized test programs at once a plain hole removal was stopped at a narrower
+// allowance): it keeps a wider least.
+constexpr double kSlowSecondsPerUnit = 200.0e-6;
+constexpr double kSlowLeastSeconds = 0.2;
 constexpr double kSanitizedSlowLeastSeconds = 0.25;
 // Its thread's clock is read at every this many reports.
 constexpr long kSlowLookEvery = 16;
