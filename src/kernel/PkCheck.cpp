@@ -124,13 +124,29 @@ class Checker {
       }
     };
     BRepCheck_Status status = BRepCheck_NoError;
-    // Vertices off their edges.
+    // Vertices off their edges. The analyser keeps a result for each way round it meets a
+    // vertex, and finds a vertex off an edge in the one of the way the edge holds it.
     for (int i = 1; i <= vertexEdges.Extent(); ++i) {
-      const BRepCheck_Result* r = statusOf(vertexEdges.FindKey(i));
-      if (!r) continue;
+      const TopoDS_Shape& vertex = vertexEdges.FindKey(i);
+      // Held inside an edge or apart from it, a vertex is met that way round too.
+      bool inside = false;
+      for (TopTools_ListOfShape::Iterator it(vertexEdges(i)); it.More() && !inside; it.Next()) {
+        for (TopoDS_Iterator v(it.Value(), Standard_False); v.More(); v.Next()) {
+          const TopAbs_Orientation o = v.Value().Orientation();
+          inside =
+              inside || (v.Value().IsSame(vertex) && o != TopAbs_FORWARD && o != TopAbs_REVERSED);
+        }
+      }
+      const BRepCheck_Result* results[] = {
+          statusOf(vertex.Oriented(TopAbs_FORWARD)), statusOf(vertex.Oriented(TopAbs_REVERSED)),
+          inside ? statusOf(vertex.Oriented(TopAbs_INTERNAL)) : nullptr,
+          inside ? statusOf(vertex.Oriented(TopAbs_EXTERNAL)) : nullptr};
       for (TopTools_ListOfShape::Iterator it(vertexEdges(i)); it.More(); it.Next()) {
-        if (r->IsStatusOnShape(it.Value()) && faulty(r->StatusOnShape(it.Value()), status)) {
-          edgeFault(status, supportOf(vertexEdges.FindKey(i)), it.Value(), vertexEdges.FindKey(i));
+        for (const BRepCheck_Result* r : results) {
+          if (r && r->IsStatusOnShape(it.Value()) && faulty(r->StatusOnShape(it.Value()), status)) {
+            edgeFault(status, supportOf(vertex), it.Value(), vertex);
+            break;
+          }
         }
       }
     }
@@ -373,9 +389,8 @@ class SheetCheck {
         }
         ends.push_back(vertex);
         const int i = vertices.FindIndex(vertex);
-        if (!vertex.IsEqual(vertices(i))) continue;
         Handle(BRepCheck_Vertex)& check = checks[i];
-        if (check.IsNull()) check = new BRepCheck_Vertex(TopoDS::Vertex(vertex));
+        if (check.IsNull()) check = new BRepCheck_Vertex(TopoDS::Vertex(vertices(i)));
         if (check->IsStatusOnShape(edge)) continue;
         try {
           check->InContext(edge);

@@ -88,8 +88,10 @@ TEST_F(FaceCheck, EveryFaceAnswersAsItsOwnSheetBody) {
   const std::vector<Case> cases = {
       {"sample part", [] { return makeSamplePart(); }, false},
       {"sample part, self-intersection checked", [] { return makeSamplePart(); }, true},
-      {"block with a vertex 1 mm off", [] { return makeBlockWithLooseVertex(0.1, 0.06, 0.03, 1e-3); },
-       false},
+      {"block with a vertex 1 mm off",
+       [] { return makeBlockWithLooseVertex(0.1, 0.06, 0.03, 1e-3); }, false},
+      {"block with an edge 10 um short of its first vertex",
+       [] { return makeBlockWithShortenedEdge(0.1, 0.06, 0.03, 1e-5); }, false},
       {"block with a top curve 1 mm off",
        [] { return makeBlockWithShiftedTopCurve(0.1, 0.06, 0.03, 1e-3); }, false},
       {"sheet with an unturned hole", [] { return makeSheetWithUnturnedHole(0.1, 0.06, 0.01); },
@@ -131,6 +133,23 @@ TEST_F(FaceCheck, AFaceIsNotJudgedByItsEdgesCurvesOnOtherFaces) {
   ASSERT_NE(front, 0);
   // The front face holds the same edge, true on it.
   EXPECT_EQ(inPlace({top, front}), (std::vector<bool>{false, true}));
+}
+
+// The library finds a vertex off an edge in its result for the vertex the way round the edge
+// holds it, which is not always the way the faces first meet it: each face of the edge, and
+// the body, must fail whichever end of the edge it runs from.
+TEST_F(FaceCheck, AVertexOffTheEdgeItStartsFailsEveryFaceOfThatEdge) {
+  const double dx = 0.1, dy = 0.06, dz = 0.03;
+  const PK_BODY_t body = makeBlockWithShortenedEdge(dx, dy, dz, 1e-5);
+  ASSERT_NE(body, 0);
+  EXPECT_GT(faultCount(body), 0);
+  const PK_FACE_t front = faceSpanning(body, 0, dz, 0, 0);
+  const PK_FACE_t bottom = faceSpanning(body, 0, 0, 0, dy);
+  ASSERT_NE(front, 0);
+  ASSERT_NE(bottom, 0);
+  EXPECT_FALSE(sheetPasses(front));
+  EXPECT_FALSE(sheetPasses(bottom));
+  EXPECT_EQ(inPlace({front, bottom}), (std::vector<bool>{false, false}));
 }
 
 // A face checked before is checked again by the part round its changed boundaries, and
