@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,24 @@ TEST(Recognize, IsolatedInAChildProcessTheAnswerIsTheSame) {
   }
   const ToolRun help = runFabscape("--help");
   EXPECT_NE(help.out.find("usage: fabscape [--isolate] VERB"), std::string::npos);
+}
+
+// A generated block with a rounded pocket, an open rounded pocket, two slots, a row of six
+// counterbored through holes, a blind hole and two blind holes crossing. One fill there takes
+// away a pocket's corner round with the walls beside it, while the records of the blends next
+// to the change were still listed to be read again: the sanitized run read the freed record.
+TEST(Recognize, AFillThatTakesABlendWithItsNeighboursRunsToTheEnd) {
+  const ToolRun run = runFabscape(std::string("recognize --quiet ") + FR_TEST_DATA_DIR +
+                                  "/brep/block_pockets_slots_holes.brep");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json document = documentOf(run);
+  ASSERT_EQ(document["bodies"].size(), 1u);
+  std::map<std::string, int> count;
+  for (const Json& f : document["bodies"][0]["features"].Items()) ++count[f["type"].String()];
+  EXPECT_EQ(count["counterbored hole"], 6) << run.out;
+  EXPECT_EQ(count["simple hole"], 3) << run.out;
+  EXPECT_EQ(count["pocket"], 2) << run.out;
+  EXPECT_EQ(count["slot"], 2) << run.out;
 }
 
 TEST(Recognize, RefusesWhatItCannotDo) {

@@ -390,6 +390,8 @@ void ResyncGeneral(AFR_CLUE_FACESET& set, AFR_BODY& body, const MOD_BODY& part) 
   }
   for (int i = vanished.num_entry() - 1; i >= 0; --i) {
     set.ForgetFace(GetListEntry(vanished, i));
+    // A blend beside a vanished face may have vanished too: its record goes here.
+    (void)moved.remove_every(GetListEntry(vanished, i));
     (void)body.RemoveFace(GetListEntry(vanished, i));
   }
   // The new faces' kernel neighbours survive with loops that changed.
