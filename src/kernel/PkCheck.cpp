@@ -593,9 +593,10 @@ std::vector<TopoDS_Shape> facesMergeBroke(const TopoDS_Shape& root, const TopoDS
   for (const TopoDS_Face& face : changedFaces(root, result)) {
     // A plane of many loops goes unchecked: there its check is the dearest (a sheet's face
     // holds every cut-out's loop, each tried against each other).
-    if (onPlane(face) && manyLoops(face)) continue;
-    const bool passes = onPlane(face) ? SheetCheck(noneKnown, noneKnown).passes(face)
-                                      : BRepCheck_Analyzer(face, Standard_True).IsValid();
+    const bool plane = onPlane(face);
+    if (plane && manyLoops(face)) continue;
+    const bool passes = plane ? SheetCheck(noneKnown, noneKnown).passes(face)
+                              : BRepCheck_Analyzer(face, Standard_True).IsValid();
     if (!passes) broken.Add(face);
   }
   if (broken.IsEmpty()) return {};

@@ -91,7 +91,8 @@ void MapReplacedFaces(AFR_CLUE_FACESET& set, const AFR_Lin_List& vanished,
 // The blend records name their support and cross faces: names of faces that were replaced
 // pass to their replacements, a blend face replaced by another hands its lists on, and no
 // list keeps a created or vanished face (their records are about to be deleted). The blend
-// faces whose lists took replacements are added to moved.
+// faces whose lists took replacements are added to moved, but for those about to be deleted
+// (a round that vanished with the walls beside it).
 void MoveBlendData(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& vanished,
                    AFR_Lin_List& moved) {
   auto& replacements = set.GetFaceReplacements();
@@ -113,7 +114,8 @@ void MoveBlendData(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& va
       AFR_COEDGE* c = first;
       do {
         AFR_FACE* n = c ? c->GetFaceAcross() : nullptr;
-        if (n && n->GetCflData() && !replacements.Contains(n) && !created.find(n))
+        if (n && n->GetCflData() && !replacements.Contains(n) && !created.find(n) &&
+            !vanished.find(n))
           neighbourBlends.add(n);
         c = c ? c->GetNext() : nullptr;
       } while (c && c != first);
@@ -390,8 +392,6 @@ void ResyncGeneral(AFR_CLUE_FACESET& set, AFR_BODY& body, const MOD_BODY& part) 
   }
   for (int i = vanished.num_entry() - 1; i >= 0; --i) {
     set.ForgetFace(GetListEntry(vanished, i));
-    // A blend beside a vanished face may have vanished too: its record goes here.
-    (void)moved.remove_every(GetListEntry(vanished, i));
     (void)body.RemoveFace(GetListEntry(vanished, i));
   }
   // The new faces' kernel neighbours survive with loops that changed.

@@ -13,6 +13,31 @@
 
 namespace fr::kernel {
 
+// The log the containers below share: entries kept while recording, replayed last-first.
+template <typename Entry>
+class UndoEntries {
+ public:
+  [[nodiscard]] bool recording() const { return recording_; }
+  void record(bool on) {
+    recording_ = on;
+    if (!on) entries_ = {};
+  }
+  [[nodiscard]] size_t logged() const { return entries_.size(); }
+  void push(Entry entry) { entries_.push_back(std::move(entry)); }
+  // Each entry past the point, last first, handed to undo and dropped.
+  template <typename Undo>
+  void undoTo(size_t point, Undo&& undo) {
+    while (entries_.size() > point) {
+      undo(entries_.back());
+      entries_.pop_back();
+    }
+  }
+
+ private:
+  std::vector<Entry> entries_;
+  bool recording_ = false;
+};
+
 // A map by tag.
 template <typename T>
 class UndoMap {
@@ -30,12 +55,12 @@ class UndoMap {
 
   // The value to write, made empty when absent.
   T& operator[](int key) {
-    if (recording_) {
+    if (log_.recording()) {
       const auto it = map_.find(key);
       if (it == map_.end()) {
-        log_.push_back(Entry{key, false, T{}});
+        log_.push(Entry{key, false, T{}});
       } else {
-        log_.push_back(Entry{key, true, it->second});
+        log_.push(Entry{key, true, it->second});
       }
     }
     return map_[key];
@@ -43,7 +68,7 @@ class UndoMap {
   // The value to write; throws std::out_of_range when absent.
   T& edit(int key) {
     T& value = map_.at(key);
-    if (recording_) log_.push_back(Entry{key, true, value});
+    if (log_.recording()) log_.push(Entry{key, true, value});
     return value;
   }
   size_t erase(int key) {
@@ -53,25 +78,20 @@ class UndoMap {
     return 1;
   }
   void erase(const_iterator it) {
-    if (recording_) log_.push_back(Entry{it->first, true, std::move(map_.at(it->first))});
+    if (log_.recording()) log_.push(Entry{it->first, true, std::move(map_.at(it->first))});
     map_.erase(it);
   }
 
-  void record(bool on) {
-    recording_ = on;
-    if (!on) log_ = {};
-  }
-  [[nodiscard]] size_t logged() const { return log_.size(); }
+  void record(bool on) { log_.record(on); }
+  [[nodiscard]] size_t logged() const { return log_.logged(); }
   void undoTo(size_t point) {
-    while (log_.size() > point) {
-      Entry& e = log_.back();
+    log_.undoTo(point, [this](Entry& e) {
       if (e.had) {
         map_[e.key] = std::move(e.value);
       } else {
         map_.erase(e.key);
       }
-      log_.pop_back();
-    }
+    });
   }
 
  private:
@@ -81,8 +101,7 @@ class UndoMap {
     T value;
   };
   Map map_;
-  std::vector<Entry> log_;
-  bool recording_ = false;
+  UndoEntries<Entry> log_;
 };
 
 // A vector that only grows. A slot is logged on its first write after the latest point, so
@@ -100,37 +119,32 @@ class UndoVector {
 
   // The slot to write.
   T& operator[](size_t i) {
-    if (recording_ && stamp_[i] != epoch_) {
+    if (log_.recording() && stamp_[i] != epoch_) {
       stamp_[i] = epoch_;
-      log_.push_back(Entry{i, false, items_[i]});
+      log_.push(Entry{i, false, items_[i]});
     }
     return items_[i];
   }
   void push_back(T item) {
-    if (recording_) log_.push_back(Entry{items_.size(), true, T{}});
+    if (log_.recording()) log_.push(Entry{items_.size(), true, T{}});
     items_.push_back(std::move(item));
     // Undoing pops a slot made after the point, so its writes need no log.
     stamp_.push_back(epoch_);
   }
 
-  void record(bool on) {
-    recording_ = on;
-    if (!on) log_ = {};
-  }
+  void record(bool on) { log_.record(on); }
   // Called at every new point and after going back: slots are logged afresh.
   void newEpoch() { ++epoch_; }
-  [[nodiscard]] size_t logged() const { return log_.size(); }
+  [[nodiscard]] size_t logged() const { return log_.logged(); }
   void undoTo(size_t point) {
-    while (log_.size() > point) {
-      Entry& e = log_.back();
+    log_.undoTo(point, [this](Entry& e) {
       if (e.pushed) {  // undone last-first, so it is the last slot
         items_.pop_back();
         stamp_.pop_back();
       } else {
         items_[e.slot] = std::move(e.value);
       }
-      log_.pop_back();
-    }
+    });
   }
 
  private:
@@ -142,9 +156,8 @@ class UndoVector {
 
   std::vector<T> items_;
   std::vector<long> stamp_;
-  std::vector<Entry> log_;
+  UndoEntries<Entry> log_;
   long epoch_ = 0;
-  bool recording_ = false;
 };
 
 // Writes into shapes the model holds, which no container sees (geometry an operation on a
@@ -153,24 +166,17 @@ class UndoVector {
 class UndoActions {
  public:
   void log(std::function<void()> undo) {
-    if (recording_) log_.push_back(std::move(undo));
+    if (log_.recording()) log_.push(std::move(undo));
   }
-  [[nodiscard]] bool recording() const { return recording_; }
-  void record(bool on) {
-    recording_ = on;
-    if (!on) log_ = {};
-  }
-  [[nodiscard]] size_t logged() const { return log_.size(); }
+  [[nodiscard]] bool recording() const { return log_.recording(); }
+  void record(bool on) { log_.record(on); }
+  [[nodiscard]] size_t logged() const { return log_.logged(); }
   void undoTo(size_t point) {
-    while (log_.size() > point) {
-      log_.back()();
-      log_.pop_back();
-    }
+    log_.undoTo(point, [](std::function<void()>& undo) { undo(); });
   }
 
  private:
-  bool recording_ = false;
-  std::vector<std::function<void()>> log_;
+  UndoEntries<std::function<void()>> log_;
 };
 
 }  // namespace fr::kernel
